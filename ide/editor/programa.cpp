@@ -1,0 +1,40 @@
+#include "ide/editor/programa.h"
+
+#include "ide/common/texto.h"
+
+namespace korvel::editor {
+
+LadderProgram::LadderProgram() { numera_linhas(); }
+
+std::string LadderProgram::rotulo_padrao(int linha) { return "L" + decimal(linha) + ":"; }
+
+void LadderProgram::esvazia_celula(int coluna, int linha) {
+    Celula& c = celula(coluna, linha);
+    const bool ligacao = c.ligacao_vertical;
+    c = Celula{};
+    c.ligacao_vertical = ligacao;
+}
+
+void LadderProgram::apaga_linhas_a_partir(int v) {
+    for (int r = v; r <= num_linhas; ++r) {
+        for (int c = 1; c <= num_colunas; ++c) {
+            if (celula(c, r).tipo == TTipoElemento::MENU)
+                for (auto& m : mensagens_) m.clear();
+            celula(c, r) = Celula{};
+        }
+    }
+}
+
+void LadderProgram::apaga_linha(int linha) {
+    for (int c = 1; c <= num_colunas; ++c) {
+        Celula& cel = celula(c, linha);
+        cel.ligacao_vertical = false;
+        if (cel.tipo != TTipoElemento::MAT && cel.tipo != TTipoElemento::FMAT) esvazia_celula(c, linha);
+    }
+}
+
+void LadderProgram::numera_linhas() {
+    for (int r = 1; r <= num_linhas; ++r) rotulos_[r] = rotulo_padrao(r);
+}
+
+} // namespace korvel::editor

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds Korvel1 (release) and starts it from the runtime folder, which is laid out as the program
+# expects its start-up directory. Files the user already has there are never overwritten.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+raiz=$(pwd)
+scripts/deps.sh
+cmake --preset release
+cmake --build --preset release -j"$(nproc)"
+
+runtime="${KORVEL_RUNTIME:-$raiz/runtime}"
+mkdir -p "$runtime/simuladores_processo"
+if [ -x "$raiz/build/release/firmware/gera_pastas" ]; then
+  "$raiz/build/release/firmware/gera_pastas" "$raiz/firmware" "$runtime"
+fi
+for s in io_panel crate_sorter crate_filler tank_level; do
+  [ -x "$raiz/build/release/simulators/$s/$s" ] && [ ! -e "$runtime/simuladores_processo/$s" ] \
+    && cp "$raiz/build/release/simulators/$s/$s" "$runtime/simuladores_processo/"
+done
+
+cd "$runtime"
+programa="$raiz/build/release/ide/shell/Korvel1"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: running Korvel1 under a virtual X server (xvfb-run)."
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$programa"
+fi
+exec "$programa"

@@ -1,0 +1,3 @@
+korvel_gtest(test_common
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cp1252.cpp ${CMAKE_CURRENT_LIST_DIR}/test_texto.cpp
+  LIBS korvel_common)
