@@ -1,0 +1,97 @@
+#pragma once
+// The 71 controller models. Everything that differs from one model to the next is one constant row
+// here, selected by `tipo_controlador`; the firmware folder generator, the compiler, the link and the
+// HMI designer all read this one table.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvel::compiler {
+
+inline constexpr int num_modelos = 71;
+
+// How a compiled image reaches the controller.
+enum class ViaGravacao {
+    serial,  // probed, serial page download
+    avrdude, // `conjunto_sem_sonda`: avrdude after an "IHM2" answer
+    usb,     // `conjunto_usb`: batchisp with `dispositivo_usb`
+};
+
+// Build command run in the firmware folder after "make clean".
+enum class ComandoMontagem {
+    make,      // "c:\winavr\utils\bin\make"
+    monta_bat, // the folder's own script: start-up directory + folder + "\monta.bat"
+};
+
+inline constexpr std::string_view comando_make = "c:\\winavr\\utils\\bin\\make";
+inline constexpr std::string_view script_monta = "\\monta.bat";
+
+// Flash byte addresses of the image.
+struct MapaMemoria {
+    unsigned inicio_programa;
+    unsigned limite_flash;
+    unsigned inicio_bloco; // configuration block, first byte
+    unsigned fim_bloco;    // configuration block, last byte
+    unsigned memoria_util() const { return limite_flash - inicio_programa; }
+    bool operator==(const MapaMemoria&) const = default;
+};
+
+// Inputs read back by online debugging: up to three ranges (first, last); {0, 0} marks no range.
+struct FaixaEntradas {
+    int primeira;
+    int ultima;
+};
+
+struct TModeloControlador {
+    int numero;
+    std::string_view legenda_lista;
+    std::string_view legenda_status;
+    bool botao_ihm;
+    std::string_view pasta_firmware; // begins with a backslash; case does not matter
+    ComandoMontagem comando_montagem;
+    std::string_view parte_avrdude;   // empty: none (model 71)
+    std::string_view dispositivo_usb; // batchisp "-device", USB models only
+    std::string_view codigo_modelo;   // boot-loader answer to "V"; empty for 68 and 71
+    ViaGravacao via_gravacao;
+    bool pasta_ihm;
+    bool pasta_planilha;
+    MapaMemoria mapa;
+    bool prototipos_secao; // ".ini" / ".scan" section attributes on the prototypes
+    bool taxa_contador;    // "float contador,contador2;" and M[8] from M[10], M[4]
+    bool zera_L1;          // "L[1]=0;" in timerplc_init
+    std::array<FaixaEntradas, 3> entradas_depuracao;
+    int saidas_depuracao; // Q1..Qn
+    std::string_view mcu; // the chip the firmware is built for (avr-gcc -mmcu)
+};
+
+// The row of model n, or nullopt for a number outside 1..71 (model 0 from a bad file header).
+std::optional<TModeloControlador> modelo(int n);
+const std::array<TModeloControlador, num_modelos>& tabela_modelos();
+
+// The build command as the original wrote it (the script path for the USB models).
+std::string comando_montagem_texto(const TModeloControlador& m, std::string_view dir_inicial);
+
+// The models the probe skips and that avrdude writes (36 models).
+bool conjunto_sem_sonda(int n);
+// `conjunto_sem_sonda` without model 34: sets `grava_via_avrdude`.
+bool conjunto_avrdude(int n);
+// 68 and 71, written by batchisp.
+bool conjunto_usb(int n);
+// The sem-sonda models in table order, as the connect-and-write cross-check tries them.
+const std::array<int, 36>& lista_sem_sonda();
+
+// What `ajusta_tipo_controlador` does to the main window. The caption's colour is not the
+// routine's business: start-up, the model dialog and the sequencer colour it themselves, so
+// `cor` stays empty (keep the colour) here.
+enum class CorLegenda { preto, vermelho };
+struct AjusteModelo {
+    std::optional<std::string> legenda_status; // nullopt: model 0, the caption stays
+    std::optional<CorLegenda> cor;             // nullopt: the colour stays
+    bool ihm_habilitado = false;
+    bool operator==(const AjusteModelo&) const = default;
+};
+AjusteModelo ajusta_tipo_controlador(int tipo_controlador);
+
+} // namespace korvel::compiler
