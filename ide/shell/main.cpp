@@ -1,9 +1,18 @@
+// Korvel1: the ladder programming environment. The command line is not read.
+
+#include "ide/editor/qt/dialogos_qt.h"
+#include "ide/shell/partida.h"
+
 #include <QApplication>
-#include <QLabel>
+
+#include <filesystem>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel janela(QStringLiteral("Editor LADDER >>> KORVEL1"));
-    janela.show();
+    QApplication::setApplicationName(QStringLiteral("Korvel1"));
+    korvel::editor::qt::DialogosQt dialogos;
+    korvel::shell::Partida partida(dialogos, std::filesystem::current_path());
+    dialogos.define_pai(&partida.form1());
+    partida.inicia();
     return app.exec();
 }

@@ -1,0 +1,335 @@
+#include "ide/editor/qt/janela_principal.h"
+
+#include "ide/editor/qt/fontes.h"
+#include "ide/editor/qt/glifos.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
+
+namespace korvel::editor::qt {
+namespace {
+
+void cor_texto(QWidget* w, const QColor& cor) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, cor);
+    w->setPalette(p);
+}
+
+QLabel* novo_rotulo(QWidget* pai, const char* nome, int x, int y, const QString& texto, const QFont& fonte) {
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setFont(fonte);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+// A palette button that shows one element's symbol.
+struct Figura {
+    const char* nome;
+    TTipoElemento tipo;
+    const char* dica;
+    bool ligacao_vertical = false;
+};
+
+} // namespace
+
+TForm1::TForm1(LadderProgram& programa, LiveView& vista, Cursor& cursor,
+               simulation::TabelasSimulacao& tabelas, Dialogs& dialogos, QWidget* pai)
+    : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      programa_(programa), dialogos_(dialogos) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(titulo);
+    setFixedSize(807, 593);
+    setFont(fonte_janela());
+    cria_menus();
+    cria_botoes_fluxo();
+    cria_paleta();
+    cria_rotulos();
+    frame21_ = new TFrame2(programa, vista, cursor, tabelas, this);
+    frame21_->setGeometry(328, 48, 473, 521);
+    connect(frame21_, &TFrame2::cursor_movido, this, &TForm1::mostra_posicao);
+    status_bar_ = new QStatusBar(this);
+    status_bar_->setObjectName(QStringLiteral("StatusBar1"));
+    status_bar_->setGeometry(0, 571, 807, 22);
+    status_bar_->setSizeGripEnabled(false);
+    auto* painel1 = new QLabel(status_bar_);
+    painel1->setObjectName(QStringLiteral("StatusBar1Painel1"));
+    painel1->setFixedWidth(700);
+    auto* painel2 = new QLabel(QStringLiteral("KORVEL1-V2.0.9"), status_bar_);
+    painel2->setObjectName(QStringLiteral("StatusBar1Painel2"));
+    status_bar_->addWidget(painel1);
+    status_bar_->addWidget(painel2, 1);
+    cria_ocultos();
+    cria_timers();
+    qApp->installEventFilter(this);
+}
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+}
+
+QAction* TForm1::nova_acao(QMenu* menu, const char* nome, const QString& texto, const QKeySequence& atalho) {
+    auto* a = new QAction(texto, this);
+    a->setObjectName(QString::fromLatin1(nome));
+    if (!atalho.isEmpty()) a->setShortcut(atalho);
+    menu->addAction(a);
+    acoes_[a->objectName()] = a;
+    connect(a, &QAction::triggered, this, [this, n = a->objectName()] {
+        if (pronta()) emit acao_executada(n);
+    });
+    return a;
+}
+
+void TForm1::cria_menus() {
+    menu_ = new QMenuBar(this);
+    menu_->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    menu_->setNativeMenuBar(false);
+    QFont f;
+    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(12);
+    menu_->setFont(f);
+    menu_->setGeometry(0, 0, 807, 26);
+    QMenu* arquivo = menu_->addMenu(QStringLiteral("&Arquivo"));
+    arquivo->setObjectName(QStringLiteral("Arquivo"));
+    nova_acao(arquivo, "FileOpen1", QStringLiteral("&Abrir..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    nova_acao(arquivo, "FileSaveAs1", QStringLiteral("&Salvar Como..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+    nova_acao(arquivo, "conf_hardware", QStringLiteral("&Configurar Hardware"));
+    QMenu* comunicacao = menu_->addMenu(QStringLiteral("&Comunicação"));
+    comunicacao->setObjectName(QStringLiteral("Comunicacao"));
+    nova_acao(comunicacao, "Com_ajuste", QStringLiteral("&Ajuste Porta Serial"));
+    nova_acao(comunicacao, "Grav_firmware", QStringLiteral("&Recupera Firmware"));
+    nova_acao(comunicacao, "Action1", QStringLiteral("A&juste Protocolo Comunicação"));
+    QMenu* simulacoes = menu_->addMenu(QStringLiteral("&Simulações"));
+    simulacoes->setObjectName(QStringLiteral("Simulacoes"));
+    nova_acao(simulacoes, "abre_crate_filler", QStringLiteral("&Abre crate_filler"));
+    nova_acao(simulacoes, "abre_tank_level", QStringLiteral("A&bre tank_level"));
+    nova_acao(simulacoes, "abre_crate_sorter", QStringLiteral("Ab&re separador de caixas"));
+    nova_acao(simulacoes, "abre_io_panel", QStringLiteral("Abr&e simulador I/O KTRV1"));
+    nova_acao(simulacoes, "Action2", QStringLiteral("Abre &Simulação Semáforo"));
+    nova_acao(simulacoes, "Action3", QStringLiteral("Abre &dosing_unit"));
+    nova_acao(simulacoes, "Action4", QStringLiteral("Abre E&nchimento de Garrafas"));
+    nova_acao(simulacoes, "Action5", QStringLiteral("Abre crane_rig"));
+}
+
+QAbstractButton* TForm1::novo_botao(QWidget* pai, const char* nome, QRect geometria, const QString& texto,
+                                    const QString& dica, bool alternavel) {
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setGeometry(geometria);
+    b->setText(texto);
+    b->setToolTip(dica);
+    b->setCheckable(alternavel);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    botoes_[b->objectName()] = b;
+    connect(b, &QAbstractButton::clicked, this, [this, n = b->objectName()] {
+        if (pronta()) emit botao_clicado(n);
+    });
+    return b;
+}
+
+void TForm1::cria_botoes_fluxo() {
+    const QFont f = fonte_janela(11, true);
+    novo_botao(this, "SpeedButton18", {7, 64, 138, 33}, QStringLiteral("Compila"), {})->setFont(f);
+    auto* b27 =
+        novo_botao(this, "SpeedButton27", {168, 64, 137, 33}, QStringLiteral("Conecta / Grava PLC"), {});
+    auto* b29 = novo_botao(this, "SpeedButton29", {8, 104, 137, 33}, QStringLiteral("Depuração - Desativada"),
+                           {}, true);
+    auto* b11 = novo_botao(this, "SpeedButton11", {168, 104, 137, 33}, QStringLiteral("Simul - Desativada"),
+                           {}, true);
+    for (auto* b : {b27, b29, b11}) {
+        b->setFont(f);
+        b->setEnabled(false);
+    }
+}
+
+void TForm1::cria_paleta() {
+    QFont titulo_grupo = fonte_janela(16, true);
+    auto grupo = [&](const char* nome, QRect g, const QString& texto) {
+        auto* gb = new QGroupBox(texto, this);
+        gb->setObjectName(QString::fromLatin1(nome));
+        gb->setGeometry(g);
+        gb->setFont(titulo_grupo);
+        return gb;
+    };
+    QGroupBox* g1 = grupo("GroupBox1", {9, 145, 297, 137}, QStringLiteral("Bobinas e Final de linha"));
+    QGroupBox* g2 = grupo("GroupBox2", {9, 281, 297, 120}, QStringLiteral("Contatos e Edição"));
+    QGroupBox* g3 = grupo("GroupBox3", {9, 401, 297, 73}, QStringLiteral("Matemática e Comparação"));
+
+    const QFont f = fonte_janela(11, true);
+    const QSize icone(38, 44);
+    auto figura = [&](QGroupBox* g, const Figura& fig, QRect geo) {
+        auto* b = static_cast<QToolButton*>(novo_botao(g, fig.nome, geo, {}, QString::fromUtf8(fig.dica)));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(icone);
+        b->setIcon(fig.ligacao_vertical ? imagem_ligacao_vertical(icone) : imagem_glifo(fig.tipo, icone));
+        b->setFont(f);
+    };
+    auto texto = [&](QGroupBox* g, const char* nome, const char* legenda, const char* dica, QRect geo) {
+        novo_botao(g, nome, geo, QString::fromUtf8(legenda), QString::fromUtf8(dica))->setFont(f);
+    };
+    auto pos1 = [](int i, int linha) { return QRect(8 + 57 * i, linha == 0 ? 26 : 80, 54, 48); };
+    figura(g1, {"SpeedButton6", TTipoElemento::B, "Bobina simples - B"}, pos1(0, 0));
+    figura(g1, {"SpeedButton19", TTipoElemento::RE, "Bobina Reset - R"}, pos1(1, 0));
+    figura(g1, {"SpeedButton15", TTipoElemento::S, "Bobina Set - S"}, pos1(2, 0));
+    texto(g1, "SpeedButton22", "RBL", "", pos1(3, 0));
+    figura(g1, {"SpeedButton32", TTipoElemento::MOVI, ""}, pos1(4, 0));
+    texto(g1, "SpeedButton16", "TON", "Temporizador - T", pos1(0, 1));
+    texto(g1, "SpeedButton17", "CNT", "Contador - C", pos1(1, 1));
+    texto(g1, "SpeedButton24", "MENU", "", pos1(2, 1));
+    figura(g1, {"SpeedButton28", TTipoElemento::MOV, "Movimentação Variáveis - M"}, pos1(3, 1));
+    texto(g1, "SpeedButton34", "MAT", "", pos1(4, 1));
+    // The HMI menu element is never placed from the palette.
+    botoes_[QStringLiteral("SpeedButton24")]->setEnabled(false);
+
+    auto pos2 = [](int i) { return QRect(8 + 57 * i, 24, 54, 42); };
+    figura(g2, {"SpeedButton4", TTipoElemento::H, "Conexão horizontal - H"}, pos2(0));
+    figura(g2, {"SpeedButton2", TTipoElemento::NA, "Contato Aberto - A"}, pos2(1));
+    figura(g2, {"SpeedButton3", TTipoElemento::NF, "Contato Fechado - F"}, pos2(2));
+    figura(g2, {"SpeedButton5", TTipoElemento::vazio, "Conexão Vertical - V", true}, pos2(3));
+    texto(g2, "SpeedButton33", "COM", "", pos2(4));
+    auto pos2b = [](int i) { return QRect(8 + 71 * i, 72, 68, 42); };
+    texto(g2, "SpeedButton20", "inserir", "Insere uma Linha em Branco", pos2b(0));
+    texto(g2, "SpeedButton21", "Eliminar", "Elimina Linha", pos2b(1));
+    texto(g2, "SpeedButton30", "Limpar", "Limpa Todo Editor", pos2b(2));
+    texto(g2, "SpeedButton31", "IHM", "", pos2b(3));
+    // Enabled only for the models with a display and keypad.
+    botoes_[QStringLiteral("SpeedButton31")]->setEnabled(false);
+
+    figura(g3, {"SpeedButton26", TTipoElemento::MAT, "Bloco Matemática"}, QRect(8, 24, 54, 42));
+    figura(g3, {"SpeedButton25", TTipoElemento::COMP, "Bloco Comparador"}, QRect(65, 24, 54, 42));
+}
+
+void TForm1::cria_rotulos() {
+    auto guarda = [this](QLabel* l) { rotulos_[l->objectName()] = l; };
+    guarda(novo_rotulo(this, "Label2", 8, 487, QStringLiteral("Controlador Não Conectado"),
+                       fonte_janela(13, true)));
+    guarda(novo_rotulo(this, "Label11", 0, 520, QString(), fonte_janela(16, true)));
+    guarda(novo_rotulo(this, "Label15", 8, 552, QStringLiteral("www.korvel1.com.br"), fonte_janela()));
+    auto* l10 = novo_rotulo(this, "Label10", 376, 25, QString(), fonte_janela(13, true));
+    auto* l9 = novo_rotulo(this, "Label9", 472, 25, QString(), fonte_janela(13, true));
+    cor_texto(l10, Qt::black);
+    cor_texto(l9, Qt::black);
+    guarda(l10);
+    guarda(l9);
+}
+
+void TForm1::cria_ocultos() {
+    // Buttons that the program clicks from code, and text buffers; never shown.
+    novo_botao(this, "SpeedButton10", {}, {}, {})->hide();
+    novo_botao(this, "Button3", {}, QStringLiteral("busca porta COM WIN10"), {})->hide();
+    novo_botao(this, "Button5", {}, {}, {})->hide();
+    memo1_ = new QPlainTextEdit(this);
+    memo1_->setObjectName(QStringLiteral("Memo1"));
+    memo1_->hide();
+    memo2_ = new QPlainTextEdit(this);
+    memo2_->setObjectName(QStringLiteral("Memo2"));
+    memo2_->hide();
+    auto* l14 = new QLabel(this);
+    l14->setObjectName(QStringLiteral("Label14"));
+    l14->hide();
+    rotulos_[l14->objectName()] = l14;
+}
+
+void TForm1::cria_timers() {
+    // All stopped at creation; their owners start them.
+    const std::pair<const char*, int> tabela[] = {{"Timer1", 50},  {"Timer3", 200}, {"Timer4", 16},
+                                                  {"Timer5", 100}, {"Timer6", 16},  {"Timer7", 1000}};
+    for (const auto& [nome, intervalo] : tabela) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(nome));
+        t->setInterval(intervalo);
+        timers_[t->objectName()] = t;
+    }
+}
+
+QAbstractButton* TForm1::botao(const QString& nome) const {
+    auto it = botoes_.find(nome);
+    return it == botoes_.end() ? nullptr : it->second;
+}
+
+QAction* TForm1::acao(const QString& nome) const {
+    auto it = acoes_.find(nome);
+    return it == acoes_.end() ? nullptr : it->second;
+}
+
+QLabel* TForm1::rotulo(const QString& nome) const {
+    auto it = rotulos_.find(nome);
+    return it == rotulos_.end() ? nullptr : it->second;
+}
+
+QTimer* TForm1::timer(const QString& nome) const {
+    auto it = timers_.find(nome);
+    return it == timers_.end() ? nullptr : it->second;
+}
+
+void TForm1::define_status_modelo(const QString& texto, const QColor& cor) {
+    QLabel* l = rotulo(QStringLiteral("Label11"));
+    l->setText(texto);
+    cor_texto(l, cor);
+    l->adjustSize();
+}
+
+void TForm1::mostra_posicao(int coluna, int linha) {
+    QLabel* l9 = rotulo(QStringLiteral("Label9"));
+    QLabel* l10 = rotulo(QStringLiteral("Label10"));
+    l9->setText(QStringLiteral("Col: ") + QString::number(coluna));
+    l10->setText(QStringLiteral("Lin: ") + QString::number(linha));
+    l9->adjustSize();
+    l10->adjustSize();
+}
+
+void TForm1::FormKeyDown(int tecla) {
+    if (!pronta()) return;
+    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && frame21_->confirma_editor_comentario()) return;
+    if (ao_pressionar_tecla) ao_pressionar_tecla(tecla);
+}
+
+void TForm1::FormKeyPress(const QString& texto) {
+    if (!pronta() || texto.isEmpty()) return;
+    if (ao_digitar) ao_digitar(texto);
+}
+
+bool TForm1::FormCloseQuery() {
+    return dialogos_.pergunta("Deseja finalizar o programa?", titulo_aplicacao, Icone::pergunta);
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (exibida_) return;
+    exibida_ = true;
+    emit primeira_exibicao();
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    emit finalizando();
+}
+
+bool TForm1::eventFilter(QObject* obj, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    if (w->window() != this) return false;
+    // The same event climbs from the focused control to the window: look at it only once.
+    if (e == evento_visto_ && obj == proximo_da_cadeia_) {
+        proximo_da_cadeia_ = w->isWindow() ? nullptr : w->parentWidget();
+        return false;
+    }
+    evento_visto_ = e;
+    proximo_da_cadeia_ = w->isWindow() ? nullptr : w->parentWidget();
+    auto* k = static_cast<QKeyEvent*>(e);
+    FormKeyDown(k->key());
+    if (!k->text().isEmpty() && k->text().at(0).isPrint()) FormKeyPress(k->text());
+    return false;
+}
+
+} // namespace korvel::editor::qt

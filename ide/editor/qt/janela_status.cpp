@@ -1,0 +1,187 @@
+#include "ide/editor/qt/janela_status.h"
+
+#include "ide/editor/qt/fontes.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace korvel::editor::qt {
+
+Lampada::Lampada(QWidget* pai) : QWidget(pai) {
+    resize(17, 17);
+}
+
+void Lampada::define_cor(const QColor& cor) {
+    cor_ = cor;
+    update();
+}
+
+void Lampada::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(Qt::black);
+    p.setBrush(cor_);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+namespace {
+
+QLabel* rotulo(QWidget* pai, const char* nome, int x, int y, const QString& texto, const QFont& fonte) {
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setFont(fonte);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+void texto_e_ajuste(QLabel* l, const QString& t) {
+    l->setText(t);
+    l->adjustSize();
+}
+
+void cor_texto(QLabel* l, const QColor& cor) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, cor);
+    l->setPalette(p);
+}
+
+} // namespace
+
+TForm3::TForm3(QWidget* pai) : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("STATUS - Compilação"));
+    setFixedSize(400, 228);
+    setFont(fonte_janela());
+    const QFont negrito = fonte_janela(11, true);
+    passos_[0] = rotulo(this, "Label1", 16, 8, QStringLiteral("Analisa programa"), negrito);
+    passos_[1] = rotulo(this, "Label2", 168, 8, QStringLiteral("Monta Código"), negrito);
+    passos_[2] = rotulo(this, "Label3", 328, 8, QStringLiteral("Compila"), negrito);
+    const int xs[3] = {56, 200, 344};
+    for (int i = 0; i < 3; ++i) {
+        auto* s = new Lampada(this);
+        s->setObjectName(QStringLiteral("Shape%1").arg(i + 1));
+        s->move(xs[i], 32);
+        lampadas_[static_cast<std::size_t>(i)] = s;
+    }
+    label4_ = rotulo(this, "Label4", 8, 32, QStringLiteral("Lendo Arquivo..."), fonte_janela(19, true));
+    label4_->hide();
+    barra_ = new QProgressBar(this);
+    barra_->setObjectName(QStringLiteral("ProgressBar1"));
+    barra_->setGeometry(8, 64, 385, 25);
+    barra_->setRange(0, maximo_padrao);
+    barra_->setValue(0);
+    barra_->setTextVisible(false);
+    const QFont normal = fonte_janela();
+    relatorio_[0] =
+        rotulo(this, "Label5", 8, 112, QStringLiteral("Memória Útil KORVEL1:"), fonte_janela(13, true));
+    relatorio_[1] = label7_ = rotulo(this, "Label7", 216, 112, texto_bytes(0), normal);
+    relatorio_[2] = rotulo(this, "Label6", 8, 136, QStringLiteral("Memória Programa: "), normal);
+    relatorio_[3] = label8_ = rotulo(this, "Label8", 216, 136, texto_bytes(0), normal);
+    relatorio_[4] = rotulo(this, "Label10", 8, 160, QStringLiteral("Memória Dados:"), normal);
+    relatorio_[5] = label11_ = rotulo(this, "Label11", 216, 160, texto_bytes(0), normal);
+    relatorio_[6] = rotulo(this, "Label12", 8, 184, QStringLiteral("Memória Usada:"), normal);
+    relatorio_[7] = label13_ = rotulo(this, "Label13", 216, 184, QStringLiteral("0 %"), normal);
+    relatorio_[8] = label9_ = rotulo(this, "Label9", 8, 208, QStringLiteral("-"), normal);
+}
+
+QString TForm3::texto_bytes(long long n) {
+    return QString::number(n) + QStringLiteral("  Bytes");
+}
+
+void TForm3::mostra_passos(bool passos) {
+    for (auto* l : passos_)
+        l->setVisible(passos);
+    for (auto* s : lampadas_)
+        s->setVisible(passos);
+    for (auto* l : relatorio_)
+        l->setVisible(passos);
+    label4_->setVisible(!passos);
+}
+
+void TForm3::prepara_compilacao() {
+    setWindowTitle(QStringLiteral("STATUS - Compilação"));
+    mostra_passos(true);
+    for (auto* s : lampadas_)
+        s->define_cor(vermelho);
+    define_memoria_util(0);
+    define_memoria_programa(0);
+    define_memoria_dados(0);
+    define_memoria_usada(QStringLiteral("0 %"));
+    define_resultado(QStringLiteral("-"), Qt::black);
+    define_maximo(maximo_padrao);
+    define_posicao(0);
+}
+
+void TForm3::modo_atividade(const QString& titulo, const QString& atividade) {
+    setWindowTitle(titulo);
+    mostra_passos(false);
+    texto_e_ajuste(label4_, atividade);
+}
+
+void TForm3::prepara_abertura_arquivo() {
+    modo_atividade(QStringLiteral("STATUS - Abrindo Arquivo"), QStringLiteral("Lendo Arquivo..."));
+}
+
+void TForm3::prepara_gravando_firmware() {
+    modo_atividade(QStringLiteral("STATUS - Gravando Firmware"), QStringLiteral("Atualizando Firmware..."));
+}
+
+void TForm3::prepara_gravacao_firmware() {
+    modo_atividade(QStringLiteral("STATUS - Gravação Firmware"), QStringLiteral("Gravando Firmware..."));
+    define_posicao(0);
+}
+
+void TForm3::prepara_gravacao_programa(int total_bytes) {
+    modo_atividade(QStringLiteral("STATUS - Gravação"), QStringLiteral("Gravando Programa..."));
+    define_maximo(std::max(total_bytes, 1));
+    define_posicao(0);
+}
+
+Lampada* TForm3::lampada(int passo) const {
+    if (passo < 1 || passo > 3) return nullptr;
+    return lampadas_[static_cast<std::size_t>(passo - 1)];
+}
+
+void TForm3::passo_concluido(int passo, bool concluido) {
+    if (auto* s = lampada(passo)) s->define_cor(concluido ? verde : vermelho);
+}
+
+void TForm3::define_memoria_util(long long n) {
+    texto_e_ajuste(label7_, texto_bytes(n));
+}
+
+void TForm3::define_memoria_programa(long long n, const QColor& cor) {
+    texto_e_ajuste(label8_, texto_bytes(n));
+    cor_texto(label8_, cor);
+}
+
+void TForm3::define_memoria_dados(long long n) {
+    texto_e_ajuste(label11_, texto_bytes(n));
+}
+
+void TForm3::define_memoria_usada(const QString& percentual) {
+    texto_e_ajuste(label13_, percentual);
+}
+
+void TForm3::define_resultado(const QString& texto, const QColor& cor) {
+    texto_e_ajuste(label9_, texto);
+    cor_texto(label9_, cor);
+}
+
+void TForm3::define_maximo(int maximo) {
+    barra_->setMaximum(std::max(maximo, 1));
+    define_posicao(barra_->value());
+}
+
+void TForm3::define_posicao(int posicao) {
+    // The bar would ignore a value outside its range; the program expects it to clamp.
+    barra_->setValue(std::clamp(posicao, 0, barra_->maximum()));
+}
+
+void TForm3::avanca_progresso(int passo) {
+    posicao_progresso += passo;
+    define_posicao(posicao_progresso);
+}
+
+} // namespace korvel::editor::qt

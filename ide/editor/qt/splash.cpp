@@ -1,0 +1,61 @@
+#include "ide/editor/qt/splash.h"
+
+#include "ide/editor/qt/geometria.h"
+#include "ide/editor/qt/glifos.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStringList>
+
+namespace korvel::editor::qt {
+namespace {
+
+QFont fonte_splash() {
+    QFont f;
+    f.setFamilies({QStringLiteral("Calibri"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(51);
+    return f;
+}
+
+// The splash picture: one rung drawn with the grid's own symbols.
+QPixmap figura_splash(QSize tamanho) {
+    QImage rung(largura_celula * 7, altura_celula, QImage::Format_ARGB32_Premultiplied);
+    rung.fill(Qt::white);
+    QPainter p(&rung);
+    const TTipoElemento tipos[] = {TTipoElemento::NA, TTipoElemento::NF, TTipoElemento::H, TTipoElemento::NA,
+                                   TTipoElemento::H,  TTipoElemento::H,  TTipoElemento::B};
+    for (int c = 0; c < 7; ++c)
+        desenha_glifo(p, QPoint(largura_celula * c, 0), tipos[c]);
+    p.fillRect(0, 0, 2, altura_celula, Qt::black);
+    p.fillRect(rung.width() - 2, 0, 2, altura_celula, Qt::black);
+    p.end();
+    return QPixmap::fromImage(rung.scaled(tamanho, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace
+
+TForm10::TForm10(QWidget* pai) : QWidget(pai, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Form10"));
+    setFixedSize(807, 573);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    auto rotulo = [this](const char* nome, int x, int y, const QString& texto) {
+        auto* l = new QLabel(texto, this);
+        l->setObjectName(QString::fromLatin1(nome));
+        l->setFont(fonte_splash());
+        l->move(x, y);
+        l->adjustSize();
+    };
+    rotulo("Label1", 72, 64, QStringLiteral("ESTAMOS PREPARANDO TUDO"));
+    rotulo("Label4", 72, 128, QStringLiteral("ABRINDO EDITOR Korvel1 ....."));
+    auto* imagem = new QLabel(this);
+    imagem->setObjectName(QStringLiteral("Image1"));
+    imagem->setGeometry(32, 192, 737, 177);
+    imagem->setPixmap(figura_splash(imagem->size()));
+    rotulo("Label2", 48, 392, QStringLiteral("Mais informações visite o site:"));
+    rotulo("Label3", 48, 456, QStringLiteral("www.korvel1.com.br"));
+}
+
+} // namespace korvel::editor::qt

@@ -1,0 +1,32 @@
+#pragma once
+// The program's shared state, in one place for the whole run. The windows get it by reference.
+
+#include "ide/editor/cursor.h"
+#include "ide/editor/live_view.h"
+#include "ide/editor/programa.h"
+#include "ide/simulation/tabelas.h"
+
+#include <filesystem>
+#include <string>
+
+namespace korvel::shell {
+
+struct EstadoPrograma {
+    editor::LadderProgram programa;
+    editor::LiveView vista;
+    editor::Cursor cursor;
+    simulation::TabelasSimulacao tabelas;
+
+    // The start-up directory, taken twice: the file dialogs return to `dir_inicial`; `dir_base` is the
+    // base of the firmware folders.
+    std::filesystem::path dir_inicial;
+    std::filesystem::path dir_base;
+
+    int passo_progresso = 0;
+    int modelo_compilado = 0; // 100 until the first compile
+    bool simulando = false;
+    std::string nome_porta = "COM1";
+    int ticks_abertura = 0; // start-up ticks; never reset
+};
+
+} // namespace korvel::shell

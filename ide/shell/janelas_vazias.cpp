@@ -1,0 +1,30 @@
+#include "ide/shell/janelas_vazias.h"
+
+#include "ide/editor/qt/fontes.h"
+
+namespace korvel::shell {
+
+JanelaVazia::JanelaVazia(const char* nome, const QString& titulo, QSize tamanho)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QString::fromLatin1(nome));
+    setWindowTitle(titulo);
+    setFixedSize(tamanho);
+    setFont(editor::qt::fonte_janela());
+}
+
+void JanelaVazia::mostra_na_frente() {
+    show();
+    raise();
+    activateWindow();
+}
+
+TForm4::TForm4() : JanelaVazia("Form4", QStringLiteral("Memórias Inteiras"), {355, 563}) {}
+TForm5::TForm5() : JanelaVazia("Form5", QStringLiteral("Configuração do Controlador"), {420, 260}) {}
+TForm6::TForm6() : JanelaVazia("Form6", QStringLiteral("Recupera Firmware"), {420, 300}) {}
+Tform7::Tform7()
+    : JanelaVazia("Form7", QStringLiteral("Editor de Mensagens para KT-RV31/IHM"), {1011, 604}) {}
+TForm8::TForm8() : JanelaVazia("Form8", QStringLiteral("Planilha de Comunicação"), {600, 400}) {}
+TForm9::TForm9() : JanelaVazia("Form9", QStringLiteral("Ajuste Porta de Comunicação"), {312, 281}) {}
+TForm11::TForm11() : JanelaVazia("Form11", QStringLiteral("Ajuste Protocolo MODBUS"), {400, 260}) {}
+
+} // namespace korvel::shell

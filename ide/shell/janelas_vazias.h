@@ -1,0 +1,54 @@
+#pragma once
+// The windows that later parts of the program fill. Each is created once at start-up, lives until
+// exit and is only shown and hidden.
+
+#include <QWidget>
+
+namespace korvel::shell {
+
+// A top-level window with its design name and caption.
+class JanelaVazia : public QWidget {
+    Q_OBJECT
+public:
+    JanelaVazia(const char* nome, const QString& titulo, QSize tamanho);
+    // Shows it, or only brings it to the front when it is already shown; never waits for it.
+    void mostra_na_frente();
+};
+
+class TForm4 : public JanelaVazia { // memory monitor
+    Q_OBJECT
+public:
+    TForm4();
+};
+class TForm5 : public JanelaVazia { // model choice and probe
+    Q_OBJECT
+public:
+    TForm5();
+};
+class TForm6 : public JanelaVazia { // firmware recovery
+    Q_OBJECT
+public:
+    TForm6();
+};
+class Tform7 : public JanelaVazia { // HMI menu designer
+    Q_OBJECT
+public:
+    Tform7();
+};
+class TForm8 : public JanelaVazia { // communication sheet
+    Q_OBJECT
+public:
+    TForm8();
+};
+class TForm9 : public JanelaVazia { // port choice
+    Q_OBJECT
+public:
+    TForm9();
+};
+class TForm11 : public JanelaVazia { // MODBUS settings
+    Q_OBJECT
+public:
+    TForm11();
+};
+
+} // namespace korvel::shell

@@ -1,0 +1,121 @@
+#include "ide/shell/partida.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace korvel::shell {
+
+using editor::qt::TForm1;
+
+void status_modelo_inicial(TForm1& form1, int modelo) {
+    (void)modelo;
+    form1.define_status_modelo(QStringLiteral("Programando KT-RV11"), QColor(255, 0, 0));
+}
+
+namespace {
+
+void centraliza(QWidget& w) {
+    if (QScreen* tela = QGuiApplication::primaryScreen()) {
+        const QRect area = tela->availableGeometry();
+        w.move(area.center() - QPoint(w.width() / 2, w.height() / 2));
+    }
+}
+
+} // namespace
+
+Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosPartida passos, int intervalo_ms)
+    : dialogos_(dialogos), diretorio_(std::move(diretorio)), passos_(std::move(passos)) {
+    if (!passos_.ajusta_tipo_controlador) passos_.ajusta_tipo_controlador = status_modelo_inicial;
+    form1_ =
+        std::make_unique<TForm1>(estado_.programa, estado_.vista, estado_.cursor, estado_.tabelas, dialogos_);
+    form3_ = std::make_unique<editor::qt::TForm3>();
+    form4_ = std::make_unique<TForm4>();
+    form5_ = std::make_unique<TForm5>();
+    form6_ = std::make_unique<TForm6>();
+    form7_ = std::make_unique<Tform7>();
+    form8_ = std::make_unique<TForm8>();
+    form9_ = std::make_unique<TForm9>();
+    form10_ = std::make_unique<editor::qt::TForm10>();
+    form11_ = std::make_unique<TForm11>();
+    ordem_ = {form1_.get(), form3_.get(), form4_.get(), form5_.get(),  form6_.get(),
+              form7_.get(), form8_.get(), form9_.get(), form10_.get(), form11_.get()};
+    for (QWidget* w : ordem_)
+        centraliza(*w);
+
+    QTimer* t7 = form1_->timer(QStringLiteral("Timer7"));
+    t7->setInterval(intervalo_ms);
+    connect(t7, &QTimer::timeout, this, &Partida::Timer7Timer);
+    connect(form1_.get(), &TForm1::primeira_exibicao, this, &Partida::FormShow);
+    connect(form1_.get(), &TForm1::finalizando, this, [this] {
+        if (passos_.ao_finalizar) passos_.ao_finalizar(estado_);
+        for (QWidget* w : ordem_)
+            if (w != form1_.get()) w->hide();
+        QCoreApplication::quit();
+    });
+    liga_menus();
+}
+
+Partida::~Partida() = default;
+
+void Partida::liga_menus() {
+    // These only bring their window to the front; harmless at any stage of the start-up.
+    connect(form1_->acao(QStringLiteral("conf_hardware")), &QAction::triggered, form5_.get(),
+            &JanelaVazia::mostra_na_frente);
+    connect(form1_->acao(QStringLiteral("Grav_firmware")), &QAction::triggered, form6_.get(),
+            &JanelaVazia::mostra_na_frente);
+    connect(form1_->acao(QStringLiteral("Com_ajuste")), &QAction::triggered, form9_.get(),
+            &JanelaVazia::mostra_na_frente);
+    connect(form1_->acao(QStringLiteral("Action1")), &QAction::triggered, form11_.get(),
+            &JanelaVazia::mostra_na_frente);
+    connect(form1_->botao(QStringLiteral("SpeedButton31")), &QAbstractButton::clicked, form7_.get(),
+            &JanelaVazia::mostra_na_frente);
+    connect(form1_->botao(QStringLiteral("SpeedButton33")), &QAbstractButton::clicked, form8_.get(),
+            &JanelaVazia::mostra_na_frente);
+}
+
+void Partida::inicia() {
+    form1_->show();
+}
+
+void Partida::FormShow() {
+    estado_.passo_progresso = 200;
+    estado_.modelo_compilado = 100;
+    estado_.dir_inicial = diretorio_;
+    if (passos_.cria_avaliador) passos_.cria_avaliador(estado_);
+    estado_.dir_base = diretorio_;
+    // A missing or unreadable "config.prx" keeps "COM1"; nothing is reported.
+    if (passos_.le_porta)
+        if (auto porta = passos_.le_porta(diretorio_)) estado_.nome_porta = *porta;
+    if (passos_.nomeia_variaveis) passos_.nomeia_variaveis(estado_);
+    estado_.simulando = false;
+    if (passos_.cria_itens_dde) passos_.cria_itens_dde(estado_);
+    estado_.programa.tipo_controlador = 1;
+    passos_.ajusta_tipo_controlador(*form1_, estado_.programa.tipo_controlador);
+    form10_->show();
+    form10_->raise();
+    form1_->timer(QStringLiteral("Timer7"))->start();
+}
+
+void Partida::Timer7Timer() {
+    form10_->raise();
+    if (++estado_.ticks_abertura != ticks_para_montar) return;
+    form1_->timer(QStringLiteral("Timer7"))->stop();
+    Button5Click();
+}
+
+void Partida::Button5Click() {
+    editor::qt::TFrame2* grade = form1_->Frame21();
+    if (grade->montada()) return;
+    grade->SpeedButton1Click();
+    grade->cria_editores();
+    form1_->mostra_posicao(estado_.cursor.coluna, estado_.cursor.linha);
+    form10_->hide();
+    form1_->show();
+    form1_->raise();
+    form1_->activateWindow();
+}
+
+} // namespace korvel::shell

@@ -1,0 +1,93 @@
+#pragma once
+// Start-up of the environment: the windows in their order, the main window's first showing (stage 2)
+// and the start-up ticks that build the grid (stage 3). Owns the program's shared state and every
+// window until exit.
+
+#include "ide/common/dialogos.h"
+#include "ide/editor/qt/janela_principal.h"
+#include "ide/editor/qt/janela_status.h"
+#include "ide/editor/qt/splash.h"
+#include "ide/shell/estado_programa.h"
+#include "ide/shell/janelas_vazias.h"
+
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvel::shell {
+
+// The steps of stage 2 that other parts of the program fill; an empty one is skipped.
+struct PassosPartida {
+    std::function<void(EstadoPrograma&)> cria_avaliador;
+    // The port name from "config.prx" in the start-up directory; nullopt keeps "COM1".
+    std::function<std::optional<std::string>(const std::filesystem::path& dir)> le_porta;
+    std::function<void(EstadoPrograma&)> nomeia_variaveis;
+    std::function<void(EstadoPrograma&)> cria_itens_dde;
+    // The model status caption; the default shows model 1 in red.
+    std::function<void(editor::qt::TForm1&, int modelo)> ajusta_tipo_controlador;
+    // The main window closes for good.
+    std::function<void(EstadoPrograma&)> ao_finalizar;
+};
+
+// Model 1's caption, until the model table decides the captions.
+void status_modelo_inicial(editor::qt::TForm1& form1, int modelo);
+
+class Partida : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int intervalo_abertura_ms = 1000;
+    static constexpr int ticks_para_montar = 3;
+
+    // `diretorio` is the start-up directory (the current directory for the program; a scratch folder in
+    // tests). Creates every window, in order.
+    Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosPartida passos = {},
+            int intervalo_ms = intervalo_abertura_ms);
+    ~Partida() override;
+
+    // Shows the main window, which runs stage 2 on its first showing.
+    void inicia();
+
+    void FormShow();     // stage 2
+    void Timer7Timer();  // one start-up tick
+    void Button5Click(); // stage 3
+
+    EstadoPrograma& estado() { return estado_; }
+    editor::qt::TForm1& form1() { return *form1_; }
+    editor::qt::TForm3& form3() { return *form3_; }
+    TForm4& form4() { return *form4_; }
+    TForm5& form5() { return *form5_; }
+    TForm6& form6() { return *form6_; }
+    Tform7& form7() { return *form7_; }
+    TForm8& form8() { return *form8_; }
+    TForm9& form9() { return *form9_; }
+    editor::qt::TForm10& form10() { return *form10_; }
+    TForm11& form11() { return *form11_; }
+    // The windows in the order they were created.
+    const std::vector<QWidget*>& ordem_criacao() const { return ordem_; }
+
+private:
+    void liga_menus();
+
+    EstadoPrograma estado_;
+    Dialogs& dialogos_;
+    std::filesystem::path diretorio_;
+    PassosPartida passos_;
+    std::unique_ptr<editor::qt::TForm1> form1_;
+    std::unique_ptr<editor::qt::TForm3> form3_;
+    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<TForm5> form5_;
+    std::unique_ptr<TForm6> form6_;
+    std::unique_ptr<Tform7> form7_;
+    std::unique_ptr<TForm8> form8_;
+    std::unique_ptr<TForm9> form9_;
+    std::unique_ptr<editor::qt::TForm10> form10_;
+    std::unique_ptr<TForm11> form11_;
+    std::vector<QWidget*> ordem_;
+};
+
+} // namespace korvel::shell
