@@ -1,0 +1,232 @@
+#include "ide/compiler/reducao.h"
+
+#include "ide/common/texto.h"
+
+namespace korvel::compiler {
+
+using editor::LadderProgram;
+using editor::num_linhas;
+using editor::TTipoElemento;
+
+namespace {
+
+bool vazio(const std::string& t) {
+    return t == "v";
+}
+bool liga(const std::string& m) {
+    return m == "#";
+}
+
+void serie_linha(TabelaTermos& op, TabelaTermos& tc, int r) {
+    int s = 1;
+    bool iniciado = false;
+    bool contado = false;
+    int n = 0;
+    std::string acc, acc_c;
+    for (int c = 1; c < 7;) {
+        if (!contado) {
+            n = 0;
+            int k = c;
+            for (; k <= 6; ++k) {
+                if (!vazio(op.termo(r, k))) ++n;
+                if (liga(op.marca(r, k))) break;
+            }
+            contado = true;
+        }
+        if (!vazio(op.termo(r, c))) {
+            if (iniciado) {
+                acc += " AND " + op.termo(r, c);
+                acc_c += " & " + tc.termo(r, c);
+            } else if (n >= 2) {
+                acc = "(" + op.termo(r, c);
+                acc_c = "(" + tc.termo(r, c);
+            } else {
+                acc = op.termo(r, c);
+                acc_c = tc.termo(r, c);
+            }
+            op.termo(r, c) = "v";
+            tc.termo(r, c) = "v";
+            iniciado = true;
+        }
+        if (liga(op.marca(r, c))) {
+            if (acc.empty()) acc = "v", acc_c = "v";
+            op.termo(r, s) = n >= 2 ? acc + ")" : acc;
+            tc.termo(r, s) = n >= 2 ? acc_c + ")" : acc_c;
+            n = 0;
+            contado = false;
+            iniciado = false;
+            s = c + 1;
+            acc.clear();
+            acc_c.clear();
+        }
+        ++c;
+        if (c == 7 && !acc.empty()) {
+            if (n >= 2) {
+                op.termo(r, s) = acc + ")";
+                tc.termo(r, s) = acc_c + ")";
+            } else if (n == 1) {
+                op.termo(r, s) = acc;
+                tc.termo(r, s) = acc_c;
+            }
+        }
+    }
+}
+
+void marca(AnaliseRungs& a, int r, int c, const char* m) {
+    a.tabela_operandos.marca(r, c) = m;
+    a.tabela_c.marca(r, c) = m;
+}
+
+void paralelo_par(AnaliseRungs& a, const LadderProgram& p, int top, int low, int last) {
+    auto& op = a.tabela_operandos;
+    auto& tc = a.tabela_c;
+    int col = 0, s0 = 1, t = 1, desacordo = 0;
+    bool ambos = false;
+    std::string acc_t, acc_l, acc_tc, acc_lc;
+    while (col < 7) {
+        ++col;
+        if (!vazio(op.termo(top, col))) acc_t += op.termo(top, col), acc_tc += tc.termo(top, col);
+        if (!vazio(op.termo(low, col))) acc_l += op.termo(low, col), acc_lc += tc.termo(low, col);
+        if (!acc_t.empty() && !acc_l.empty()) ambos = true;
+        const bool mt = liga(op.marca(top, col)), ml = liga(op.marca(low, col));
+        if (mt != ml) ++desacordo;
+        if (!(mt && ml) && col < 6) continue;
+        // Stop column: both rows meet here, or the end of the contacts.
+        if (col < 7 && desacordo == 0 && p.celula(col, low).tipo == TTipoElemento::vazio &&
+            p.celula(col + 1, low).tipo == TTipoElemento::vazio)
+            marca(a, low, col, "o");
+        if (desacordo == 0 && ambos) {
+            for (int j = s0; j <= col && j <= 6; ++j) {
+                if (low != last && liga(op.marca(low + 1, j))) {
+                    marca(a, top, j, "#");
+                    marca(a, low, j, "o");
+                } else {
+                    marca(a, top, j, "o");
+                    marca(a, low, j, "o");
+                }
+                if (col == 1) {
+                    if (!vazio(op.termo(top, j))) {
+                        acc_t = op.termo(top, j), acc_tc = tc.termo(top, j);
+                        op.termo(top, j) = tc.termo(top, j) = "v";
+                        t = s0;
+                    }
+                    if (!vazio(op.termo(low, j))) {
+                        acc_l = op.termo(low, j), acc_lc = tc.termo(low, j);
+                        op.termo(low, j) = tc.termo(low, j) = "v";
+                    }
+                }
+                if (col >= j + 1 && col > 1) {
+                    if (!vazio(op.termo(top, j + 1))) {
+                        acc_t = op.termo(top, j + 1), acc_tc = tc.termo(top, j + 1);
+                        op.termo(top, j + 1) = tc.termo(top, j + 1) = "v";
+                        t = s0 + 1;
+                    }
+                    if (!vazio(op.termo(low, j + 1))) {
+                        acc_l = op.termo(low, j + 1), acc_lc = tc.termo(low, j + 1);
+                        op.termo(low, j + 1) = tc.termo(low, j + 1) = "v";
+                    }
+                }
+            }
+            op.termo(top, t) = "(" + acc_t + " OR " + acc_l + ")";
+            tc.termo(top, t) = "(" + acc_tc + " | " + acc_lc + ")";
+            op.termo(low, t) = tc.termo(low, t) = "v";
+        }
+        s0 = col;
+        acc_t.clear(), acc_l.clear(), acc_tc.clear(), acc_lc.clear();
+        desacordo = 0;
+        ambos = false;
+        if (col > 6) break;
+    }
+}
+
+std::string onde_linha(int linha) {
+    return "Rung da linha " + decimal(linha) + ": ";
+}
+
+} // namespace
+
+void combina_serie(TabelaTermos& texto, TabelaTermos& c) {
+    for (int r = 1; r <= num_linhas; ++r)
+        serie_linha(texto, c, r);
+}
+
+void combina_paralelo(AnaliseRungs& a, const LadderProgram& p) {
+    for (int k = 1; k <= num_linhas; ++k) {
+        if (a.linhas_rung[k] <= 1) continue;
+        const int top = a.inicio_rung[k];
+        const int last = top + a.linhas_rung[k] - 1;
+        for (int low = top + 1; low <= last; ++low) {
+            paralelo_par(a, p, top, low, last);
+            combina_serie(a.tabela_operandos, a.tabela_c);
+        }
+    }
+}
+
+std::optional<ErroCompilacao> verifica_ramos(const AnaliseRungs& a, const LadderProgram& p) {
+    for (int k = 1; k <= num_linhas; ++k) {
+        if (a.linhas_rung[k] <= 1) continue;
+        const int last = k + a.linhas_rung[k] - 1;
+        for (int r = k + 1; r <= last; ++r) {
+            if (p.celula(7, r).tipo != TTipoElemento::vazio)
+                return erro_em(
+                    onde_linha(k) + "mais de uma saída na mesma lógica (linha " + decimal(r) + ").", r, 7);
+            // The branch meets other rows at the columns a link touches; between two meeting
+            // points (or the left rail and the first) the cells conduct in series.
+            int inicio = 1;
+            for (int c = 1; c <= 6; ++c) {
+                const bool toca =
+                    (r < last && p.celula(c, r).ligacao_vertical) || p.celula(c, r - 1).ligacao_vertical;
+                if (!toca) continue;
+                int vazias = 0, fios = 0;
+                for (int j = inicio; j <= c; ++j) {
+                    const auto t = p.celula(j, r).tipo;
+                    vazias += t == TTipoElemento::vazio;
+                    fios += t == TTipoElemento::H;
+                }
+                const int n = c - inicio + 1;
+                if (vazias > 0 && vazias < n)
+                    return erro_em(onde_linha(k) + "ramo interrompido na linha " + decimal(r) + ", colunas " +
+                                       decimal(inicio) + " a " + decimal(c) + ".",
+                                   r, c);
+                if (fios == n)
+                    return erro_em(onde_linha(k) + "ramo só com ligações horizontais na linha " + decimal(r) +
+                                       ", colunas " + decimal(inicio) + " a " + decimal(c) + ".",
+                                   r, c);
+                inicio = c + 1;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ErroCompilacao> conclui_reducao(AnaliseRungs& a) {
+    for (int k = 1; k <= num_linhas; ++k) {
+        if (a.linhas_rung[k] == 0) continue;
+        const int last = k + a.linhas_rung[k] - 1;
+        for (int r = k; r <= last; ++r)
+            for (int c = 1; c <= 6; ++c) {
+                if (r == k && c == 1) continue;
+                if (!vazio(a.tabela_operandos.termo(r, c)))
+                    return erro_em(onde_linha(k) +
+                                       "a lógica não pode ser reduzida a uma só condição (sobra \"" +
+                                       a.tabela_operandos.termo(r, c) + "\" na linha " + decimal(r) +
+                                       ", coluna " + decimal(c) + ").",
+                                   r, c);
+            }
+        // Wires only: always true.
+        if (vazio(a.tabela_operandos.termo(k, 1)) && !vazio(a.tabela_operandos.termo(k, 7))) {
+            a.tabela_operandos.termo(k, 1) = "1";
+            a.tabela_c.termo(k, 1) = "1";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const LadderProgram& p) {
+    if (auto e = verifica_ramos(a, p)) return e;
+    combina_serie(a.tabela_operandos, a.tabela_c);
+    combina_paralelo(a, p);
+    return conclui_reducao(a);
+}
+
+} // namespace korvel::compiler
