@@ -62,6 +62,15 @@ void carrega_preset(Tabela1<std::int32_t, simulation::num_linhas_programa>& pres
     presets[linha] = testa_inteiro(trecho(texto, 4, 11)).value_or(0);
 }
 
+// The MENU's message count drives loops over the ten messages: a count from a file that is not
+// 0..10 is clamped (not a number gives 0).
+std::string contagem_menu(const std::string& texto) {
+    const auto n = testa_inteiro(texto);
+    if (!n) return "0";
+    if (*n > num_mensagens_menu) return decimal(num_mensagens_menu);
+    return texto;
+}
+
 void monta_celula(LadderProgram& programa, simulation::TabelasSimulacao& simulacao, const TabelasPrograma& t,
                   int i, int c, int alvo) {
     const std::string& mnem = t.tabela_elementos(i, 2 * c);
@@ -119,7 +128,7 @@ void monta_celula(LadderProgram& programa, simulation::TabelasSimulacao& simulac
             break;
         case TTipoElemento::MENU: {
             cel.operando = operando;
-            p[param::preset] = parametro;
+            p[param::preset] = contagem_menu(parametro);
             if (2 * c + 2 <= num_tokens) {
                 const auto msgs = campos_ponto_virgula(t.tabela_elementos(i, 2 * c + 2));
                 for (int n = 1; n <= num_mensagens_menu && static_cast<std::size_t>(n) <= msgs.size(); ++n)

@@ -1,0 +1,195 @@
+#include "ide/editor/arquivo_ld.h"
+
+#include "ide/common/texto.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvel::editor {
+namespace {
+
+Mensagem erro_arquivo(const char* acao, const std::filesystem::path& caminho, int erro) {
+    return Mensagem{std::string("Não foi possível ") + acao + " o arquivo \"" + caminho.string() + "\".\n" +
+                        std::strerror(erro),
+                    "ERRO !!!", TipoCaixa::titulada};
+}
+
+// Closes a descriptor on every way out.
+struct Descritor {
+    int fd = -1;
+    ~Descritor() {
+        if (fd >= 0) ::close(fd);
+    }
+    int fecha() {
+        const int r = ::close(fd);
+        fd = -1;
+        return r;
+    }
+};
+
+bool escreve_tudo(int fd, const std::uint8_t* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t k = ::write(fd, p, n);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += k;
+        n -= static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+std::string sufixo_aleatorio() {
+    static std::mt19937_64 gerador{std::random_device{}()};
+    static constexpr char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> d(0, sizeof letras - 2);
+    std::string s;
+    for (int i = 0; i < 8; ++i)
+        s += letras[d(gerador)];
+    return s;
+}
+
+} // namespace
+
+std::filesystem::path com_extensao_padrao(const std::filesystem::path& nome) {
+    if (nome.empty() || nome.has_extension()) return nome;
+    std::filesystem::path p = nome;
+    p += std::string(".") + extensao_ld;
+    return p;
+}
+
+std::optional<Mensagem> recusa_abrir(bool simulacao_ativa, bool depuracao_ativa) {
+    if (simulacao_ativa)
+        return Mensagem{"Desative a simulação (Simul) antes de abrir um arquivo.", "Atenção !!!",
+                        TipoCaixa::titulada};
+    if (depuracao_ativa)
+        return Mensagem{"Desative a depuração antes de abrir um arquivo.", "Atenção !!!",
+                        TipoCaixa::titulada};
+    return std::nullopt;
+}
+
+LeituraRegistros le_registros(const std::filesystem::path& caminho, Progresso* progresso) {
+    LeituraRegistros r;
+    Descritor d{::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (d.fd < 0) {
+        r.erro = erro_arquivo("abrir", caminho, errno);
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(d.fd, &st) != 0) {
+        r.erro = erro_arquivo("ler", caminho, errno);
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) { // a folder, a pipe or a device is no program file
+        r.erro = erro_arquivo("ler", caminho, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        return r;
+    }
+    // Records beyond the 350th are never read.
+    std::vector<std::uint8_t> bytes(tamanho_arquivo_ld);
+    std::size_t lidos = 0;
+    while (lidos < bytes.size()) {
+        const ssize_t k = ::read(d.fd, bytes.data() + lidos, bytes.size() - lidos);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            r.erro = erro_arquivo("ler", caminho, errno);
+            return r;
+        }
+        if (k == 0) break;
+        lidos += static_cast<std::size_t>(k);
+    }
+    bytes.resize(lidos);
+    r.registros = registros_de_bytes(bytes);
+    if (progresso)
+        for (std::size_t i = 0; i < r.registros.size(); ++i)
+            progresso->avanca(passo_registro_lido);
+    return r;
+}
+
+ResultadoAbertura abre_arquivo_ld(const std::filesystem::path& caminho, LadderProgram& programa,
+                                  simulation::TabelasSimulacao& simulacao, Progresso* progresso) {
+    ResultadoAbertura res;
+    LeituraRegistros leitura = le_registros(caminho, progresso);
+    if (leitura.erro) {
+        res.mensagens.push_back(std::move(*leitura.erro));
+        return res;
+    }
+    // Built aside and taken over whole, so nothing changes unless the open completes.
+    auto novo = std::make_unique<LadderProgram>(programa);
+    auto sim = std::make_unique<simulation::TabelasSimulacao>(simulacao);
+    apaga_linhas_a_partir(*novo, 1, progresso);
+    for (int n = 1; n <= num_mensagens_menu; ++n)
+        novo->mensagem_menu(n).clear(); // rebuilt by appending
+    novo->numera_linhas();
+    if (auto aviso = decodifica_registros(leitura.registros, *novo, res.tabelas, progresso))
+        res.mensagens.push_back(std::move(*aviso));
+    monta_linhas(*novo, *sim, res.tabelas, 1, 0, progresso);
+
+    programa = std::move(*novo);
+    simulacao = *sim;
+    res.aberto = true;
+    return res;
+}
+
+std::vector<std::uint8_t> bytes_arquivo_ld(const LadderProgram& programa) {
+    return bytes_registros(empacota_registros(monta_tabela_programa(programa)));
+}
+
+std::optional<Mensagem> salva_arquivo_ld(const std::filesystem::path& caminho,
+                                         const LadderProgram& programa) {
+    const std::vector<std::uint8_t> bytes = bytes_arquivo_ld(programa);
+
+    // Through a link the file it names is replaced, not the link.
+    std::error_code ec;
+    std::filesystem::path alvo = caminho;
+    if (std::filesystem::is_symlink(caminho, ec)) {
+        auto real = std::filesystem::weakly_canonical(caminho, ec);
+        if (!ec) alvo = real;
+    }
+    std::filesystem::path pasta = alvo.parent_path();
+    if (pasta.empty()) pasta = ".";
+
+    struct stat st_alvo {};
+    const bool existe = ::stat(alvo.c_str(), &st_alvo) == 0;
+    if (existe && S_ISDIR(st_alvo.st_mode)) return erro_arquivo("salvar", caminho, EISDIR);
+
+    Descritor d;
+    std::filesystem::path temporario;
+    for (int tentativa = 0; tentativa < 20 && d.fd < 0; ++tentativa) {
+        temporario = pasta / ("." + alvo.filename().string() + "." + sufixo_aleatorio() + ".tmp");
+        d.fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (d.fd < 0 && errno != EEXIST) return erro_arquivo("salvar", caminho, errno);
+    }
+    if (d.fd < 0) return erro_arquivo("salvar", caminho, EEXIST);
+
+    auto desiste = [&](int erro) {
+        d.fecha();
+        ::unlink(temporario.c_str());
+        return erro_arquivo("salvar", caminho, erro);
+    };
+    if (existe) (void)::fchmod(d.fd, st_alvo.st_mode & 07777); // keep the old file's permissions
+    if (!escreve_tudo(d.fd, bytes.data(), bytes.size())) return desiste(errno);
+    if (::fsync(d.fd) != 0) return desiste(errno);
+    if (d.fecha() != 0) {
+        const int erro = errno;
+        ::unlink(temporario.c_str());
+        return erro_arquivo("salvar", caminho, erro);
+    }
+    if (::rename(temporario.c_str(), alvo.c_str()) != 0) {
+        const int erro = errno;
+        ::unlink(temporario.c_str());
+        return erro_arquivo("salvar", caminho, erro);
+    }
+    // The rename itself reaches the disk with the folder.
+    Descritor dir{::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd >= 0) (void)::fsync(dir.fd);
+    return std::nullopt;
+}
+
+} // namespace korvel::editor

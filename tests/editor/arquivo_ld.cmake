@@ -1,0 +1,1 @@
+korvel_gtest(test_editor_arquivo_ld SOURCES ${CMAKE_CURRENT_LIST_DIR}/arquivo_ld_test.cpp LIBS korvel_editor)
