@@ -1,0 +1,1 @@
+unsigned int eeprom_read_word(const unsigned int* p);
