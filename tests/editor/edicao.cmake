@@ -1,4 +1,6 @@
 korvel_gtest(test_editor_edicao
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/edicao_paleta.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/edicao_teclas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/edicao_operandos.cpp
   LIBS korvel_editor)
