@@ -1,0 +1,134 @@
+#include "ponte/local.h"
+
+#include "tests/support/pasta_temporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace korvel::ponte;
+using korvel::teste::PastaTemporaria;
+
+namespace {
+
+mode_t modo(const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0);
+    return st.st_mode & 0777;
+}
+
+// A socket file that nobody listens on, as a crashed server leaves it.
+void socket_abandonado(const std::string& caminho, bool escutando, int* fd_vivo = nullptr) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strcpy(a.sun_path, caminho.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    if (escutando) {
+        ASSERT_EQ(::listen(fd, 4), 0);
+        *fd_vivo = fd;
+    } else {
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+TEST(PastaPonte, CriaSoParaODono) {
+    PastaTemporaria t;
+    const std::string p = t / "ponte";
+    EXPECT_TRUE(prepara_pasta(p, false).has_value()); // missing and not to be made
+    EXPECT_FALSE(prepara_pasta(p, true).has_value());
+    EXPECT_EQ(modo(p), 0700u);
+    EXPECT_FALSE(prepara_pasta(p, false).has_value());
+
+    // Looser modes: a client refuses the folder, the server tightens it.
+    ::chmod(p.c_str(), 0755);
+    EXPECT_TRUE(prepara_pasta(p, false).has_value());
+    EXPECT_FALSE(prepara_pasta(p, true).has_value());
+    EXPECT_EQ(modo(p), 0700u);
+}
+
+TEST(PastaPonte, RecusaLinkEArquivo) {
+    PastaTemporaria t;
+    std::filesystem::create_directory(t / "real");
+    std::filesystem::create_directory_symlink(t / "real", t / "link");
+    const auto e = prepara_pasta(t / "link", true);
+    ASSERT_TRUE(e);
+    EXPECT_NE(e->find("não é um diretório"), std::string::npos) << *e;
+
+    {
+        std::FILE* f = std::fopen((t / "arquivo").c_str(), "w");
+        std::fclose(f);
+    }
+    EXPECT_TRUE(prepara_pasta(t / "arquivo", true));
+    EXPECT_TRUE(prepara_pasta("", true));
+}
+
+TEST(PastaPonte, PastaPadraoSegueOAmbiente) {
+    ::setenv(variavel_pasta, "/x/y", 1);
+    EXPECT_EQ(pasta_padrao(), "/x/y");
+    ::unsetenv(variavel_pasta);
+    ::setenv("XDG_RUNTIME_DIR", "/run/user/7", 1);
+    EXPECT_EQ(pasta_padrao(), "/run/user/7/korvel-ponte");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(pasta_padrao(), "/tmp/korvel-ponte-" + std::to_string(::getuid()));
+}
+
+TEST(PastaPonte, NomesECaminhos) {
+    for (const char* ruim : {"", ".", "..", "a/b", "a|b"}) {
+        EXPECT_FALSE(nome_servico_valido(ruim)) << ruim;
+        EXPECT_FALSE(caminho_socket("/tmp", ruim).ok()) << ruim;
+    }
+    EXPECT_FALSE(nome_servico_valido(std::string("a\0b", 3)));
+    EXPECT_EQ(caminho_socket("/tmp/p", "Korvel1").caminho, "/tmp/p/korvel1");
+    EXPECT_EQ(caminho_socket("/tmp/p/", "KORVEL1").caminho, "/tmp/p/korvel1");
+    // With the ".lock" beside it, the longest path still fits sun_path.
+    const std::string pasta = "/" + std::string(comprimento_maximo_caminho - 14, 'p');
+    EXPECT_TRUE(caminho_socket(pasta, "Korvel1").ok());
+    const auto longo = caminho_socket(pasta + "p", "Korvel1");
+    EXPECT_FALSE(longo.ok());
+    EXPECT_NE(longo.erro.find("longo demais"), std::string::npos);
+}
+
+TEST(PastaPonte, ServicoETopico) {
+    const auto st = separa_servico_topico("Korvel1|Editor LADDER >>> KORVEL1");
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->servico, "Korvel1");
+    EXPECT_EQ(st->topico, "Editor LADDER >>> KORVEL1");
+    const auto dois = separa_servico_topico("a|b|c");
+    ASSERT_TRUE(dois);
+    EXPECT_EQ(dois->topico, "b|c");
+    EXPECT_FALSE(separa_servico_topico("Korvel1"));
+}
+
+TEST(TravaServico, UmSoDonoAteLiberar) {
+    PastaTemporaria t;
+    const std::string s = t / "Korvel1";
+    TravaServico a, b;
+    EXPECT_EQ(a.obtem(s), TravaServico::Resultado::obtida);
+    EXPECT_EQ(b.obtem(s), TravaServico::Resultado::ocupada);
+    a.libera();
+    EXPECT_EQ(b.obtem(s), TravaServico::Resultado::obtida);
+    TravaServico c;
+    EXPECT_EQ(c.obtem((t / "nada" / "Korvel1").string()), TravaServico::Resultado::falhou);
+    EXPECT_FALSE(c.erro().empty());
+}
+
+TEST(SocketVivo, DistingueEscutaDeArquivoAbandonado) {
+    PastaTemporaria t;
+    const std::string morto = t / "morto";
+    const std::string vivo = t / "vivo";
+    socket_abandonado(morto, false);
+    int fd = -1;
+    socket_abandonado(vivo, true, &fd);
+    EXPECT_FALSE(socket_vivo(morto));
+    EXPECT_TRUE(socket_vivo(vivo));
+    EXPECT_FALSE(socket_vivo(t / "ausente"));
+    ::close(fd);
+}
