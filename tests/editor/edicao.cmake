@@ -3,4 +3,5 @@ korvel_gtest(test_editor_edicao
     ${CMAKE_CURRENT_LIST_DIR}/edicao_paleta.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edicao_teclas.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edicao_operandos.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/edicao_filtro.cpp
   LIBS korvel_editor)
