@@ -1,0 +1,323 @@
+/* Controller firmware: operand tables, the scan loop and the small services the generated program
+ * calls. The ladder program itself ("PLC.c") is linked into its own area of flash (see makefile);
+ * this file is everything below it. */
+#include "firmware.h"
+
+/* Defined by "PLC.c" (and "ihm.c" when the folder has one). Declared here only: see firmware.h. */
+void timerplc_init(void);
+void programa(void);
+void ihm_exe(void);
+
+unsigned char I[N_I + 1], Q[N_Q + 1], R[N_R + 1];
+unsigned char T[N_T + 1], IT[N_T + 1];
+int PT[N_T + 1], AT[N_T + 1];
+unsigned char C[N_C + 1], INC[N_C + 1], CR[N_C + 1];
+int CP[N_C + 1], CA[N_C + 1];
+static unsigned char borda_contador[N_C + 1];
+int M[N_M + 1];
+uint16_t E[N_M + 1] EEMEM;
+unsigned long L[N_L_TABELA + 1];
+unsigned char CL[N_CL + 1];
+unsigned char RI[N_RI + 1];
+
+unsigned char ITI[N_TI + 1], TI[N_TI + 1];
+int ATI[N_TI + 1], PTI[N_TI + 1];
+
+unsigned char cont_menu[N_TELAS + 1], index_submenu[N_TELAS + 1];
+unsigned char menu, adj_menu, lcd_mult, posicao_display, inicio_escrita, mod_adj_in;
+unsigned int tecla;
+int contdisp __attribute__((weak));
+
+char tela[2][LCD_COLUNAS];
+unsigned char cursor_visivel;
+static unsigned char cursor_lcd;
+
+unsigned long varreduras;
+
+#if BLOCO_CONFIG
+/* The configuration block the serial download sends ahead of the program: who built the image and
+ * what its tables hold. */
+const unsigned char configuracao[512] __attribute__((section(".config"), used)) = {
+    'K', 'O', 'R', 'V', 'E', 'L', '1', 0, MODELO, N_I, N_Q, N_R, N_T, N_C, (unsigned char)N_M, N_L};
+#endif
+
+/* A folder without "ihm.c" has no menu; the board hooks stay empty in the stand-in, where a
+ * simulator harness writes I[] and reads Q[] itself. */
+void __attribute__((weak)) ihm_exe(void) {}
+void __attribute__((weak)) le_entradas(void) {}
+void __attribute__((weak)) escreve_saidas(void) {}
+
+void __attribute__((noinline)) fim_de_varredura(void) { __asm__ volatile(""); }
+
+/* ---- scan tick: 50 ms from a hardware timer, polled ---- */
+
+#define TICKS_VARREDURA 20 /* scans per second */
+
+static void inicia_tick(void) {
+#if defined(TCC0)
+    TCC0.PER = F_CPU / 64 / TICKS_VARREDURA - 1;
+    TCC0.CTRLA = TC_CLKSEL_DIV64_gc;
+#else
+    TCCR1A = 0;
+    OCR1A = F_CPU / 64 / TICKS_VARREDURA - 1;
+    TCCR1B = (1 << WGM12) | (1 << CS11) | (1 << CS10);
+#endif
+}
+
+static void espera_tick(void) {
+#if defined(TCC0)
+    while (!(TCC0.INTFLAGS & TC0_OVFIF_bm)) {
+    }
+    TCC0.INTFLAGS = TC0_OVFIF_bm;
+#elif defined(TIFR1)
+    while (!(TIFR1 & (1 << OCF1A))) {
+    }
+    TIFR1 = 1 << OCF1A;
+#else
+    while (!(TIFR & (1 << OCF1A))) {
+    }
+    TIFR = 1 << OCF1A;
+#endif
+}
+
+/* ---- serial line, 19200 8N1, transmit only ---- */
+
+#define BAUD 19200UL
+
+static void inicia_uart(void) {
+#if defined(USARTC0)
+    PORTC.DIRSET = PIN3_bm;
+    USARTC0.BAUDCTRLA = F_CPU / 8 / BAUD - 1;
+    USARTC0.BAUDCTRLB = 0;
+    USARTC0.CTRLC = USART_CHSIZE_8BIT_gc;
+    USARTC0.CTRLB = USART_TXEN_bm | USART_CLK2X_bm;
+#elif defined(UDR0)
+    UBRR0 = F_CPU / 16 / BAUD - 1;
+    UCSR0B = 1 << TXEN0;
+#elif defined(UDR1)
+    UBRR1 = F_CPU / 16 / BAUD - 1;
+    UCSR1B = 1 << TXEN1;
+#else
+    UBRRH = (F_CPU / 16 / BAUD - 1) >> 8;
+    UBRRL = F_CPU / 16 / BAUD - 1;
+    UCSRB = 1 << TXEN;
+#endif
+}
+
+void uart_putc(unsigned char c) {
+#if defined(USARTC0)
+    while (!(USARTC0.STATUS & USART_DREIF_bm)) {
+    }
+    USARTC0.DATA = c;
+#elif defined(UDR0)
+    while (!(UCSR0A & (1 << UDRE0))) {
+    }
+    UDR0 = c;
+#elif defined(UDR1)
+    while (!(UCSR1A & (1 << UDRE1))) {
+    }
+    UDR1 = c;
+#else
+    while (!(UCSRA & (1 << UDRE))) {
+    }
+    UDR = c;
+#endif
+}
+
+void uart_puts(const char* texto) {
+    while (*texto)
+        uart_putc((unsigned char)*texto++);
+}
+
+/* ---- display stand-in ---- */
+
+static void lcd_poe(char c) {
+    unsigned char coluna = cursor_lcd & 0x3f;
+    if (coluna < LCD_COLUNAS)
+        tela[(cursor_lcd & 0x40) ? 1 : 0][coluna] = c;
+    /* like the real controller, characters past the visible columns are simply not seen */
+    if (coluna < 0x3f)
+        cursor_lcd++;
+}
+
+void lcd_set_col(unsigned char endereco) { cursor_lcd = endereco & 0x7f; }
+
+void lcd_wrcmd(unsigned char comando) {
+    unsigned char i;
+    if (comando & 0x80) {
+        lcd_set_col(comando & 0x7f);
+    } else if (comando == 0x01) {
+        for (i = 0; i < LCD_COLUNAS; i++)
+            tela[0][i] = tela[1][i] = ' ';
+        cursor_lcd = 0;
+    } else if (comando == 0x02) {
+        cursor_lcd = 0;
+    } else if ((comando & 0xf8) == 0x08) {
+        cursor_visivel = (comando & 0x02) != 0;
+    }
+}
+
+void lcd_wrstring(const char* texto, unsigned char endereco) {
+    if (endereco != 0xff)
+        lcd_set_col(endereco);
+    while (*texto)
+        lcd_poe(*texto++);
+}
+
+void lcd_wrstring_p(const char* texto_flash, unsigned char endereco) {
+    char c;
+    if (endereco != 0xff)
+        lcd_set_col(endereco);
+    while ((c = (char)pgm_read_byte(texto_flash++)) != 0)
+        lcd_poe(c);
+}
+
+/* A value in the menu's multiplier format: 0 as is, 1 times ten, 2 one decimal, 3 two decimals. */
+void imprime_long(long valor, unsigned char codigo, unsigned char endereco) {
+    char digitos[14];
+    char saida[16];
+    unsigned char n, i, total, o = 0, decimais = 0;
+    unsigned long v = valor < 0 ? 0UL - (unsigned long)valor : (unsigned long)valor;
+    if (codigo == 2)
+        decimais = 1;
+    else if (codigo == 3)
+        decimais = 2;
+    ultoa(v, digitos, 10);
+    n = 0;
+    while (digitos[n])
+        n++;
+    if (valor < 0)
+        saida[o++] = '-';
+    /* pad so there is always a digit before the point: 5 with two decimals reads 0.05 */
+    total = n > decimais ? n : decimais + 1;
+    for (i = 0; i < total; i++) {
+        if (decimais && i == total - decimais)
+            saida[o++] = '.';
+        saida[o++] = i < total - n ? '0' : digitos[i - (total - n)];
+    }
+    if (codigo == 1)
+        saida[o++] = '0';
+    saida[o] = 0;
+    lcd_wrstring(saida, endereco);
+}
+
+void imprime_inteiro_em(int valor, unsigned char codigo, unsigned char endereco) {
+    imprime_long(valor, codigo, endereco);
+}
+
+void monta_menu_ram(const char* texto, unsigned char endereco, unsigned char indice, unsigned char codigo) {
+    lcd_wrstring(texto, 0);
+    lcd_mult = codigo;
+    if (indice <= N_M)
+        imprime_inteiro_em(M[indice], codigo, endereco);
+}
+
+void monta_menu_flash(const char* texto, unsigned char endereco, unsigned char indice, unsigned char codigo) {
+    lcd_wrstring_p(texto, 0);
+    lcd_mult = codigo;
+    if (indice <= N_M)
+        imprime_inteiro_em(M[indice], codigo, endereco);
+}
+
+void monta_menu_L(const char* texto_flash, unsigned char endereco, unsigned char indice, unsigned char codigo) {
+    lcd_wrstring_p(texto_flash, 0);
+    lcd_mult = codigo;
+    if (indice <= N_L_TABELA)
+        imprime_long((long)L[indice], codigo, endereco);
+}
+
+/* The stand-in has no clock chip. */
+void mostra_data_hora(unsigned char endereco) { lcd_wrstring("--/--/-- --:--", endereco); }
+
+void mostra_hora_evento(unsigned char endereco, unsigned char indice) {
+    (void)indice;
+    lcd_wrstring("--:--", endereco);
+}
+
+void EEPROM_write(uint16_t* celula, int valor) { eeprom_update_word(celula, (uint16_t)valor); }
+
+/* ---- the scan ---- */
+
+#if BLOCO_PI
+/* The PC simulation's PI block, every sixth scan: M11 follows M21 - M19 with gain M23 / 100 and
+ * integral time M25. Left out on chips whose firmware area has no room for floating point. */
+static unsigned char contador_pi;
+static double erro_pi, erro_pi_anterior, saida_pi;
+
+static void bloco_pi(void) {
+    if (++contador_pi <= 5)
+        return;
+    erro_pi = (double)M[21] - (double)M[19];
+    if (erro_pi < 0 && M[11] == 0)
+        erro_pi = erro_pi_anterior;
+    if (M[25] > 0)
+        saida_pi += ((double)M[23] / 100) * ((erro_pi - erro_pi_anterior) + erro_pi / M[25]);
+    erro_pi_anterior = erro_pi;
+    if (saida_pi > 1000)
+        saida_pi = 1000;
+    if (saida_pi < 0)
+        saida_pi = 0;
+    M[11] = (int)saida_pi;
+    contador_pi = 0;
+}
+#else
+static void bloco_pi(void) {}
+#endif
+
+/* Timers count 6 per scan up to their preset, as the PC simulation does; the done bit sets when
+ * the accumulator reaches the preset and clears only with the enable. */
+static void avanca_temporizador(unsigned char habilita, unsigned char* feito, int* acumulado, int preset) {
+    long proximo;
+    if (!habilita) {
+        *acumulado = 0;
+        *feito = 0;
+        return;
+    }
+    proximo = (long)*acumulado + 6;
+    *acumulado = proximo <= preset ? (int)proximo : preset;
+    if (preset <= *acumulado)
+        *feito = 1;
+}
+
+/* Counters: reset first, then the done bit from the count so far, then one count per rising edge
+ * of the count input, never past the preset. The done bit thus follows the count one scan later. */
+static void avanca_contador(unsigned char n) {
+    if (CP[n] == SEM_CONTADOR)
+        return;
+    if (CR[n])
+        CA[n] = 0;
+    C[n] = CA[n] >= CP[n];
+    if (!INC[n]) {
+        borda_contador[n] = 0;
+    } else if ((long)CA[n] + 1 <= CP[n] && !borda_contador[n]) {
+        CA[n]++;
+        borda_contador[n] = 1;
+    }
+}
+
+int main(void) {
+    unsigned char n;
+    for (n = 0; n <= N_C; n++)
+        CP[n] = SEM_CONTADOR;
+    for (n = 0; n < LCD_COLUNAS; n++)
+        tela[0][n] = tela[1][n] = ' ';
+    inicia_tick();
+    inicia_uart();
+    timerplc_init();
+    for (;;) {
+        espera_tick();
+        le_entradas();
+        bloco_pi();
+        programa();
+        ihm_exe();
+        for (n = 1; n <= N_T; n++)
+            avanca_temporizador(IT[n], &T[n], &AT[n], PT[n]);
+        for (n = 1; n <= N_TI; n++)
+            avanca_temporizador(ITI[n], &TI[n], &ATI[n], PTI[n]);
+        for (n = 1; n <= N_C; n++)
+            avanca_contador(n);
+        escreve_saidas();
+        varreduras++;
+        fim_de_varredura();
+    }
+}

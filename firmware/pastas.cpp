@@ -1,0 +1,289 @@
+#include "firmware/pastas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "firmware/limites.h"
+
+namespace korvel::firmware {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string hex(unsigned long v) {
+    char b[24];
+    std::snprintf(b, sizeof b, "0x%lX", v);
+    return b;
+}
+
+bool iguais_sem_caixa(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        auto baixa = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+        return baixa(x) == baixa(y);
+    });
+}
+
+// FNV-1a: enough to tell "still what we wrote" from "changed since"; not a security measure.
+std::string resumo(std::string_view texto) {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : texto) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    char b[20];
+    std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(h));
+    return b;
+}
+
+std::optional<std::string> le_arquivo(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    if (!f)
+        return std::nullopt;
+    std::ostringstream s;
+    s << f.rdbuf();
+    if (f.bad())
+        return std::nullopt;
+    return s.str();
+}
+
+// Through a temporary file and a rename, so a failed write never leaves half a file.
+bool grava_arquivo(const fs::path& p, std::string_view texto, bool executavel, std::string& erro) {
+    fs::path tmp = p;
+    tmp += ".korvel_tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f || !f.write(texto.data(), static_cast<std::streamsize>(texto.size())) || !f.flush()) {
+            erro = "cannot write " + tmp.string();
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    if (executavel)
+        fs::permissions(tmp,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        ec);
+    if (!ec)
+        fs::rename(tmp, p, ec);
+    if (ec) {
+        erro = "cannot write " + p.string() + ": " + ec.message();
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+// name -> hash of what the generator last wrote.
+std::map<std::string, std::string> le_registro(const fs::path& pasta) {
+    std::map<std::string, std::string> r;
+    auto texto = le_arquivo(pasta / nome_registro);
+    if (!texto)
+        return r;
+    std::istringstream linhas(*texto);
+    std::string linha;
+    while (std::getline(linhas, linha)) {
+        auto espaco = linha.find(' ');
+        if (espaco != 16 || linha.size() <= 17)
+            continue; // not ours: ignored, the file it names counts as the user's
+        r[linha.substr(17)] = linha.substr(0, 16);
+    }
+    return r;
+}
+
+std::string texto_registro(const std::map<std::string, std::string>& r) {
+    std::string t = "# Files written by gera_pastas and their hashes; a file whose content no longer\n"
+                    "# matches is the user's and is never overwritten.\n";
+    for (const auto& [nome, h] : r)
+        t += h + " " + nome + "\n";
+    return t;
+}
+
+struct ArquivoGerado {
+    std::string nome;
+    std::string texto;
+    bool executavel = false;
+};
+
+void escreve_pasta(const fs::path& pasta, const std::vector<ArquivoGerado>& arquivos, RelatorioGeracao& rel) {
+    auto registro = le_registro(pasta);
+    bool registro_mudou = false;
+    for (const ArquivoGerado& a : arquivos) {
+        const fs::path p = pasta / a.nome;
+        const std::string novo = resumo(a.texto);
+        std::error_code ec;
+        const bool existe = fs::exists(fs::symlink_status(p, ec));
+        if (existe) {
+            if (!fs::is_regular_file(fs::symlink_status(p, ec))) {
+                rel.mantidos.push_back(p.string());
+                continue;
+            }
+            auto atual = le_arquivo(p);
+            if (!atual) {
+                rel.erros.push_back("cannot read " + p.string());
+                continue;
+            }
+            if (*atual == a.texto) {
+                ++rel.iguais;
+                if (registro[a.nome] != novo) {
+                    registro[a.nome] = novo;
+                    registro_mudou = true;
+                }
+                continue;
+            }
+            auto anterior = registro.find(a.nome);
+            if (anterior == registro.end() || anterior->second != resumo(*atual)) {
+                rel.mantidos.push_back(p.string());
+                continue;
+            }
+        }
+        std::string erro;
+        if (!grava_arquivo(p, a.texto, a.executavel, erro)) {
+            rel.erros.push_back(erro);
+            continue;
+        }
+        ++rel.escritos;
+        registro[a.nome] = novo;
+        registro_mudou = true;
+    }
+    if (registro_mudou) {
+        std::string erro;
+        if (!grava_arquivo(pasta / nome_registro, texto_registro(registro), false, erro))
+            rel.erros.push_back(erro);
+    }
+}
+
+} // namespace
+
+fs::path resolve_pasta(const fs::path& raiz, std::string_view pasta_firmware) {
+    fs::path atual = raiz;
+    std::size_t i = 0;
+    while (i <= pasta_firmware.size()) {
+        std::size_t fim = pasta_firmware.find('\\', i);
+        if (fim == std::string_view::npos)
+            fim = pasta_firmware.size();
+        std::string_view parte = pasta_firmware.substr(i, fim - i);
+        i = fim + 1;
+        if (parte.empty() || parte == "." || parte == "..")
+            continue;
+        fs::path exata = atual / std::string(parte);
+        std::error_code ec;
+        if (!fs::exists(exata, ec)) {
+            for (fs::directory_iterator it(atual, ec), fim_it; !ec && it != fim_it; it.increment(ec)) {
+                if (iguais_sem_caixa(it->path().filename().string(), parte)) {
+                    exata = it->path();
+                    break;
+                }
+            }
+        }
+        atual = exata;
+    }
+    return atual;
+}
+
+std::string texto_modelo_h(const compiler::TModeloControlador& m) {
+    const Chip* c = chip(m.mcu);
+    const LimitesOperandos l = c ? c->limites : limites_1k;
+    const bool bloco = m.mapa.inicio_bloco < m.mapa.inicio_programa;
+    std::string t;
+    t += "/* Model " + std::to_string(m.numero) + " on the " + std::string(m.mcu) +
+         ". Written by gera_pastas from the model table. */\n";
+    t += "#ifndef MODELO_H\n#define MODELO_H\n\n";
+    t += "#define MODELO " + std::to_string(m.numero) + "\n\n";
+    t += "/* Highest operand number of each family the tables hold (the compiler refuses more). */\n";
+    t += "#define N_I " + std::to_string(l.I) + "\n";
+    t += "#define N_Q " + std::to_string(l.Q) + "\n";
+    t += "#define N_R " + std::to_string(l.R) + "\n";
+    t += "#define N_T " + std::to_string(l.T) + "\n";
+    t += "#define N_C " + std::to_string(l.C) + "\n";
+    t += "#define N_M " + std::to_string(l.M) + "\n";
+    t += "#define N_L " + std::to_string(l.L) + "\n\n";
+    t += std::string("/* The configuration block sits right below the program") +
+         (bloco ? "." : ": not on this model, whose block lies above the program start.") + " */\n";
+    t += "#define BLOCO_CONFIG " + std::string(bloco ? "1" : "0") + "\n";
+    t += "#define BLOCO_PI " + std::string(c && c->bloco_pi ? "1" : "0") + "\n\n";
+    t += "#endif\n";
+    return t;
+}
+
+std::string texto_modelo_mk(const compiler::TModeloControlador& m) {
+    const Chip* c = chip(m.mcu);
+    const bool bloco = m.mapa.inicio_bloco < m.mapa.inicio_programa;
+    unsigned limite = m.mapa.limite_flash;
+    std::string nota_limite;
+    if (c && limite > c->flash) {
+        limite = c->flash;
+        nota_limite = "# The table's flash limit (" + hex(m.mapa.limite_flash) + ") lies beyond the " +
+                      std::string(m.mcu) + "'s flash: the chip's end holds.\n";
+    }
+    std::string t;
+    t += "# Model " + std::to_string(m.numero) + " \"" + std::string(m.legenda_lista) +
+         "\". Written by gera_pastas from the model table.\n";
+    t += "MODELO = " + std::to_string(m.numero) + "\n";
+    t += "MCU = " + std::string(m.mcu) + "\n";
+    t += "F_CPU = " + std::to_string(c ? c->f_cpu : 8000000UL) + "\n";
+    t += "INICIO_PROGRAMA = " + hex(m.mapa.inicio_programa) + "\n";
+    t += nota_limite;
+    t += "LIMITE_FLASH = " + hex(limite) + "\n";
+    t += "INICIO_BLOCO = " + (bloco ? hex(m.mapa.inicio_bloco) : std::string()) + "\n";
+    // SRAM addresses as the linker sees them (data space starts at 0x800000).
+    t += "FIM_RAM = " + hex(0x800000UL + (c ? c->ram_fim + 1 : 0)) + "\n";
+    t += "RESERVA_PILHA = " + std::to_string(c ? c->reserva_pilha : 0) + "\n";
+    return t;
+}
+
+RelatorioGeracao gera_pastas(const fs::path& pasta_modelo, const fs::path& destino) {
+    RelatorioGeracao rel;
+    std::vector<ArquivoGerado> comuns;
+    for (std::string_view nome : arquivos_modelo) {
+        auto texto = le_arquivo(pasta_modelo / nome);
+        if (!texto) {
+            rel.erros.push_back("template file missing: " + (pasta_modelo / nome).string());
+            return rel;
+        }
+        comuns.push_back({std::string(nome), std::move(*texto), false});
+    }
+    auto script = le_arquivo(pasta_modelo / nome_script_monta);
+    if (!script) {
+        rel.erros.push_back("template file missing: " + (pasta_modelo / nome_script_monta).string());
+        return rel;
+    }
+    std::error_code ec;
+    fs::create_directories(destino, ec);
+    if (ec || !fs::is_directory(destino, ec)) {
+        rel.erros.push_back("cannot create the runtime folder " + destino.string());
+        return rel;
+    }
+
+    for (const compiler::TModeloControlador& m : compiler::tabela_modelos()) {
+        if (!chip(m.mcu)) {
+            rel.erros.push_back("model " + std::to_string(m.numero) + ": no firmware for the chip " +
+                                std::string(m.mcu));
+            continue;
+        }
+        const fs::path pasta = resolve_pasta(destino, m.pasta_firmware);
+        fs::create_directories(pasta, ec);
+        if (ec || !fs::is_directory(pasta, ec)) {
+            rel.erros.push_back("model " + std::to_string(m.numero) + ": cannot create " + pasta.string());
+            ec.clear();
+            continue;
+        }
+        std::vector<ArquivoGerado> arquivos = comuns;
+        arquivos.push_back({"modelo.h", texto_modelo_h(m), false});
+        arquivos.push_back({"modelo.mk", texto_modelo_mk(m), false});
+        if (m.comando_montagem == compiler::ComandoMontagem::monta_bat)
+            arquivos.push_back({std::string(nome_script_monta), *script, true});
+        escreve_pasta(pasta, arquivos, rel);
+    }
+    return rel;
+}
+
+} // namespace korvel::firmware

@@ -1,0 +1,12 @@
+korvel_gtest(test_firmware_pastas
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pastas.cpp
+  LIBS korvel_firmware)
+target_compile_definitions(test_firmware_pastas PRIVATE
+  KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo")
+
+korvel_gtest(test_firmware_montagem
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_montagem.cpp
+  LIBS korvel_firmware)
+target_compile_definitions(test_firmware_montagem PRIVATE
+  KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo"
+  KORVEL_FIRMWARE_AMOSTRAS="${CMAKE_CURRENT_LIST_DIR}/amostras")

@@ -1,0 +1,284 @@
+// Real builds of generated folders with the AVR toolchain, as the compile runs them: "make clean",
+// then "make" (or the USB models' script). Skipped, visibly, where avr-gcc is not installed.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "firmware/pastas.h"
+#include "ide/compiler/modelos.h"
+#include "tests/support/pasta_temporaria.h"
+
+namespace fs = std::filesystem;
+using namespace korvel::firmware;
+
+namespace {
+
+const fs::path modelo_dir = KORVEL_FIRMWARE_MODELO;
+const fs::path amostras = KORVEL_FIRMWARE_AMOSTRAS;
+
+struct Saida {
+    int codigo = -1;
+    std::string texto;
+};
+
+// Runs argv in `pasta` (fork/exec, no shell), with stdout and stderr captured.
+Saida executa(const std::vector<std::string>& argv, const fs::path& pasta) {
+    int canal[2];
+    if (pipe(canal) != 0)
+        return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(canal[1], 1);
+        dup2(canal[1], 2);
+        close(canal[0]);
+        close(canal[1]);
+        if (chdir(pasta.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(canal[1]);
+    Saida s;
+    char b[4096];
+    ssize_t n;
+    while ((n = read(canal[0], b, sizeof b)) > 0)
+        s.texto.append(b, static_cast<std::size_t>(n));
+    close(canal[0]);
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    return s;
+}
+
+bool tem_programa(const char* nome) {
+    const char* path = std::getenv("PATH");
+    std::istringstream partes(path ? path : "");
+    std::string d;
+    while (std::getline(partes, d, ':'))
+        if (!d.empty() && access((fs::path(d) / nome).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+#define PRECISA_AVR()                                                                                   \
+    do {                                                                                                \
+        if (!tem_programa("avr-gcc") || !tem_programa("make"))                                          \
+            GTEST_SKIP() << "avr-gcc or make not installed: firmware builds not tested";                \
+    } while (0)
+
+std::string le(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct Registro {
+    unsigned endereco;
+    unsigned tipo;
+    std::vector<unsigned char> dados;
+};
+
+// Strict Intel HEX reading (checksums checked), so a malformed image fails the test.
+std::optional<std::vector<Registro>> le_hex(const std::string& texto) {
+    std::vector<Registro> r;
+    std::istringstream in(texto);
+    std::string linha;
+    while (std::getline(in, linha)) {
+        if (!linha.empty() && linha.back() == '\r')
+            linha.pop_back();
+        if (linha.size() < 11 || linha[0] != ':' || linha.size() % 2 == 0)
+            return std::nullopt;
+        std::vector<unsigned> b;
+        for (std::size_t i = 1; i < linha.size(); i += 2)
+            b.push_back(static_cast<unsigned>(std::stoul(linha.substr(i, 2), nullptr, 16)));
+        unsigned soma = 0;
+        for (unsigned v : b)
+            soma += v;
+        if ((soma & 0xff) != 0 || b[0] + 5 != b.size())
+            return std::nullopt;
+        Registro reg{(b[1] << 8) | b[2], b[3], {}};
+        for (std::size_t i = 4; i + 1 < b.size(); ++i)
+            reg.dados.push_back(static_cast<unsigned char>(b[i]));
+        r.push_back(std::move(reg));
+    }
+    return r;
+}
+
+struct Pasta {
+    korvel::teste::PastaTemporaria tmp;
+    korvel::compiler::TModeloControlador modelo;
+    fs::path caminho;
+
+    explicit Pasta(int n) : modelo(*korvel::compiler::modelo(n)) {
+        auto rel = gera_pastas(modelo_dir, tmp.caminho());
+        EXPECT_TRUE(rel.ok());
+        caminho = resolve_pasta(tmp.caminho(), modelo.pasta_firmware);
+    }
+
+    void poe(const std::string& amostra, const std::string& nome) {
+        fs::copy_file(amostras / amostra, caminho / nome, fs::copy_options::overwrite_existing);
+    }
+
+    // What the compile does: clean, then the model's build command.
+    Saida monta() {
+        fs::remove(caminho / "PLC_download.hex");
+        Saida limpa = executa({"make", "clean"}, caminho);
+        EXPECT_EQ(limpa.codigo, 0) << limpa.texto;
+        if (modelo.comando_montagem == korvel::compiler::ComandoMontagem::monta_bat)
+            return executa({(caminho / nome_script_monta).string()}, caminho);
+        return executa({"make"}, caminho);
+    }
+};
+
+struct CasoMontagem {
+    int modelo;
+    const char* programa;
+    const char* ihm; // nullptr: no "ihm.c"
+};
+
+std::ostream& operator<<(std::ostream& o, const CasoMontagem& c) {
+    return o << "model " << c.modelo << " " << c.programa << (c.ihm ? std::string(" + ") + c.ihm : "");
+}
+
+class Montagem : public ::testing::TestWithParam<CasoMontagem> {};
+
+// The image holds the firmware, then the configuration block, then the program as the last run of
+// records before the end record, each where the model's memory map puts it: what the HEX reader
+// relies on.
+TEST_P(Montagem, ImageSitsWhereTheMemoryMapSays) {
+    PRECISA_AVR();
+    const CasoMontagem caso = GetParam();
+    Pasta p(caso.modelo);
+    p.poe(caso.programa, "PLC.c");
+    if (caso.ihm)
+        p.poe(caso.ihm, "ihm.c");
+    Saida s = p.monta();
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    ASSERT_TRUE(fs::exists(p.caminho / "PLC_download.hex")) << s.texto;
+
+    auto regs = le_hex(le(p.caminho / "PLC_download.hex"));
+    ASSERT_TRUE(regs) << "malformed HEX file";
+    ASSERT_GE(regs->size(), 2u);
+    ASSERT_EQ(regs->back().tipo, 1u) << "the file must end with the end record";
+    for (std::size_t i = 0; i + 1 < regs->size(); ++i)
+        ASSERT_EQ((*regs)[i].tipo, 0u) << "only data records before the end";
+
+    const auto& mapa = p.modelo.mapa;
+    const unsigned P = mapa.inicio_programa;
+    // Program: the records from the first one at P to the end record, in 16-byte steps.
+    std::size_t primeiro = 0;
+    while (primeiro < regs->size() && (*regs)[primeiro].endereco != P)
+        ++primeiro;
+    ASSERT_LT(primeiro, regs->size() - 1) << "no record at the program start";
+    unsigned esperado = P, bytes_programa = 0;
+    for (std::size_t i = primeiro; i + 1 < regs->size(); ++i) {
+        ASSERT_EQ((*regs)[i].endereco, esperado) << "program records broken at record " << i;
+        bytes_programa += static_cast<unsigned>((*regs)[i].dados.size());
+        esperado += 16;
+    }
+    EXPECT_GT(bytes_programa, 0u);
+    EXPECT_LE(P + bytes_programa, mapa.limite_flash);
+
+    // Nothing else at or above the program start, and the block where the map puts it. Where the
+    // block lies above the program start the image has none: the program may run over its place.
+    unsigned bytes_bloco = 0, proximo_bloco = mapa.inicio_bloco;
+    for (std::size_t i = 0; i < primeiro; ++i) {
+        const Registro& r = (*regs)[i];
+        EXPECT_LT(r.endereco, P) << "a record before the program lies above its start";
+        if (r.endereco == proximo_bloco) {
+            bytes_bloco += static_cast<unsigned>(r.dados.size());
+            proximo_bloco += 16;
+        }
+    }
+    const bool bloco_abaixo = mapa.inicio_bloco < P;
+    EXPECT_EQ(bytes_bloco, bloco_abaixo ? 512u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CadaChip, Montagem,
+    ::testing::Values(CasoMontagem{2, "PLC_simples.c", nullptr},   // atmega8, least room below the block
+                      CasoMontagem{1, "PLC_completo.c", nullptr},  // atmega8
+                      CasoMontagem{7, "PLC_completo.c", nullptr},  // atmega16
+                      CasoMontagem{46, "PLC_completo.c", nullptr}, // atmega164p
+                      CasoMontagem{25, "PLC_completo.c", "ihm_contdisp_proprio.c"},  // atmega32
+                      CasoMontagem{53, "PLC_completo.c", "ihm_contdisp_firmware.c"}, // atmega32
+                      CasoMontagem{47, "PLC_completo.c", nullptr}, // atmega644p
+                      CasoMontagem{26, "PLC_completo.c", "ihm_contdisp_proprio.c"}, // block above the program
+                      CasoMontagem{71, "PLC_completo.c", nullptr},  // atmega32u2, USB script
+                      CasoMontagem{68, "PLC_completo.c", nullptr})); // atxmega128a4u, USB script
+
+// A program of `linhas` math lines, like the generator writes them; each result feeds later lines,
+// so the compiler cannot drop any.
+std::string programa_grande(int linhas) {
+    std::string t = "#include \"firmware.h\"\n#include <avr/eeprom.h>\nint multiplicador;\n"
+                    "extern timerplc_init(void)\n{\n}\nextern programa(void)\n{\n";
+    for (int i = 0; i < linhas; ++i)
+        t += "M[" + std::to_string(1 + i % 40) + "]=M[" + std::to_string(1 + (i * 7) % 40) + "]*M[" +
+             std::to_string(1 + (i * 13) % 40) + "]+" + std::to_string(i) + ";\n";
+    return t + "}\n";
+}
+
+TEST(MontagemLimites, AProgramTooBigForFlashOrRamLeavesNoImage) {
+    PRECISA_AVR();
+    Pasta p(2); // atmega8, 3024 bytes of program memory
+    {
+        std::ofstream(p.caminho / "PLC.c") << programa_grande(40);
+        ASSERT_EQ(p.monta().codigo, 0);
+        ASSERT_TRUE(fs::exists(p.caminho / "PLC_download.hex"));
+    }
+    {
+        std::ofstream(p.caminho / "PLC.c") << programa_grande(400);
+        Saida s = p.monta();
+        EXPECT_NE(s.codigo, 0);
+        EXPECT_FALSE(fs::exists(p.caminho / "PLC_download.hex"));
+        EXPECT_NE(s.texto.find("does not fit in this model's program memory"), std::string::npos) << s.texto;
+    }
+    {
+        // The program's own data on a 1 KB part: the linker alone would let this through.
+        std::ofstream(p.caminho / "PLC.c") << "#include \"firmware.h\"\nchar grande[400];\n"
+                                              "extern timerplc_init(void)\n{\n}\n"
+                                              "extern programa(void)\n{\ngrande[I[1]]=1;\n}\n";
+        Saida s = p.monta();
+        EXPECT_NE(s.codigo, 0);
+        EXPECT_FALSE(fs::exists(p.caminho / "PLC_download.hex"));
+        EXPECT_NE(s.texto.find("do not fit in this model's RAM"), std::string::npos) << s.texto;
+    }
+    {
+        // The empty "PLC.c" the compile leaves after a program that did not fit.
+        std::ofstream(p.caminho / "PLC.c", std::ios::trunc);
+        EXPECT_NE(p.monta().codigo, 0);
+        EXPECT_FALSE(fs::exists(p.caminho / "PLC_download.hex"));
+    }
+}
+
+TEST(MontagemLimites, CleanKeepsTheProgramSources) {
+    PRECISA_AVR();
+    Pasta p(53);
+    p.poe("PLC_simples.c", "PLC.c");
+    p.poe("ihm_contdisp_firmware.c", "ihm.c");
+    ASSERT_EQ(p.monta().codigo, 0);
+    ASSERT_TRUE(fs::exists(p.caminho / "PLC_download.hex"));
+    Saida s = executa({"make", "clean"}, p.caminho);
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    EXPECT_EQ(le(p.caminho / "PLC.c"), le(amostras / "PLC_simples.c"));
+    EXPECT_EQ(le(p.caminho / "ihm.c"), le(amostras / "ihm_contdisp_firmware.c"));
+    for (const char* gerado : {"PLC_download.hex", "PLC.o", "firmware.o", "PLC_firmware.elf", "ihm.o"})
+        EXPECT_FALSE(fs::exists(p.caminho / gerado)) << gerado;
+    for (auto nome : arquivos_modelo)
+        EXPECT_TRUE(fs::exists(p.caminho / nome)) << nome;
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The folder generator: names and case of the 71 folders, per-model values, and the rule that a
+// user's files are never overwritten.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "firmware/limites.h"
+#include "firmware/pastas.h"
+#include "tests/support/pasta_temporaria.h"
+
+namespace fs = std::filesystem;
+using korvel::compiler::tabela_modelos;
+using namespace korvel::firmware;
+
+namespace {
+
+const fs::path modelo_dir = KORVEL_FIRMWARE_MODELO;
+
+std::string le(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void grava(const fs::path& p, const std::string& t) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f << t;
+}
+
+// Whether `pai` holds an entry spelled exactly `nome` (the file system may not care about case).
+bool tem_entrada_exata(const fs::path& pai, const std::string& nome) {
+    for (const auto& e : fs::directory_iterator(pai))
+        if (e.path().filename().string() == nome)
+            return true;
+    return false;
+}
+
+std::vector<std::string> partes(std::string_view pasta_firmware) {
+    std::vector<std::string> r;
+    std::string atual;
+    for (char c : pasta_firmware) {
+        if (c == '\\') {
+            if (!atual.empty())
+                r.push_back(atual);
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    if (!atual.empty())
+        r.push_back(atual);
+    return r;
+}
+
+std::string valor_mk(const std::string& mk, const std::string& chave) {
+    std::istringstream in(mk);
+    std::string linha;
+    while (std::getline(in, linha))
+        if (linha.rfind(chave + " = ", 0) == 0)
+            return linha.substr(chave.size() + 3);
+    return "<absent>";
+}
+
+std::string hexa(unsigned v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%X", v);
+    return b;
+}
+
+TEST(FirmwareFolders, AllModelsUnderTheirExactNamesWithTheirChipAndMap) {
+    korvel::teste::PastaTemporaria tmp;
+    auto rel = gera_pastas(modelo_dir, tmp.caminho());
+    ASSERT_TRUE(rel.ok()) << rel.erros.front();
+    EXPECT_TRUE(rel.mantidos.empty());
+
+    std::set<std::string> nomes_sem_caixa;
+    for (const auto& m : tabela_modelos()) {
+        SCOPED_TRACE("model " + std::to_string(m.numero));
+        fs::path pasta = tmp.caminho();
+        for (const std::string& parte : partes(m.pasta_firmware)) {
+            ASSERT_TRUE(tem_entrada_exata(pasta, parte)) << parte << " under " << pasta;
+            pasta /= parte;
+        }
+        std::string chave(m.pasta_firmware);
+        std::transform(chave.begin(), chave.end(), chave.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_TRUE(nomes_sem_caixa.insert(chave).second) << "folder shared with another model";
+
+        for (auto nome : arquivos_modelo)
+            EXPECT_TRUE(fs::is_regular_file(pasta / nome)) << nome;
+        const std::string mk = le(pasta / "modelo.mk");
+        EXPECT_EQ(valor_mk(mk, "MCU"), m.mcu);
+        EXPECT_EQ(valor_mk(mk, "INICIO_PROGRAMA"), hexa(m.mapa.inicio_programa));
+        const bool bloco_abaixo = m.mapa.inicio_bloco < m.mapa.inicio_programa;
+        EXPECT_EQ(valor_mk(mk, "INICIO_BLOCO"), bloco_abaixo ? hexa(m.mapa.inicio_bloco) : "");
+        const Chip* c = chip(m.mcu);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(valor_mk(mk, "LIMITE_FLASH"), hexa(std::min(m.mapa.limite_flash, c->flash)));
+
+        const std::string h = le(pasta / "modelo.h");
+        const auto l = limites_operandos(m.numero);
+        ASSERT_TRUE(l);
+        EXPECT_NE(h.find("#define N_I " + std::to_string(l->I) + "\n"), std::string::npos);
+        EXPECT_NE(h.find("#define N_M " + std::to_string(l->M) + "\n"), std::string::npos);
+        EXPECT_NE(h.find("#define MODELO " + std::to_string(m.numero) + "\n"), std::string::npos);
+
+        const bool usb = m.comando_montagem == korvel::compiler::ComandoMontagem::monta_bat;
+        EXPECT_EQ(fs::exists(pasta / nome_script_monta), usb);
+        if (usb) {
+            EXPECT_NE(fs::status(pasta / nome_script_monta).permissions() & fs::perms::owner_exec, fs::perms::none);
+        }
+    }
+    // Model 68's parent folder holds only its nested folder.
+    EXPECT_FALSE(fs::exists(tmp / "firmware_ktrv13_8DI8DO2AI2AO_OEM" / "makefile"));
+    // The model whose table limit passes its chip's flash is held to the chip.
+    EXPECT_NE(le(tmp / "firmware_KTrv31_IHM_2DI1AI5DO_MODBUS" / "modelo.mk").find("lies beyond"), std::string::npos);
+}
+
+TEST(FirmwareFolders, RegenerationKeepsTheUsersFilesAndUpdatesOnlyItsOwn) {
+    korvel::teste::PastaTemporaria tmp;
+    ASSERT_TRUE(gera_pastas(modelo_dir, tmp.caminho()).ok());
+    const fs::path m1 = tmp / "firmware_ktrv11";
+    const fs::path m2 = tmp / "firmware_ktrv12";
+    const fs::path m7 = tmp / "firmware_ktrv11EX";
+
+    grava(m1 / "makefile", "# my own makefile\n");        // the user's edit
+    fs::remove(m2 / "firmware.h");                            // lost file
+    grava(m7 / "PLC.c", "/* program */\n");                   // never the generator's business
+    // A file the generator wrote long ago and nobody touched since: brought up to date.
+    const std::string antigo = "/* older template */\n";
+    grava(m7 / "firmware.c", antigo);
+    std::string registro = le(m7 / nome_registro);
+    {
+        std::uint64_t h = 1469598103934665603ULL;
+        for (unsigned char c : antigo) {
+            h ^= c;
+            h *= 1099511628211ULL;
+        }
+        char b[20];
+        std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(h));
+        const std::string linha_antiga = registro.substr(registro.find(" firmware.c\n") - 16, 16);
+        registro.replace(registro.find(linha_antiga), 16, b);
+        grava(m7 / nome_registro, registro);
+    }
+
+    auto rel = gera_pastas(modelo_dir, tmp.caminho());
+    ASSERT_TRUE(rel.ok());
+    EXPECT_EQ(rel.escritos, 2); // m2's firmware.h, m7's firmware.c
+    ASSERT_EQ(rel.mantidos.size(), 1u);
+    EXPECT_EQ(fs::path(rel.mantidos[0]), m1 / "makefile");
+    EXPECT_EQ(le(m1 / "makefile"), "# my own makefile\n");
+    EXPECT_EQ(le(m2 / "firmware.h"), le(modelo_dir / "firmware.h"));
+    EXPECT_EQ(le(m7 / "firmware.c"), le(modelo_dir / "firmware.c"));
+    EXPECT_EQ(le(m7 / "PLC.c"), "/* program */\n");
+
+    // A file that was there before any generation is the user's too.
+    korvel::teste::PastaTemporaria outro;
+    fs::create_directories(outro / "firmware_ktrv12");
+    grava(outro / "firmware_ktrv12" / "firmware.h", "/* vendor header */\n");
+    auto rel2 = gera_pastas(modelo_dir, outro.caminho());
+    ASSERT_EQ(rel2.mantidos.size(), 1u);
+    EXPECT_EQ(le(outro / "firmware_ktrv12" / "firmware.h"), "/* vendor header */\n");
+}
+
+TEST(FirmwareFolders, AnExistingFolderUnderAnotherCaseIsUsedNotDoubled) {
+    korvel::teste::PastaTemporaria tmp;
+    fs::create_directories(tmp / "FIRMWARE_KTRV11");
+    fs::create_directories(tmp / "Firmware_KTRV13_8DI8DO2AI2AO_oem" / "user_rv13");
+    ASSERT_TRUE(gera_pastas(modelo_dir, tmp.caminho()).ok());
+    EXPECT_TRUE(fs::exists(tmp / "FIRMWARE_KTRV11" / "makefile"));
+    EXPECT_FALSE(tem_entrada_exata(tmp.caminho(), "firmware_ktrv11"));
+    EXPECT_TRUE(fs::exists(tmp / "Firmware_KTRV13_8DI8DO2AI2AO_oem" / "user_rv13" / "monta.sh"));
+    EXPECT_FALSE(tem_entrada_exata(tmp.caminho(), "firmware_ktrv13_8DI8DO2AI2AO_OEM"));
+}
+
+TEST(FirmwareFolders, MissingTemplateOrUnusableRuntimeIsAClearError) {
+    korvel::teste::PastaTemporaria tmp;
+    auto rel = gera_pastas(tmp / "nowhere", tmp / "runtime");
+    ASSERT_FALSE(rel.ok());
+    EXPECT_NE(rel.erros[0].find("template file missing"), std::string::npos);
+    EXPECT_FALSE(fs::exists(tmp / "runtime"));
+
+    grava(tmp / "a_file", "x");
+    auto rel2 = gera_pastas(modelo_dir, tmp / "a_file");
+    ASSERT_FALSE(rel2.ok());
+    EXPECT_EQ(le(tmp / "a_file"), "x");
+}
+
+TEST(OperandLimits, FollowEachChipsRam) {
+    struct Caso {
+        int modelo;
+        LimitesOperandos esperado;
+    };
+    const Caso casos[] = {
+        {1, limites_1k},          // atmega8
+        {7, limites_1k},          // atmega16
+        {46, limites_1k},         // atmega164p
+        {71, limites_1k},         // atmega32u2
+        {25, limites_2k},         // atmega32
+        {47, limites_completos},  // atmega644p
+        {68, limites_completos},  // atxmega128a4u
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        EXPECT_EQ(limites_operandos(c.modelo), c.esperado);
+    }
+    EXPECT_FALSE(limites_operandos(0));
+    EXPECT_FALSE(limites_operandos(72));
+    for (const auto& m : tabela_modelos())
+        EXPECT_TRUE(limites_operandos(m.numero)) << m.numero;
+    // What debugging polls must exist on every chip.
+    for (const Chip& c : chips) {
+        EXPECT_GE(c.limites.T, 20) << c.mcu;
+        EXPECT_GE(c.limites.C, 30) << c.mcu;
+        EXPECT_GE(c.limites.I, 14) << c.mcu; // the menu keys I11..I14
+        EXPECT_GE(c.limites.M, 25) << c.mcu; // the PI block's M11..M25
+    }
+}
+
+} // namespace
