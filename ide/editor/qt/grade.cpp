@@ -342,4 +342,8 @@ void SuperficieGrade::mouseDoubleClickEvent(QMouseEvent* e) {
     grade_.figDblclick(e->position().toPoint());
 }
 
+void SuperficieGrade::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+}
+
 } // namespace korvel::editor::qt

@@ -1,0 +1,364 @@
+#include "ide/shell/partida.h"
+#include "tests/support/dialogos_roteiro.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+using korvel::Icone;
+using korvel::editor::Cursor;
+using korvel::editor::LadderProgram;
+using korvel::shell::EstadoPrograma;
+using korvel::shell::Partida;
+using korvel::shell::PassosPartida;
+using korvel::teste::DialogosRoteiro;
+
+namespace {
+
+// A start-up in a scratch folder of its own, its steps recorded.
+struct Abertura {
+    QTemporaryDir pasta;
+    DialogosRoteiro dialogos;
+    std::vector<std::string> passos;
+    std::optional<std::string> porta;
+    Partida partida;
+
+    Abertura()
+        : partida(dialogos, pasta.path().toStdString(), passos_gravados(), Partida::intervalo_abertura_ms) {}
+
+    PassosPartida passos_gravados() {
+        PassosPartida p;
+        p.cria_avaliador = [this](EstadoPrograma&) { passos.push_back("avaliador"); };
+        p.le_porta = [this](const std::filesystem::path& dir) {
+            passos.push_back("porta:" + dir.string());
+            return porta;
+        };
+        p.nomeia_variaveis = [this](EstadoPrograma&) { passos.push_back("variaveis"); };
+        p.cria_itens_dde = [this](EstadoPrograma&) { passos.push_back("dde"); };
+        p.ao_finalizar = [this](EstadoPrograma&) { passos.push_back("fim"); };
+        return p;
+    }
+    korvel::editor::qt::TForm1& form1() { return partida.form1(); }
+    QAbstractButton* botao(const char* n) { return form1().botao(QString::fromLatin1(n)); }
+    QString texto(const char* n) { return form1().rotulo(QString::fromLatin1(n))->text(); }
+    void abre_ate_a_grade() {
+        partida.inicia();
+        for (int i = 0; i < Partida::ticks_para_montar; ++i)
+            partida.Timer7Timer();
+    }
+};
+
+} // namespace
+
+class TestePartida : public QObject {
+    Q_OBJECT
+private slots:
+    void janelas_criadas_na_ordem() {
+        Abertura a;
+        QStringList nomes;
+        for (QWidget* w : a.partida.ordem_criacao())
+            nomes << w->objectName();
+        QCOMPARE(nomes, (QStringList{"Form1", "Form3", "Form4", "Form5", "Form6", "Form7", "Form8", "Form9",
+                                     "Form10", "Form11"}));
+        QCOMPARE(a.form1().windowTitle(), QStringLiteral("Editor LADDER >>> KORVEL1"));
+        QCOMPARE(a.form1().size(), QSize(807, 593));
+        QCOMPARE(a.partida.form4().windowTitle(), QStringLiteral("Memórias Inteiras"));
+        for (QWidget* w : a.partida.ordem_criacao())
+            QVERIFY(!w->isVisible());
+    }
+
+    void abertura_completa() {
+        Abertura a;
+        a.partida.inicia();
+        // Stage 2, in its order, with the start-up folder injected.
+        const std::string dir = a.pasta.path().toStdString();
+        QCOMPARE(a.passos, (std::vector<std::string>{"avaliador", "porta:" + dir, "variaveis", "dde"}));
+        const EstadoPrograma& e = a.partida.estado();
+        QCOMPARE(e.passo_progresso, 200);
+        QCOMPARE(e.modelo_compilado, 100);
+        QCOMPARE(e.dir_inicial.string(), dir);
+        QCOMPARE(e.dir_base.string(), dir);
+        QCOMPARE(e.nome_porta, std::string("COM1")); // no config.prx
+        QCOMPARE(e.programa.tipo_controlador, 1);
+        QCOMPARE(a.texto("Label11"), QStringLiteral("Programando KT-RV11"));
+        QCOMPARE(a.form1().rotulo("Label11")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(a.partida.form10().isVisible());
+        QTimer* t7 = a.form1().timer("Timer7");
+        QVERIFY(t7->isActive());
+        QCOMPARE(t7->interval(), 1000);
+        for (const char* t : {"Timer1", "Timer3", "Timer4", "Timer5", "Timer6"})
+            QVERIFY(!a.form1().timer(t)->isActive());
+
+        // Three ticks; the grid waits for the third.
+        a.partida.Timer7Timer();
+        a.partida.Timer7Timer();
+        QVERIFY(!a.form1().Frame21()->montada());
+        QVERIFY(a.form1().Frame21()->editor_comentario() == nullptr);
+        a.partida.Timer7Timer();
+        QVERIFY(a.form1().Frame21()->montada());
+        QVERIFY(!t7->isActive());
+        QVERIFY(!a.partida.form10().isVisible());
+        QVERIFY(a.form1().isVisible());
+        QCOMPARE(e.ticks_abertura, 3);
+        QCOMPARE(e.cursor, (Cursor{1, 1}));
+        QCOMPARE(a.texto("Label9"), QStringLiteral("Col: 1"));
+        QCOMPARE(a.texto("Label10"), QStringLiteral("Lin: 1"));
+        QVERIFY(a.botao("SpeedButton18")->isEnabled());
+        QCOMPARE(a.botao("SpeedButton18")->text(), QStringLiteral("Compila"));
+        for (const char* b :
+             {"SpeedButton27", "SpeedButton29", "SpeedButton11", "SpeedButton31", "SpeedButton24"})
+            QVERIFY2(!a.botao(b)->isEnabled(), b);
+        QCOMPARE(a.botao("SpeedButton29")->text(), QStringLiteral("Depuração - Desativada"));
+        QCOMPARE(a.botao("SpeedButton11")->text(), QStringLiteral("Simul - Desativada"));
+        QVERIFY(a.botao("SpeedButton29")->isCheckable() && a.botao("SpeedButton11")->isCheckable());
+        auto* g = a.form1().Frame21();
+        QVERIFY(g->editor_comentario()->isHidden() && g->editor_operando()->isHidden());
+        QVERIFY(a.dialogos.registros.empty());
+
+        // A late tick changes nothing.
+        a.partida.Timer7Timer();
+        QCOMPARE(e.ticks_abertura, 4);
+        QVERIFY(!t7->isActive());
+    }
+
+    void porta_lida_do_arquivo() {
+        Abertura a;
+        a.porta = "/dev/ttyUSB0";
+        a.partida.inicia();
+        QCOMPARE(a.partida.estado().nome_porta, std::string("/dev/ttyUSB0"));
+    }
+
+    void tick_real_monta_a_grade() {
+        QTemporaryDir pasta;
+        DialogosRoteiro d;
+        Partida p(d, pasta.path().toStdString(), {}, 1);
+        p.inicia();
+        QTRY_VERIFY_WITH_TIMEOUT(p.form1().Frame21()->montada(), 5000);
+    }
+
+    void pergunta_ao_fechar() {
+        Abertura a;
+        a.abre_ate_a_grade();
+        a.dialogos.respostas = {false};
+        QVERIFY(!a.form1().close());
+        QVERIFY(a.form1().isVisible());
+        QCOMPARE(a.dialogos.registros.size(), std::size_t{1});
+        const auto& r = a.dialogos.registros[0];
+        QCOMPARE(r.tipo, DialogosRoteiro::Tipo::pergunta);
+        QCOMPARE(r.texto, std::string("Deseja finalizar o programa?"));
+        QCOMPARE(r.titulo, std::string("Korvel1"));
+        QCOMPARE(r.icone, Icone::pergunta);
+        QVERIFY(std::find(a.passos.begin(), a.passos.end(), "fim") == a.passos.end());
+
+        a.dialogos.respostas = {true};
+        QVERIFY(a.form1().close());
+        QVERIFY(!a.form1().isVisible());
+        QCOMPARE(a.passos.back(), std::string("fim"));
+    }
+
+    void teclas_menus_e_botoes_antes_da_grade_nao_fazem_nada() {
+        Abertura a;
+        int teclas = 0;
+        a.form1().ao_pressionar_tecla = [&](int) { ++teclas; };
+        a.form1().ao_digitar = [&](const QString&) { ++teclas; };
+        QSignalSpy botoes(&a.form1(), &korvel::editor::qt::TForm1::botao_clicado);
+        QSignalSpy acoes(&a.form1(), &korvel::editor::qt::TForm1::acao_executada);
+        const auto tentar = [&] {
+            for (int k : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right,
+                          Qt::Key_Delete, Qt::Key_A, Qt::Key_T})
+                QTest::keyClick(&a.form1(), static_cast<Qt::Key>(k));
+            for (const char* n : {"FileOpen1", "FileSaveAs1"})
+                a.form1().acao(n)->trigger();
+            for (const char* n : {"SpeedButton18", "SpeedButton2", "SpeedButton30", "SpeedButton20"})
+                a.botao(n)->click();
+        };
+        tentar(); // before the main window is shown
+        a.partida.inicia();
+        a.partida.Timer7Timer();
+        tentar(); // while the splash is up
+        QCOMPARE(teclas, 0);
+        QCOMPARE(botoes.count(), 0);
+        QCOMPARE(acoes.count(), 0);
+        QVERIFY(a.partida.estado().programa == LadderProgram());
+        QVERIFY(a.dialogos.registros.empty());
+
+        a.partida.Timer7Timer();
+        a.partida.Timer7Timer();
+        a.botao("SpeedButton18")->click();
+        QCOMPARE(botoes.count(), 1);
+        QCOMPARE(botoes.at(0).at(0).toString(), QStringLiteral("SpeedButton18"));
+        QTest::keyClick(&a.form1(), Qt::Key_Down);
+        QCOMPARE(teclas, 1);
+    }
+
+    void enter_no_editor_de_comentario_passa_pela_janela() {
+        Abertura a;
+        a.abre_ate_a_grade();
+        auto* g = a.form1().Frame21();
+        g->ComentDblclick(3);
+        QLineEdit* e = g->editor_comentario();
+        e->setText(QStringLiteral("Esteira"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QVERIFY(e->isHidden());
+        QCOMPARE(a.partida.estado().programa.rotulo_linha(3), std::string("Esteira"));
+    }
+
+    void menus_com_legendas_e_atalhos_data() {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("legenda");
+        QTest::addColumn<QKeySequence>("atalho");
+        QTest::newRow("abrir") << "FileOpen1"
+                               << "&Abrir..." << QKeySequence(Qt::CTRL | Qt::Key_A);
+        QTest::newRow("salvar") << "FileSaveAs1"
+                                << "&Salvar Como..." << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("hardware") << "conf_hardware"
+                                  << "&Configurar Hardware" << QKeySequence();
+        QTest::newRow("porta") << "Com_ajuste"
+                               << "&Ajuste Porta Serial" << QKeySequence();
+        QTest::newRow("firmware") << "Grav_firmware"
+                                  << "&Recupera Firmware" << QKeySequence();
+        QTest::newRow("modbus") << "Action1"
+                                << "A&juste Protocolo Comunicação" << QKeySequence();
+        QTest::newRow("crate_filler") << "abre_crate_filler"
+                                      << "&Abre crate_filler" << QKeySequence();
+        QTest::newRow("crane_rig") << "Action5"
+                                   << "Abre crane_rig" << QKeySequence();
+    }
+    void menus_com_legendas_e_atalhos() {
+        QFETCH(QString, acao);
+        QFETCH(QString, legenda);
+        QFETCH(QKeySequence, atalho);
+        Abertura a;
+        QAction* ac = a.form1().acao(acao);
+        QVERIFY(ac);
+        QCOMPARE(ac->text(), legenda);
+        QCOMPARE(ac->shortcut(), atalho);
+        QStringList menus;
+        for (QAction* m : a.form1().ActionMainMenuBar1()->actions())
+            menus << m->text();
+        QCOMPARE(menus, (QStringList{"&Arquivo", "&Comunicação", "&Simulações"}));
+        QCOMPARE(a.form1().ActionMainMenuBar1()->actions().at(2)->menu()->actions().size(), 8);
+    }
+
+    void janelas_do_menu_so_vem_para_a_frente() {
+        Abertura a;
+        a.form1().acao("conf_hardware")->trigger(); // also before the grid: harmless
+        a.form1().acao("conf_hardware")->trigger();
+        QVERIFY(a.partida.form5().isVisible());
+        a.form1().acao("Action1")->trigger();
+        QVERIFY(a.partida.form11().isVisible());
+        a.abre_ate_a_grade();
+        a.botao("SpeedButton33")->click();
+        QVERIFY(a.partida.form8().isVisible());
+        QVERIFY(!a.partida.form7().isVisible()); // IHM stays disabled
+        a.botao("SpeedButton31")->click();
+        QVERIFY(!a.partida.form7().isVisible());
+    }
+
+    void paleta_com_legendas_e_dicas_data() {
+        QTest::addColumn<QString>("botao");
+        QTest::addColumn<QString>("grupo");
+        QTest::addColumn<QString>("legenda");
+        QTest::addColumn<QString>("dica");
+        QTest::newRow("B") << "SpeedButton6"
+                           << "GroupBox1"
+                           << ""
+                           << "Bobina simples - B";
+        QTest::newRow("RE") << "SpeedButton19"
+                            << "GroupBox1"
+                            << ""
+                            << "Bobina Reset - R";
+        QTest::newRow("S") << "SpeedButton15"
+                           << "GroupBox1"
+                           << ""
+                           << "Bobina Set - S";
+        QTest::newRow("RBL") << "SpeedButton22"
+                             << "GroupBox1"
+                             << "RBL"
+                             << "";
+        QTest::newRow("MOVI") << "SpeedButton32"
+                              << "GroupBox1"
+                              << ""
+                              << "";
+        QTest::newRow("TON") << "SpeedButton16"
+                             << "GroupBox1"
+                             << "TON"
+                             << "Temporizador - T";
+        QTest::newRow("CNT") << "SpeedButton17"
+                             << "GroupBox1"
+                             << "CNT"
+                             << "Contador - C";
+        QTest::newRow("MENU") << "SpeedButton24"
+                              << "GroupBox1"
+                              << "MENU"
+                              << "";
+        QTest::newRow("MOV") << "SpeedButton28"
+                             << "GroupBox1"
+                             << ""
+                             << "Movimentação Variáveis - M";
+        QTest::newRow("MAT") << "SpeedButton34"
+                             << "GroupBox1"
+                             << "MAT"
+                             << "";
+        QTest::newRow("H") << "SpeedButton4"
+                           << "GroupBox2"
+                           << ""
+                           << "Conexão horizontal - H";
+        QTest::newRow("NA") << "SpeedButton2"
+                            << "GroupBox2"
+                            << ""
+                            << "Contato Aberto - A";
+        QTest::newRow("NF") << "SpeedButton3"
+                            << "GroupBox2"
+                            << ""
+                            << "Contato Fechado - F";
+        QTest::newRow("V") << "SpeedButton5"
+                           << "GroupBox2"
+                           << ""
+                           << "Conexão Vertical - V";
+        QTest::newRow("COM") << "SpeedButton33"
+                             << "GroupBox2"
+                             << "COM"
+                             << "";
+        QTest::newRow("inserir") << "SpeedButton20"
+                                 << "GroupBox2"
+                                 << "inserir"
+                                 << "Insere uma Linha em Branco";
+        QTest::newRow("Eliminar") << "SpeedButton21"
+                                  << "GroupBox2"
+                                  << "Eliminar"
+                                  << "Elimina Linha";
+        QTest::newRow("Limpar") << "SpeedButton30"
+                                << "GroupBox2"
+                                << "Limpar"
+                                << "Limpa Todo Editor";
+        QTest::newRow("IHM") << "SpeedButton31"
+                             << "GroupBox2"
+                             << "IHM"
+                             << "";
+        QTest::newRow("MAT bloco") << "SpeedButton26"
+                                   << "GroupBox3"
+                                   << ""
+                                   << "Bloco Matemática";
+        QTest::newRow("COMP") << "SpeedButton25"
+                              << "GroupBox3"
+                              << ""
+                              << "Bloco Comparador";
+    }
+    void paleta_com_legendas_e_dicas() {
+        QFETCH(QString, botao);
+        QFETCH(QString, grupo);
+        QFETCH(QString, legenda);
+        QFETCH(QString, dica);
+        Abertura a;
+        QAbstractButton* b = a.form1().botao(botao);
+        QVERIFY(b);
+        QCOMPARE(b->parentWidget()->objectName(), grupo);
+        QCOMPARE(b->text(), legenda);
+        QCOMPARE(b->toolTip(), dica);
+        if (legenda.isEmpty()) QVERIFY(!b->icon().isNull());
+    }
+};
+
+QTEST_MAIN(TestePartida)
+#include "test_partida.moc"
