@@ -27,6 +27,59 @@ inline double bit_da_palavra(double v, int bit) {
     return static_cast<double>((padrao >> bit) & 1u);
 }
 
+inline double calcula_potencia(double a, double b) {
+    return std::pow(a, b);
+}
+inline double calcula_multiplica(double a, double b) {
+    return a * b;
+}
+// A divisor within 1E-30 of zero gives NaN, which the math rows report as a division by zero.
+inline double calcula_divide(double a, double b) {
+    return std::fabs(b) < 1e-30 ? nan : a / b;
+}
+// div and mod work on the truncated operands; a zero divisor gives NaN like "/".
+inline double calcula_div_inteira(double a, double b) {
+    const double d = std::trunc(b);
+    return d == 0.0 ? nan : std::trunc(std::trunc(a) / d);
+}
+inline double calcula_modulo(double a, double b) {
+    const double d = std::trunc(b);
+    return d == 0.0 ? nan : std::fmod(std::trunc(a), d);
+}
+inline double calcula_soma(double a, double b) {
+    return a + b;
+}
+inline double calcula_subtrai(double a, double b) {
+    return a - b;
+}
+inline double calcula_igual(double a, double b) {
+    return logico(a == b);
+}
+inline double calcula_diferente(double a, double b) {
+    return logico(a != b);
+}
+inline double calcula_menor(double a, double b) {
+    return logico(a < b);
+}
+inline double calcula_menor_igual(double a, double b) {
+    return logico(a <= b);
+}
+inline double calcula_maior(double a, double b) {
+    return logico(a > b);
+}
+inline double calcula_maior_igual(double a, double b) {
+    return logico(a >= b);
+}
+inline double calcula_e(double a, double b) {
+    return logico(verdade(a) && verdade(b));
+}
+inline double calcula_ou(double a, double b) {
+    return logico(verdade(a) || verdade(b));
+}
+inline double calcula_ou_exclusivo(double a, double b) {
+    return logico(verdade(a) != verdade(b));
+}
+
 } // namespace
 
 void Avaliador::reserva_pilha(int profundidade) {
@@ -70,88 +123,55 @@ Resultado Avaliador::avalia_sem_cache(std::string_view texto) {
 }
 
 Resultado Avaliador::executa(const Instrucao* inicio, const Instrucao* fim, bool e_logico) {
-    // The compiler sized the stack for this code; sp points past the top.
+    // The top of the stack lives in `topo`; the rest below sp. The compiler sized the stack for
+    // this code (the first push spills a meaningless top, hence no underflow).
     double* sp = pilha_.data();
+    double topo = 0.0;
     for (const Instrucao* i = inicio; i != fim; ++i) {
         switch (i->op) {
         case Operacao::constante:
-            *sp++ = i->constante;
-            continue;
+            *sp++ = topo;
+            topo = i->constante;
+            break;
         case Operacao::variavel:
-            *sp++ = *i->endereco;
-            continue;
+            *sp++ = topo;
+            topo = *i->endereco;
+            break;
+        case Operacao::nao_variavel:
+            *sp++ = topo;
+            topo = logico(!verdade(*i->endereco));
+            break;
         case Operacao::bit_l:
-            *sp++ = bit_da_palavra(*i->endereco, i->bit);
-            continue;
+            *sp++ = topo;
+            topo = bit_da_palavra(*i->endereco, i->bit);
+            break;
         case Operacao::negativo:
-            sp[-1] = -sp[-1];
-            continue;
+            topo = -topo;
+            break;
         case Operacao::nao:
-            sp[-1] = logico(!verdade(sp[-1]));
-            continue;
-        default:
+            topo = logico(!verdade(topo));
             break;
-        }
-        const double b = *--sp;
-        double& a = sp[-1];
-        switch (i->op) {
-        case Operacao::potencia:
-            a = std::pow(a, b);
+#define KORVEL_CASO(nome)                                                                                    \
+    case Operacao::nome:                                                                                     \
+        topo = calcula_##nome(*--sp, topo);                                                                  \
+        break;                                                                                               \
+    case Operacao::nome##_v:                                                                                 \
+        topo = calcula_##nome(topo, *i->endereco);                                                           \
+        break;                                                                                               \
+    case Operacao::nome##_k:                                                                                 \
+        topo = calcula_##nome(topo, i->constante);                                                           \
+        break;
+            KORVEL_OPERACOES_BINARIAS(KORVEL_CASO)
+#undef KORVEL_CASO
+        case Operacao::e_nao_variavel:
+            topo = logico(verdade(topo) && !verdade(*i->endereco));
             break;
-        case Operacao::multiplica:
-            a = a * b;
-            break;
-        case Operacao::divide:
-            a = std::fabs(b) < 1e-30 ? nan : a / b;
-            break;
-        case Operacao::div_inteira: {
-            const double d = std::trunc(b);
-            a = d == 0.0 ? nan : std::trunc(std::trunc(a) / d);
-            break;
-        }
-        case Operacao::modulo: {
-            const double d = std::trunc(b);
-            a = d == 0.0 ? nan : std::fmod(std::trunc(a), d);
-            break;
-        }
-        case Operacao::soma:
-            a = a + b;
-            break;
-        case Operacao::subtrai:
-            a = a - b;
-            break;
-        case Operacao::igual:
-            a = logico(a == b);
-            break;
-        case Operacao::diferente:
-            a = logico(a != b);
-            break;
-        case Operacao::menor:
-            a = logico(a < b);
-            break;
-        case Operacao::menor_igual:
-            a = logico(a <= b);
-            break;
-        case Operacao::maior:
-            a = logico(a > b);
-            break;
-        case Operacao::maior_igual:
-            a = logico(a >= b);
-            break;
-        case Operacao::e:
-            a = logico(verdade(a) && verdade(b));
-            break;
-        case Operacao::ou:
-            a = logico(verdade(a) || verdade(b));
-            break;
-        case Operacao::ou_exclusivo:
-            a = logico(verdade(a) != verdade(b));
-            break;
-        default:
+        case Operacao::ou_nao_variavel:
+            topo = logico(verdade(topo) || !verdade(*i->endereco));
             break;
         }
     }
-    return Resultado{pilha_[0], e_logico};
+    return Resultado{topo, e_logico};
 }
 
 } // namespace korvel::simulation

@@ -55,11 +55,8 @@ std::string Resultado::texto() const {
     return std::string(texto(buf));
 }
 
-bool Resultado::energizado() const {
-    if (logico) return valor > 0.9 && valor < 1.1;
-    if (valor == 1.0) return true;
-    // Only a value that prints as "1" at 10 digits; the rest is far from it.
-    if (!(std::fabs(valor - 1.0) < 1e-9)) return false;
+// Only values within 1E-9 of 1 get here: those that print "1" at 10 digits are energized.
+bool Resultado::imprime_um() const {
     BufferResultado buf;
     return imprime_numero(valor, buf) == "1";
 }

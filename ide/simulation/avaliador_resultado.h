@@ -22,9 +22,16 @@ struct Resultado {
     std::string_view texto(BufferResultado& buf) const;
 
     // A row is energized when its result reads "1" or "True".
-    bool energizado() const;
+    bool energizado() const {
+        if (valor == 1.0) return true; // what contacts and logic give; no printing needed
+        if (logico) return valor > 0.9 && valor < 1.1;
+        return valor > 0.999999999 && valor < 1.000000001 && imprime_um();
+    }
 
     bool operator==(const Resultado&) const = default;
+
+private:
+    bool imprime_um() const;
 };
 
 // A number as a numeric result prints.

@@ -273,6 +273,29 @@ private:
         saida_.codigo.back().endereco = p;
     }
 
+    // Folds a right operand that is one variable or constant into the operator.
+    void emite_binaria(Operacao op, std::size_t direita) {
+        auto& c = saida_.codigo;
+        if (c.size() == direita + 1) {
+            Instrucao& d = c.back();
+            Operacao fundida = d.op;
+            if (d.op == Operacao::variavel)
+                fundida = com_variavel(op);
+            else if (d.op == Operacao::constante)
+                fundida = com_constante(op);
+            else if (d.op == Operacao::nao_variavel && op == Operacao::e)
+                fundida = Operacao::e_nao_variavel;
+            else if (d.op == Operacao::nao_variavel && op == Operacao::ou)
+                fundida = Operacao::ou_nao_variavel;
+            if (fundida != d.op) {
+                d.op = fundida;
+                --pilha_;
+                return;
+            }
+        }
+        emite(op, -1);
+    }
+
     void entra() {
         if (++nivel_ > profundidade_maxima_sintaxe) falha("expression nested too deeply");
     }
@@ -305,7 +328,7 @@ private:
                 logico = false;
                 continue;
             }
-            emite(op, -1);
+            emite_binaria(op, direita);
             logico = true;
         }
     }
@@ -330,8 +353,12 @@ private:
         if (atual_.simbolo != Simbolo::nao) return comparacao();
         entra();
         avanca();
+        const std::size_t operando = saida_.codigo.size();
         negacao();
-        emite(Operacao::nao, 0);
+        if (saida_.codigo.size() == operando + 1 && saida_.codigo.back().op == Operacao::variavel)
+            saida_.codigo.back().op = Operacao::nao_variavel;
+        else
+            emite(Operacao::nao, 0);
         --nivel_;
         return true;
     }
@@ -363,8 +390,9 @@ private:
                 return logico;
             }
             avanca();
+            const std::size_t direita = saida_.codigo.size();
             soma();
-            emite(op, -1);
+            emite_binaria(op, direita);
             logico = true;
         }
     }
@@ -384,8 +412,9 @@ private:
                 return logico;
             }
             avanca();
+            const std::size_t direita = saida_.codigo.size();
             produto();
-            emite(op, -1);
+            emite_binaria(op, direita);
             logico = false;
         }
     }
@@ -411,8 +440,9 @@ private:
                 return logico;
             }
             avanca();
+            const std::size_t direita = saida_.codigo.size();
             potencia();
-            emite(op, -1);
+            emite_binaria(op, direita);
             logico = false;
         }
     }
@@ -421,8 +451,9 @@ private:
         bool logico = unario();
         while (atual_.simbolo == Simbolo::circunflexo) {
             avanca();
+            const std::size_t direita = saida_.codigo.size();
             unario();
-            emite(Operacao::potencia, -1);
+            emite_binaria(Operacao::potencia, direita);
             logico = false;
         }
         return logico;
@@ -434,7 +465,12 @@ private:
         const bool negativo = atual_.simbolo == Simbolo::menos;
         avanca();
         unario();
-        if (negativo) emite(Operacao::negativo, 0);
+        if (negativo) {
+            if (saida_.codigo.back().op == Operacao::constante)
+                saida_.codigo.back().constante = -saida_.codigo.back().constante;
+            else
+                emite(Operacao::negativo, 0);
+        }
         --nivel_;
         return false;
     }

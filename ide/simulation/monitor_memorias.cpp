@@ -62,7 +62,8 @@ std::vector<Mensagem> MonitorMemorias::zera_campos() {
 void MonitorMemorias::muda_texto(int n, std::string_view texto, std::vector<Mensagem>& mensagens) {
     std::string& campo = campos_[static_cast<std::size_t>(n - 1)];
     if (campo == texto) return;
-    campo.assign(texto);
+    campo.clear(); // clear + append: g++ 12 warns falsely on assign here
+    campo.append(texto);
     if (ao_mudar_) ao_mudar_(n);
     mint_change(n, mensagens);
 }

@@ -57,6 +57,18 @@ TEST_F(AvaliadorTeste, OperadoresPrioridadesEImpressao) {
         {"True xor False", "True"},
         {"not True", "False"},
         {"not not True", "True"},
+        // operand order when both sides are subexpressions
+        {"(1 + 2) * (3 + 4)", "21"},
+        {"2 - (3 - 4)", "3"},
+        {"2 ^ (1 + 2)", "8"},
+        {"12 / (2 * 3)", "2"},
+        {"(7 + 0) mod (2 + 1)", "1"},
+        {"(1 < 2) and (2 < 1)", "False"},
+        {"-M1 + 10", "3"},
+        {"M2 - M1", "-5"},
+        {"NOT I1", "False"},
+        {"I2 or not I1", "False"},
+        {"I2 or not I2", "True"},
         // every comparison
         {"2 < 3", "True"},
         {"3 < 3", "False"},
