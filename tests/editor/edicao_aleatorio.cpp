@@ -160,7 +160,7 @@ TEST(EdicaoAleatoria, InvariantsHoldUnderRandomKeys) {
 
     for (int passo = 0; passo < 4000; ++passo) {
         const int acao = sorteia(100);
-        if (acao < 45) {
+        if (acao < 40) {
             const char k = letras[static_cast<std::size_t>(sorteia(static_cast<int>(letras.size())))];
             if (b.editor.editor_operando().visivel) {
                 b.editor.tecla_editor_operando(k);
@@ -169,9 +169,9 @@ TEST(EdicaoAleatoria, InvariantsHoldUnderRandomKeys) {
             } else {
                 b.editor.tecla_digitada(k, {.ctrl = sorteia(10) == 0, .alt = false});
             }
-        } else if (acao < 75) {
+        } else if (acao < 65) {
             b.editor.tecla_pressionada(teclas[sorteia(6)]);
-        } else if (acao < 80) {
+        } else if (acao < 70) {
             b.editor.backspace_editor_operando();
             if (b.editor.mensagens_visiveis() > 0) b.editor.backspace_mensagem(1);
         } else if (acao < 90) {
