@@ -180,16 +180,38 @@ TEST(ArquivoLD, DamagedFiles) {
     }
 }
 
-TEST(ArquivoLD, LengthByteAboveTwoFiftyReadsTwoFifty) {
-    auto bytes = bytes_arquivo_ld(LadderProgram{});
-    bytes[0] = 255;
+TEST(ArquivoLD, RecordLengthBytesRuleOverWhatFollows) {
+    auto vazio = std::make_unique<LadderProgram>();
+    auto bytes = bytes_arquivo_ld(*vazio);
+    bytes[0] = 255; // above 250: 250 are taken
     bytes[251] = 251;
+    const std::size_t l2 = bytes[508 + 251]; // row 2: stale bytes after the text are ignored
+    for (std::size_t i = 508 + 252 + l2; i < 508 + 502; ++i)
+        bytes[i] = '!';
     const auto regs = registros_de_bytes(bytes);
     auto p = std::make_unique<LadderProgram>();
     TabelasPrograma t;
     EXPECT_EQ(decodifica_registros(regs, *p, t), std::nullopt);
     EXPECT_EQ(t.tabela_operandos(1, 2), "v");
     EXPECT_EQ(p->rotulo_linha(1), "L1:");
+    EXPECT_EQ(t.tabela_elementos(2, 15), "v");
+    EXPECT_EQ(t.tabela_elementos(2, 16), "");
+}
+
+TEST(ArquivoLD, TextIsWindows1252OnDisk) {
+    auto p = std::make_unique<LadderProgram>();
+    p->rotulo_linha(2) = "Ação €";
+    p->rotulo_linha(3) = "a→b"; // no such character in the file's code page
+    const auto bytes = bytes_arquivo_ld(*p);
+    const std::string op2(bytes.begin() + 508 + 1, bytes.begin() + 508 + 1 + bytes[508]);
+    EXPECT_EQ(op2.substr(0, 9), "!$A\xE7\xE3o \x80\r");
+    PastaTemporaria pasta;
+    grava(pasta / "c.LD", bytes);
+    auto q = std::make_unique<LadderProgram>();
+    auto sim = std::make_unique<TabelasSimulacao>();
+    ASSERT_TRUE(abre_arquivo_ld(pasta / "c.LD", *q, *sim).aberto);
+    EXPECT_EQ(q->rotulo_linha(2), "Ação €");
+    EXPECT_EQ(q->rotulo_linha(3), "a?b");
 }
 
 TEST(ArquivoLD, GarbageNeverCrashesAndKeepsAValidModel) {
