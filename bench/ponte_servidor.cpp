@@ -26,7 +26,8 @@ std::vector<std::string> textos_de_um_tique() {
         if (n % 2 == 0) r.push_back(t);
     }
     for (int k = 1; k <= 100; ++k) {
-        t += "M" + std::to_string(k * 37 - 1000);
+        t += 'M';
+        t += std::to_string(k * 37 - 1000);
         r.push_back(t);
     }
     return r;

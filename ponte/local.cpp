@@ -54,8 +54,7 @@ CaminhoSocket caminho_socket(const std::string& pasta, std::string_view servico)
     if (c.empty() || c.back() != '/') c.push_back('/');
     // Service names ignore case, as DDE's do: the file takes the folded name.
     c.append(chave_nome(servico));
-    // The lock file beside the socket takes five bytes more.
-    if (c.size() + 5 > comprimento_maximo_caminho)
+    if (c.size() + folga_caminho > comprimento_maximo_caminho)
         return {{}, "caminho do socket da ponte longo demais: " + c};
     return {c, {}};
 }

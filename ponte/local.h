@@ -12,6 +12,9 @@ namespace korvel::ponte {
 inline constexpr const char* variavel_pasta = "KORVEL_PONTE_DIR";
 // sun_path holds 108 bytes with the closing zero; we stay one below.
 inline constexpr std::size_t comprimento_maximo_caminho = 106;
+// Room kept beside the socket path: the ".lock" file, and the temporary name the listener binds
+// before it moves the socket into place.
+inline constexpr std::size_t folga_caminho = 8;
 
 // $KORVEL_PONTE_DIR, else $XDG_RUNTIME_DIR/korvel-ponte, else /tmp/korvel-ponte-<uid>.
 std::string pasta_padrao();

@@ -193,7 +193,8 @@ private slots:
                 }
             }
             for (int k = 1; k <= 100; ++k) {
-                texto += "M" + std::to_string(k * tique - 50);
+                texto += 'M';
+                texto += std::to_string(k * tique - 50);
                 QVERIFY(s->define_texto("enviadde", texto));
                 esperado.push_back(texto + "\r\n");
             }
@@ -465,6 +466,25 @@ private slots:
         Cliente c(pasta_ + "/nenhuma");
         QVERIFY(!c.conecta(conversa));
         QVERIFY(QString::fromStdString(c.erro()).contains("não encontrado"));
+    }
+
+    void caminhoNoLimite() {
+        // A folder that puts the socket path right at the limit still listens; one byte more is refused.
+        const std::string base = dir_->path().toStdString() + "/";
+        const std::size_t n = comprimento_maximo_caminho - folga_caminho - base.size() - 1 - servico.size();
+        const std::string pasta = base + std::string(n, 'p');
+        QCOMPARE(caminho_socket(pasta, servico).caminho.size() + folga_caminho, comprimento_maximo_caminho);
+        Servidor s(servico, topico, OpcoesServidor{pasta});
+        s.cria_item("enviadde");
+        const auto e = s.inicia();
+        QVERIFY2(!e, e ? e->mensagem.c_str() : "");
+        Cliente c(pasta);
+        QVERIFY(c.conecta(conversa) && c.advise("enviadde"));
+
+        Servidor longo(servico, topico, OpcoesServidor{pasta + "p"});
+        const auto e2 = longo.inicia();
+        QVERIFY(e2);
+        QCOMPARE(e2->tipo, ErroPonte::Tipo::nome_invalido);
     }
 
     void itensRecusamNomesETextosRuins() {

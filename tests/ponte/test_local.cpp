@@ -88,8 +88,9 @@ TEST(PastaPonte, NomesECaminhos) {
     EXPECT_FALSE(nome_servico_valido(std::string("a\0b", 3)));
     EXPECT_EQ(caminho_socket("/tmp/p", "Korvel1").caminho, "/tmp/p/korvel1");
     EXPECT_EQ(caminho_socket("/tmp/p/", "KORVEL1").caminho, "/tmp/p/korvel1");
-    // With the ".lock" beside it, the longest path still fits sun_path.
-    const std::string pasta = "/" + std::string(comprimento_maximo_caminho - 14, 'p');
+    // The longest path still fits sun_path with its neighbours.
+    const std::string pasta = "/" + std::string(comprimento_maximo_caminho - folga_caminho - 9, 'p');
+    EXPECT_EQ(caminho_socket(pasta, "Korvel1").caminho.size() + folga_caminho, comprimento_maximo_caminho);
     EXPECT_TRUE(caminho_socket(pasta, "Korvel1").ok());
     const auto longo = caminho_socket(pasta + "p", "Korvel1");
     EXPECT_FALSE(longo.ok());
