@@ -1,6 +1,7 @@
 #include "ide/editor/editor.h"
 
 #include "ide/common/texto.h"
+#include "ide/editor/comentario.h"
 
 #include <algorithm>
 
@@ -123,8 +124,8 @@ void Editor::abre_comentario(int linha) {
     editor_comentario_ = {true, linha, programa_.rotulo_linha(linha)};
 }
 
-void Editor::define_texto_comentario(std::string texto) {
-    editor_comentario_.texto = std::move(texto);
+void Editor::define_texto_comentario(std::string_view texto) {
+    editor_comentario_.texto = filtra_comentario(texto);
 }
 
 } // namespace korvel::editor

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvel::editor {
@@ -117,7 +118,8 @@ public:
     Resultado clique(int coluna, int linha);
     // Double-click on a row label opens the comment editor with the label's text.
     void abre_comentario(int linha);
-    void define_texto_comentario(std::string texto);
+    // The comment editor's text as typed or pasted; what a row label cannot store is left out.
+    void define_texto_comentario(std::string_view texto);
 
     // Editor position of the operand editor, relative to the cursor cell.
     Posicao posicao_editor() const { return posicao_estagio(editor_operando_.estagio); }

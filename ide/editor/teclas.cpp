@@ -1,6 +1,7 @@
 // The main window's key-down preview: arrows move the cursor and commit the operand editor, Enter
 // commits the open editor, Delete removes the element under the cursor.
 
+#include "ide/editor/comentario.h"
 #include "ide/editor/editor.h"
 
 namespace korvel::editor {
@@ -8,7 +9,7 @@ namespace korvel::editor {
 Resultado Editor::tecla_pressionada(Tecla tecla) {
     Resultado r;
     if (tecla == Tecla::enter && editor_comentario_.visivel) {
-        programa_.rotulo_linha(editor_comentario_.linha) = editor_comentario_.texto;
+        confirma_comentario(programa_, editor_comentario_.linha, editor_comentario_.texto);
         editor_comentario_.visivel = false;
         r.programa_alterado = true;
     }

@@ -56,7 +56,7 @@ TEST(Teclas, EnterCommitsTheCommentEditor) {
     b.vai(4, 9);
     b.editor.abre_comentario(12);
     EXPECT_EQ(b.editor.editor_comentario().texto, "L12:");
-    b.editor.define_texto_comentario("liga bomba");
+    b.editor.define_texto_comentario("liga! bomba");
     // The arrows wait while the comment is open.
     b.editor.tecla_pressionada(Tecla::baixo);
     EXPECT_EQ(b.cursor, (Cursor{4, 9}));
