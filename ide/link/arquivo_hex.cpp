@@ -154,10 +154,11 @@ std::optional<ErroHex> le_hex(std::string_view texto, const MapaHex& mapa, Image
     // The program area: R records continue a 16-byte run from inicio_programa; they are taken as
     // the last R records before the end record.
     const int n = static_cast<int>(regs.lista.size());
-    int run = 0;
+    int registros_programa = 0;
     for (const Registro& r : regs.lista)
-        if (r.endereco == static_cast<long long>(mapa.inicio_programa) + passo_registro * run) ++run;
-    const int pula = std::max(n - 1 - run, 0);
+        if (r.endereco == static_cast<long long>(mapa.inicio_programa) + passo_registro * registros_programa)
+            ++registros_programa;
+    const int pula = std::max(n - 1 - registros_programa, 0);
     for (int i = pula; i < n; ++i) {
         const Registro& r = regs.lista[static_cast<std::size_t>(i)];
         for (unsigned j = 0; j < r.contagem; ++j) {
