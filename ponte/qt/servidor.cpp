@@ -157,6 +157,10 @@ void Servidor::nova_conexao() {
         connect(s, &QLocalSocket::disconnected, this, [this, fraca] {
             if (auto c2 = fraca.lock()) esquece(*c2, QStringLiteral("cliente desconectado"));
         });
+        QTimer::singleShot(opcoes_.espera_conecta_ms, s, [this, fraca] {
+            if (auto c2 = fraca.lock(); c2 && !c2->aceita)
+                derruba(*c2, QStringLiteral("conexão sem pedido de conversa"));
+        });
         if (s->bytesAvailable() > 0) le(c);
     }
 }

@@ -33,6 +33,7 @@ struct OpcoesServidor {
     std::string pasta;                         // empty: pasta_padrao()
     std::size_t fila_maxima = 4 * 1024 * 1024; // bytes waiting for one client before it is dropped
     std::size_t quadro_maximo = tamanho_maximo_quadro;
+    int espera_conecta_ms = 10000; // a connection that names no conversation by then is closed
 };
 
 class Servidor : public QObject {

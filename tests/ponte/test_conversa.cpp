@@ -292,8 +292,18 @@ private slots:
         QVERIFY(!QFile::exists(arquivo));
     }
 
-    void conexaoCaiSemFim() {
-        // A server that dies without a word: the client still learns the link is gone.
+    void servidorQueFalhaEncerraOLink_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("cai sem fim") << QByteArray() << "caiu";
+        QTest::newRow("quadro malformado") << QByteArray("\x00\x00\x00\x01\x08", 5) << "malformado";
+        QTest::newRow("resposta sem pedido")
+            << QByteArray::fromStdString(*codifica({Tipo::poke_aceito, "I1", ""})) << "inesperada";
+    }
+    void servidorQueFalhaEncerraOLink() {
+        // A server that dies without a word or talks nonsense: the client learns the link is gone.
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, motivo);
         QVERIFY(!prepara_pasta(pasta_, true));
         QLocalServer bruto;
         QVERIFY(bruto.listen(QString::fromStdString(caminho_socket(pasta_, servico).caminho)));
@@ -307,9 +317,15 @@ private slots:
         Ouvinte o(c);
         QVERIFY(c.conecta(conversa));
         QVERIFY(lado);
-        lado->abort();
+        if (bytes.isEmpty())
+            lado->abort();
+        else
+            lado->write(bytes);
         QTRY_COMPARE(o.fins.size(), std::size_t{1});
+        QVERIFY2(QString::fromStdString(o.fins[0]).contains(motivo), o.fins[0].c_str());
         QVERIFY(!c.conectado());
+        QVERIFY(!c.poke("I1", "1"));
+        QCOMPARE(o.fins.size(), std::size_t{1});
     }
 
     void clienteSomeServidorEsquece() {
@@ -384,6 +400,21 @@ private slots:
         QVERIFY(m.size() - 3 < enviados.size());
         for (std::size_t i = 3; i < m.size(); ++i)
             QCOMPARE(m[i].texto, enviados[i - 3] + "\r\n");
+    }
+
+    void conexaoMudaEFechada() {
+        // Connects and never names the conversation: closed after a while, not kept forever.
+        OpcoesServidor o;
+        o.espera_conecta_ms = 100;
+        auto s = servidor(o);
+        QVERIFY(s);
+        Cru mudo(s->caminho());
+        QVERIFY(mudo.ok());
+        std::string tudo;
+        QVERIFY(mudo.le_ate_fechar(tudo));
+        QVERIFY(tudo.empty());
+        Cliente c(pasta_);
+        QVERIFY(c.conecta(conversa));
     }
 
     void quadroRuimDerrubaSoAquelaConexao_data() {
