@@ -134,7 +134,7 @@ QAbstractButton* TForm1::novo_botao(QWidget* pai, const char* nome, QRect geomet
 }
 
 void TForm1::cria_botoes_fluxo() {
-    const QFont f = fonte_janela(11, true);
+    const QFont f = fonte_janela(11);
     novo_botao(this, "SpeedButton18", {7, 64, 138, 33}, QStringLiteral("Compila"), {})->setFont(f);
     auto* b27 =
         novo_botao(this, "SpeedButton27", {168, 64, 137, 33}, QStringLiteral("Conecta / Grava PLC"), {});
