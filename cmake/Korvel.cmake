@@ -3,7 +3,10 @@
 # Core libraries hold the program's state and rules in plain C++ and must never reach Qt;
 # korvel_check_core_libraries() fails the configure step when one does.
 
-set(KORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+set(KORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND KORVEL_WARNINGS -Wshadow=local)
+endif()
 
 function(korvel_apply_options target)
   target_compile_options(${target} PRIVATE ${KORVEL_WARNINGS})
