@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gera_pastas: kept %s (changed since it was generated)\n", p.c_str());
     for (const auto& e : rel.erros)
         std::fprintf(stderr, "gera_pastas: %s\n", e.c_str());
-    std::printf("gera_pastas: %d files written, %d up to date, %zu kept as the user left them\n", rel.escritos,
-                rel.iguais, rel.mantidos.size());
+    std::printf("gera_pastas: %d files written, %d up to date, %zu kept as the user left them\n",
+                rel.escritos, rel.iguais, rel.mantidos.size());
     return rel.ok() ? 0 : 1;
 }

@@ -27,13 +27,13 @@ struct LimitesOperandos {
 
 // One AVR part as the firmware template sees it.
 struct Chip {
-    std::string_view mcu;    // avr-gcc -mmcu
-    unsigned ram_inicio;     // first SRAM byte (data address)
-    unsigned ram_fim;        // RAMEND, the last SRAM byte
-    unsigned flash;          // bytes of program flash the linker may fill (boot section included)
-    unsigned long f_cpu;     // clock the scan timer is set up for
-    unsigned reserva_pilha;  // bytes of SRAM kept free for the stack
-    bool bloco_pi;           // the firmware runs the PI block (floating point needs ~1.3 KB of flash)
+    std::string_view mcu;   // avr-gcc -mmcu
+    unsigned ram_inicio;    // first SRAM byte (data address)
+    unsigned ram_fim;       // RAMEND, the last SRAM byte
+    unsigned flash;         // bytes of program flash the linker may fill (boot section included)
+    unsigned long f_cpu;    // clock the scan timer is set up for
+    unsigned reserva_pilha; // bytes of SRAM kept free for the stack
+    bool bloco_pi;          // the firmware runs the PI block (floating point needs ~1.3 KB of flash)
     LimitesOperandos limites;
 
     unsigned ram() const { return ram_fim - ram_inicio + 1; }
@@ -61,19 +61,16 @@ inline constexpr std::array<Chip, 7> chips{{
 
 constexpr const Chip* chip(std::string_view mcu) {
     for (const Chip& c : chips)
-        if (c.mcu == mcu)
-            return &c;
+        if (c.mcu == mcu) return &c;
     return nullptr;
 }
 
 // Limits of model n's firmware; nullopt for a number without a row (model 0).
 inline std::optional<LimitesOperandos> limites_operandos(int n) {
     auto m = compiler::modelo(n);
-    if (!m)
-        return std::nullopt;
+    if (!m) return std::nullopt;
     const Chip* c = chip(m->mcu);
-    if (!c)
-        return std::nullopt;
+    if (!c) return std::nullopt;
     return c->limites;
 }
 

@@ -44,12 +44,10 @@ std::string resumo(std::string_view texto) {
 
 std::optional<std::string> le_arquivo(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
-    if (!f)
-        return std::nullopt;
+    if (!f) return std::nullopt;
     std::ostringstream s;
     s << f.rdbuf();
-    if (f.bad())
-        return std::nullopt;
+    if (f.bad()) return std::nullopt;
     return s.str();
 }
 
@@ -72,8 +70,7 @@ bool grava_arquivo(const fs::path& p, std::string_view texto, bool executavel, s
                         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec,
                         ec);
-    if (!ec)
-        fs::rename(tmp, p, ec);
+    if (!ec) fs::rename(tmp, p, ec);
     if (ec) {
         erro = "cannot write " + p.string() + ": " + ec.message();
         fs::remove(tmp, ec);
@@ -86,8 +83,7 @@ bool grava_arquivo(const fs::path& p, std::string_view texto, bool executavel, s
 std::map<std::string, std::string> le_registro(const fs::path& pasta) {
     std::map<std::string, std::string> r;
     auto texto = le_arquivo(pasta / nome_registro);
-    if (!texto)
-        return r;
+    if (!texto) return r;
     std::istringstream linhas(*texto);
     std::string linha;
     while (std::getline(linhas, linha)) {
@@ -168,12 +164,10 @@ fs::path resolve_pasta(const fs::path& raiz, std::string_view pasta_firmware) {
     std::size_t i = 0;
     while (i <= pasta_firmware.size()) {
         std::size_t fim = pasta_firmware.find('\\', i);
-        if (fim == std::string_view::npos)
-            fim = pasta_firmware.size();
+        if (fim == std::string_view::npos) fim = pasta_firmware.size();
         std::string_view parte = pasta_firmware.substr(i, fim - i);
         i = fim + 1;
-        if (parte.empty() || parte == "." || parte == "..")
-            continue;
+        if (parte.empty() || parte == "." || parte == "..") continue;
         fs::path exata = atual / std::string(parte);
         std::error_code ec;
         if (!fs::exists(exata, ec)) {

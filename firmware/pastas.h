@@ -34,8 +34,8 @@ std::string texto_modelo_h(const compiler::TModeloControlador& m);
 std::string texto_modelo_mk(const compiler::TModeloControlador& m);
 
 struct RelatorioGeracao {
-    int escritos = 0;           // files created or brought up to date
-    int iguais = 0;             // already as generated
+    int escritos = 0;                  // files created or brought up to date
+    int iguais = 0;                    // already as generated
     std::vector<std::string> mantidos; // changed by the user, left alone (paths)
     std::vector<std::string> erros;    // one message per failure; other folders go on
     bool ok() const { return erros.empty(); }

@@ -32,16 +32,14 @@ struct Saida {
 // Runs argv in `pasta` (fork/exec, no shell), with stdout and stderr captured.
 Saida executa(const std::vector<std::string>& argv, const fs::path& pasta) {
     int canal[2];
-    if (pipe(canal) != 0)
-        return {};
+    if (pipe(canal) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
         dup2(canal[1], 1);
         dup2(canal[1], 2);
         close(canal[0]);
         close(canal[1]);
-        if (chdir(pasta.c_str()) != 0)
-            _exit(126);
+        if (chdir(pasta.c_str()) != 0) _exit(126);
         std::vector<char*> args;
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -67,15 +65,14 @@ bool tem_programa(const char* nome) {
     std::istringstream partes(path ? path : "");
     std::string d;
     while (std::getline(partes, d, ':'))
-        if (!d.empty() && access((fs::path(d) / nome).c_str(), X_OK) == 0)
-            return true;
+        if (!d.empty() && access((fs::path(d) / nome).c_str(), X_OK) == 0) return true;
     return false;
 }
 
-#define PRECISA_AVR()                                                                                   \
-    do {                                                                                                \
-        if (!tem_programa("avr-gcc") || !tem_programa("make"))                                          \
-            GTEST_SKIP() << "avr-gcc or make not installed: firmware builds not tested";                \
+#define PRECISA_AVR()                                                                                        \
+    do {                                                                                                     \
+        if (!tem_programa("avr-gcc") || !tem_programa("make"))                                               \
+            GTEST_SKIP() << "avr-gcc or make not installed: firmware builds not tested";                     \
     } while (0)
 
 std::string le(const fs::path& p) {
@@ -97,18 +94,15 @@ std::optional<std::vector<Registro>> le_hex(const std::string& texto) {
     std::istringstream in(texto);
     std::string linha;
     while (std::getline(in, linha)) {
-        if (!linha.empty() && linha.back() == '\r')
-            linha.pop_back();
-        if (linha.size() < 11 || linha[0] != ':' || linha.size() % 2 == 0)
-            return std::nullopt;
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        if (linha.size() < 11 || linha[0] != ':' || linha.size() % 2 == 0) return std::nullopt;
         std::vector<unsigned> b;
         for (std::size_t i = 1; i < linha.size(); i += 2)
             b.push_back(static_cast<unsigned>(std::stoul(linha.substr(i, 2), nullptr, 16)));
         unsigned soma = 0;
         for (unsigned v : b)
             soma += v;
-        if ((soma & 0xff) != 0 || b[0] + 5 != b.size())
-            return std::nullopt;
+        if ((soma & 0xff) != 0 || b[0] + 5 != b.size()) return std::nullopt;
         Registro reg{(b[1] << 8) | b[2], b[3], {}};
         for (std::size_t i = 4; i + 1 < b.size(); ++i)
             reg.dados.push_back(static_cast<unsigned char>(b[i]));
@@ -163,8 +157,7 @@ TEST_P(Montagem, ImageSitsWhereTheMemoryMapSays) {
     const CasoMontagem caso = GetParam();
     Pasta p(caso.modelo);
     p.poe(caso.programa, "PLC.c");
-    if (caso.ihm)
-        p.poe(caso.ihm, "ihm.c");
+    if (caso.ihm) p.poe(caso.ihm, "ihm.c");
     Saida s = p.monta();
     ASSERT_EQ(s.codigo, 0) << s.texto;
     ASSERT_TRUE(fs::exists(p.caminho / "PLC_download.hex")) << s.texto;
@@ -215,9 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoMontagem{46, "PLC_completo.c", nullptr}, // atmega164p
                       CasoMontagem{25, "PLC_completo.c", "ihm_contdisp_proprio.c"},  // atmega32
                       CasoMontagem{53, "PLC_completo.c", "ihm_contdisp_firmware.c"}, // atmega32
-                      CasoMontagem{47, "PLC_completo.c", nullptr}, // atmega644p
+                      CasoMontagem{47, "PLC_completo.c", nullptr},                   // atmega644p
                       CasoMontagem{26, "PLC_completo.c", "ihm_contdisp_proprio.c"}, // block above the program
-                      CasoMontagem{71, "PLC_completo.c", nullptr},  // atmega32u2, USB script
+                      CasoMontagem{71, "PLC_completo.c", nullptr},                  // atmega32u2, USB script
                       CasoMontagem{68, "PLC_completo.c", nullptr})); // atxmega128a4u, USB script
 
 // A program of `linhas` math lines, like the generator writes them; each result feeds later lines,

@@ -36,8 +36,7 @@ void grava(const fs::path& p, const std::string& t) {
 // Whether `pai` holds an entry spelled exactly `nome` (the file system may not care about case).
 bool tem_entrada_exata(const fs::path& pai, const std::string& nome) {
     for (const auto& e : fs::directory_iterator(pai))
-        if (e.path().filename().string() == nome)
-            return true;
+        if (e.path().filename().string() == nome) return true;
     return false;
 }
 
@@ -46,15 +45,13 @@ std::vector<std::string> partes(std::string_view pasta_firmware) {
     std::string atual;
     for (char c : pasta_firmware) {
         if (c == '\\') {
-            if (!atual.empty())
-                r.push_back(atual);
+            if (!atual.empty()) r.push_back(atual);
             atual.clear();
         } else {
             atual += c;
         }
     }
-    if (!atual.empty())
-        r.push_back(atual);
+    if (!atual.empty()) r.push_back(atual);
     return r;
 }
 
@@ -62,8 +59,7 @@ std::string valor_mk(const std::string& mk, const std::string& chave) {
     std::istringstream in(mk);
     std::string linha;
     while (std::getline(in, linha))
-        if (linha.rfind(chave + " = ", 0) == 0)
-            return linha.substr(chave.size() + 3);
+        if (linha.rfind(chave + " = ", 0) == 0) return linha.substr(chave.size() + 3);
     return "<absent>";
 }
 
@@ -88,7 +84,8 @@ TEST(FirmwareFolders, AllModelsUnderTheirExactNamesWithTheirChipAndMap) {
             pasta /= parte;
         }
         std::string chave(m.pasta_firmware);
-        std::transform(chave.begin(), chave.end(), chave.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(chave.begin(), chave.end(), chave.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         EXPECT_TRUE(nomes_sem_caixa.insert(chave).second) << "folder shared with another model";
 
         for (auto nome : arquivos_modelo)
@@ -112,48 +109,43 @@ TEST(FirmwareFolders, AllModelsUnderTheirExactNamesWithTheirChipAndMap) {
         const bool usb = m.comando_montagem == korvel::compiler::ComandoMontagem::monta_bat;
         EXPECT_EQ(fs::exists(pasta / nome_script_monta), usb);
         if (usb) {
-            EXPECT_NE(fs::status(pasta / nome_script_monta).permissions() & fs::perms::owner_exec, fs::perms::none);
+            EXPECT_NE(fs::status(pasta / nome_script_monta).permissions() & fs::perms::owner_exec,
+                      fs::perms::none);
         }
     }
     // Model 68's parent folder holds only its nested folder.
     EXPECT_FALSE(fs::exists(tmp / "firmware_ktrv13_8DI8DO2AI2AO_OEM" / "makefile"));
     // The model whose table limit passes its chip's flash is held to the chip.
-    EXPECT_NE(le(tmp / "firmware_KTrv31_IHM_2DI1AI5DO_MODBUS" / "modelo.mk").find("lies beyond"), std::string::npos);
+    EXPECT_NE(le(tmp / "firmware_KTrv31_IHM_2DI1AI5DO_MODBUS" / "modelo.mk").find("lies beyond"),
+              std::string::npos);
 }
 
 TEST(FirmwareFolders, RegenerationKeepsTheUsersFilesAndUpdatesOnlyItsOwn) {
     korvel::teste::PastaTemporaria tmp;
-    ASSERT_TRUE(gera_pastas(modelo_dir, tmp.caminho()).ok());
-    const fs::path m1 = tmp / "firmware_ktrv11";
-    const fs::path m2 = tmp / "firmware_ktrv12";
-    const fs::path m7 = tmp / "firmware_ktrv11EX";
+    // The folders were first written from an older template.
+    const fs::path velho = tmp / "velho";
+    fs::create_directories(velho);
+    for (const auto& e : fs::directory_iterator(modelo_dir))
+        fs::copy_file(e.path(), velho / e.path().filename());
+    grava(velho / "firmware.c", "/* older template */\n");
+    const fs::path rt = tmp / "runtime";
+    ASSERT_TRUE(gera_pastas(velho, rt).ok());
+    const fs::path m1 = rt / "firmware_ktrv11";
+    const fs::path m2 = rt / "firmware_ktrv12";
+    const fs::path m7 = rt / "firmware_ktrv11EX";
 
-    grava(m1 / "makefile", "# my own makefile\n");        // the user's edit
-    fs::remove(m2 / "firmware.h");                            // lost file
-    grava(m7 / "PLC.c", "/* program */\n");                   // never the generator's business
-    // A file the generator wrote long ago and nobody touched since: brought up to date.
-    const std::string antigo = "/* older template */\n";
-    grava(m7 / "firmware.c", antigo);
-    std::string registro = le(m7 / nome_registro);
-    {
-        std::uint64_t h = 1469598103934665603ULL;
-        for (unsigned char c : antigo) {
-            h ^= c;
-            h *= 1099511628211ULL;
-        }
-        char b[20];
-        std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(h));
-        const std::string linha_antiga = registro.substr(registro.find(" firmware.c\n") - 16, 16);
-        registro.replace(registro.find(linha_antiga), 16, b);
-        grava(m7 / nome_registro, registro);
-    }
+    grava(m1 / "makefile", "# my own makefile\n");   // the user's edit
+    grava(m1 / "firmware.c", "/* my firmware */\n"); // another
+    fs::remove(m2 / "firmware.h");                   // lost file
+    grava(m7 / "PLC.c", "/* program */\n");          // never the generator's business
 
-    auto rel = gera_pastas(modelo_dir, tmp.caminho());
+    auto rel = gera_pastas(modelo_dir, rt);
     ASSERT_TRUE(rel.ok());
-    EXPECT_EQ(rel.escritos, 2); // m2's firmware.h, m7's firmware.c
-    ASSERT_EQ(rel.mantidos.size(), 1u);
-    EXPECT_EQ(fs::path(rel.mantidos[0]), m1 / "makefile");
+    // firmware.c of the 70 untouched folders takes the new template; m2 gets firmware.h back.
+    EXPECT_EQ(rel.escritos, 70 + 1);
+    ASSERT_EQ(rel.mantidos.size(), 2u);
     EXPECT_EQ(le(m1 / "makefile"), "# my own makefile\n");
+    EXPECT_EQ(le(m1 / "firmware.c"), "/* my firmware */\n");
     EXPECT_EQ(le(m2 / "firmware.h"), le(modelo_dir / "firmware.h"));
     EXPECT_EQ(le(m7 / "firmware.c"), le(modelo_dir / "firmware.c"));
     EXPECT_EQ(le(m7 / "PLC.c"), "/* program */\n");
@@ -197,13 +189,13 @@ TEST(OperandLimits, FollowEachChipsRam) {
         LimitesOperandos esperado;
     };
     const Caso casos[] = {
-        {1, limites_1k},          // atmega8
-        {7, limites_1k},          // atmega16
-        {46, limites_1k},         // atmega164p
-        {71, limites_1k},         // atmega32u2
-        {25, limites_2k},         // atmega32
-        {47, limites_completos},  // atmega644p
-        {68, limites_completos},  // atxmega128a4u
+        {1, limites_1k},         // atmega8
+        {7, limites_1k},         // atmega16
+        {46, limites_1k},        // atmega164p
+        {71, limites_1k},        // atmega32u2
+        {25, limites_2k},        // atmega32
+        {47, limites_completos}, // atmega644p
+        {68, limites_completos}, // atxmega128a4u
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modelo);

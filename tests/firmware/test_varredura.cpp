@@ -23,22 +23,22 @@ extern "C" {
 namespace fs = std::filesystem;
 
 // simavr's ELF reader and its chip objects offer no way to free what they allocate.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libsimavr\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libsimavr\n";
+}
 
 namespace {
 
 std::string executa(const std::vector<std::string>& argv, const fs::path& pasta, int& codigo) {
     int canal[2];
-    if (pipe(canal) != 0)
-        return {};
+    if (pipe(canal) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
         dup2(canal[1], 1);
         dup2(canal[1], 2);
         close(canal[0]);
         close(canal[1]);
-        if (chdir(pasta.c_str()) != 0)
-            _exit(126);
+        if (chdir(pasta.c_str()) != 0) _exit(126);
         std::vector<char*> args;
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -64,8 +64,7 @@ bool tem_programa(const char* nome) {
     std::istringstream partes(path ? path : "");
     std::string d;
     while (std::getline(partes, d, ':'))
-        if (!d.empty() && access((fs::path(d) / nome).c_str(), X_OK) == 0)
-            return true;
+        if (!d.empty() && access((fs::path(d) / nome).c_str(), X_OK) == 0) return true;
     return false;
 }
 
@@ -105,7 +104,8 @@ public:
         while (std::getline(nm, linha)) {
             std::istringstream l(linha);
             std::string endereco, tipo, nome;
-            if (l >> endereco >> tipo >> nome && endereco.find_first_not_of("0123456789abcdef") == std::string::npos)
+            if (l >> endereco >> tipo >> nome &&
+                endereco.find_first_not_of("0123456789abcdef") == std::string::npos)
                 simbolos_[nome] = static_cast<std::uint32_t>(std::stoul(endereco, nullptr, 16));
         }
         avr_ = avr_make_mcu_by_name(std::string(m.mcu).c_str());
@@ -132,16 +132,15 @@ public:
         pronto = avr_->pc == simbolos_.at("timerplc_init");
     }
     ~Controlador() {
-        if (avr_)
-            avr_terminate(avr_);
+        if (avr_) avr_terminate(avr_);
     }
 
     // Runs until the end of the next scan.
     void varredura() {
         const avr_flashaddr_t fim = simbolos_.at("fim_de_varredura");
         corre_ate(fim);
-        ASSERT_EQ(avr_->pc, fim) << "the firmware stopped, state " << avr_->state << " after "
-                                 << avr_->cycle << " cycles";
+        ASSERT_EQ(avr_->pc, fim) << "the firmware stopped, state " << avr_->state << " after " << avr_->cycle
+                                 << " cycles";
         avr_run(avr_); // off the hook, so the next scan can reach it again
     }
 
@@ -165,16 +164,13 @@ private:
         std::string linha;
         bool algum = false;
         while (std::getline(in, linha)) {
-            if (linha.size() < 11 || linha[0] != ':')
-                return false;
+            if (linha.size() < 11 || linha[0] != ':') return false;
             auto byte_em = [&](std::size_t i) {
                 return static_cast<unsigned>(std::stoul(linha.substr(1 + 2 * i, 2), nullptr, 16));
             };
             const unsigned n = byte_em(0), endereco = (byte_em(1) << 8) | byte_em(2);
-            if (byte_em(3) != 0)
-                continue;
-            if (endereco + n > avr_->flashend + 1 || linha.size() < 11 + 2 * n)
-                return false;
+            if (byte_em(3) != 0) continue;
+            if (endereco + n > avr_->flashend + 1 || linha.size() < 11 + 2 * n) return false;
             for (unsigned i = 0; i < n; ++i)
                 avr_->flash[endereco + i] = static_cast<std::uint8_t>(byte_em(4 + i));
             algum = true;
