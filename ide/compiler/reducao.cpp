@@ -194,6 +194,15 @@ std::optional<ErroCompilacao> verifica_ramos(const AnaliseRungs& a, const Ladder
                                    r, c);
                 inicio = c + 1;
             }
+            // Beyond its last meeting point a branch leads nowhere: the reduction would still
+            // join its contacts at column 6.
+            for (int c = inicio; c <= 6; ++c) {
+                const auto t = p.celula(c, r).tipo;
+                if (t != TTipoElemento::vazio && t != TTipoElemento::H)
+                    return erro_em(onde_linha(k) + "ramo sem ligação à direita na linha " + decimal(r) +
+                                       ", coluna " + decimal(c) + ".",
+                                   r, c);
+            }
         }
     }
     return std::nullopt;
