@@ -35,6 +35,8 @@ public:
     // The same without throwing: nullopt and the message in `erro`.
     std::optional<int> tenta_compilar(std::string_view texto, std::string* erro = nullptr);
 
+    // The scan keeps each row text's index from the compile on; evaluating by index skips even
+    // the lookup of the text.
     Resultado avalia(int indice);
     // Compiles when new, then evaluates. Throws ErroExpressao.
     Resultado avalia(std::string_view texto) { return avalia(compila(texto)); }
