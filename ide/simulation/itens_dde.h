@@ -17,7 +17,6 @@ namespace korvel::simulation {
 inline constexpr const char* servico_dde = "Korvel1";
 inline constexpr const char* topico_dde = "Editor LADDER >>> KORVEL1";
 inline constexpr const char* item_enviadde = "enviadde";
-inline constexpr const char* texto_fim = "fim";
 inline constexpr const char* texto_inicial_item = "0";
 inline constexpr int num_itens_familia = 100;
 inline constexpr int num_itens_valor = 4 * num_itens_familia;
