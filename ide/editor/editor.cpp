@@ -124,6 +124,13 @@ void Editor::abre_comentario(int linha) {
     editor_comentario_ = {true, linha, programa_.rotulo_linha(linha)};
 }
 
+void Editor::programa_substituido() {
+    esconde_editor();
+    esconde_mensagens();
+    editor_comentario_.visivel = false;
+    erro_operando_ = 0;
+}
+
 void Editor::define_texto_comentario(std::string_view texto) {
     editor_comentario_.texto = filtra_comentario(texto);
 }

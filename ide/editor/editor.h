@@ -121,6 +121,9 @@ public:
     // The comment editor's text as typed or pasted; what a row label cannot store is left out.
     void define_texto_comentario(std::string_view texto);
 
+    // The whole program was replaced (a file was opened): no entry in progress survives it.
+    void programa_substituido();
+
     // Editor position of the operand editor, relative to the cursor cell.
     Posicao posicao_editor() const { return posicao_estagio(editor_operando_.estagio); }
 

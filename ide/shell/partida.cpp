@@ -1,5 +1,7 @@
 #include "ide/shell/partida.h"
 
+#include "ide/compiler/modelos.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
@@ -10,9 +12,14 @@ namespace korvel::shell {
 
 using editor::qt::TForm1;
 
-void status_modelo_inicial(TForm1& form1, int modelo) {
-    (void)modelo;
-    form1.define_status_modelo(QStringLiteral("Programando KT-RV11"), QColor(255, 0, 0));
+void ajusta_tipo_controlador(TForm1& form1, int modelo) {
+    const compiler::AjusteModelo a = compiler::ajusta_tipo_controlador(modelo);
+    if (a.legenda_status) {
+        QColor cor = form1.rotulo(QStringLiteral("Label11"))->palette().color(QPalette::WindowText);
+        if (a.cor) cor = *a.cor == compiler::CorLegenda::vermelho ? QColor(255, 0, 0) : QColor(0, 0, 0);
+        form1.define_status_modelo(QString::fromStdString(*a.legenda_status), cor);
+    }
+    form1.botao(QStringLiteral("SpeedButton31"))->setEnabled(a.ihm_habilitado);
 }
 
 namespace {
@@ -28,7 +35,8 @@ void centraliza(QWidget& w) {
 
 Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosPartida passos, int intervalo_ms)
     : dialogos_(dialogos), diretorio_(std::move(diretorio)), passos_(std::move(passos)) {
-    if (!passos_.ajusta_tipo_controlador) passos_.ajusta_tipo_controlador = status_modelo_inicial;
+    if (!passos_.ajusta_tipo_controlador)
+        passos_.ajusta_tipo_controlador = [](TForm1& f, int modelo) { shell::ajusta_tipo_controlador(f, modelo); };
     form1_ =
         std::make_unique<TForm1>(estado_.programa, estado_.vista, estado_.cursor, estado_.tabelas, dialogos_);
     form3_ = std::make_unique<editor::qt::TForm3>();
@@ -44,6 +52,14 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
               form7_.get(), form8_.get(), form9_.get(), form10_.get(), form11_.get()};
     for (QWidget* w : ordem_)
         centraliza(*w);
+
+    controle_editor_ = std::make_unique<editor::qt::ControleEditor>(*form1_, estado_.programa, estado_.cursor,
+                                                                     estado_.tabelas, dialogos_);
+    arquivo_ = std::make_unique<editor::qt::ArquivoAcoes>(*form1_, *form3_, *controle_editor_, estado_.programa,
+                                                          estado_.tabelas, dialogos_);
+    arquivo_->pasta_inicial = [this] { return estado_.dir_inicial; };
+    arquivo_->simulacao_ativa = [this] { return estado_.simulando; };
+    arquivo_->modelo_lido = [this](int modelo) { passos_.ajusta_tipo_controlador(*form1_, modelo); };
 
     QTimer* t7 = form1_->timer(QStringLiteral("Timer7"));
     t7->setInterval(intervalo_ms);
@@ -93,6 +109,8 @@ void Partida::FormShow() {
     estado_.simulando = false;
     if (passos_.cria_itens_dde) passos_.cria_itens_dde(estado_);
     estado_.programa.tipo_controlador = 1;
+    // Start-up shows the model's caption in red.
+    form1_->define_status_modelo(form1_->rotulo(QStringLiteral("Label11"))->text(), QColor(255, 0, 0));
     passos_.ajusta_tipo_controlador(*form1_, estado_.programa.tipo_controlador);
     form10_->show();
     form10_->raise();

@@ -4,6 +4,8 @@
 // window until exit.
 
 #include "ide/common/dialogos.h"
+#include "ide/editor/qt/arquivo_acoes.h"
+#include "ide/editor/qt/controle_editor.h"
 #include "ide/editor/qt/janela_principal.h"
 #include "ide/editor/qt/janela_status.h"
 #include "ide/editor/qt/splash.h"
@@ -28,14 +30,15 @@ struct PassosPartida {
     std::function<std::optional<std::string>(const std::filesystem::path& dir)> le_porta;
     std::function<void(EstadoPrograma&)> nomeia_variaveis;
     std::function<void(EstadoPrograma&)> cria_itens_dde;
-    // The model status caption; the default shows model 1 in red.
+    // The model status caption and "IHM"; the default is the model table's (ajusta_tipo_controlador).
     std::function<void(editor::qt::TForm1&, int modelo)> ajusta_tipo_controlador;
     // The main window closes for good.
     std::function<void(EstadoPrograma&)> ao_finalizar;
 };
 
-// Model 1's caption, until the model table decides the captions.
-void status_modelo_inicial(editor::qt::TForm1& form1, int modelo);
+// The model's status caption (Label11, its colour kept) and "IHM" (SpeedButton31), from the model
+// table. Model 0 keeps the caption and disables "IHM".
+void ajusta_tipo_controlador(editor::qt::TForm1& form1, int modelo);
 
 class Partida : public QObject {
     Q_OBJECT
@@ -66,6 +69,9 @@ public:
     TForm8& form8() { return *form8_; }
     TForm9& form9() { return *form9_; }
     editor::qt::TForm10& form10() { return *form10_; }
+    // The editor wired into the main window, and its file menu.
+    editor::qt::ControleEditor& controle_editor() { return *controle_editor_; }
+    editor::qt::ArquivoAcoes& arquivo() { return *arquivo_; }
     TForm11& form11() { return *form11_; }
     // The windows in the order they were created.
     const std::vector<QWidget*>& ordem_criacao() const { return ordem_; }
@@ -88,6 +94,8 @@ private:
     std::unique_ptr<editor::qt::TForm10> form10_;
     std::unique_ptr<TForm11> form11_;
     std::vector<QWidget*> ordem_;
+    std::unique_ptr<editor::qt::ControleEditor> controle_editor_;
+    std::unique_ptr<editor::qt::ArquivoAcoes> arquivo_;
 };
 
 } // namespace korvel::shell

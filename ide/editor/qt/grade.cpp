@@ -193,13 +193,44 @@ void TFrame2::figDblclick(QPoint ponto) {
     const int coluna = ponto.x() / largura_celula;
     const int linha = ponto.y() / passo_linha;
     if (LadderProgram::contem(coluna, linha) && retangulo_celula(coluna, linha).contains(ponto)) {
-        if (forca_bit(programa_.celula(coluna, linha), tabelas_)) emit bit_forcado();
+        const Celula& cel = programa_.celula(coluna, linha);
+        if (ao_duplo_clique_rotulo)
+            if (auto rotulo = rotulo_editavel_em(cel.tipo, ponto - retangulo_celula(coluna, linha).topLeft()))
+                if (ao_duplo_clique_rotulo(*rotulo, coluna, linha)) return;
+        if (forca_bit(cel, tabelas_)) emit bit_forcado();
         return;
     }
     const int linha_rotulo = linha + 1;
     if (linha_rotulo >= 1 && linha_rotulo <= num_linhas &&
         retangulo_rotulo_linha(linha_rotulo).contains(ponto))
         ComentDblclick(linha_rotulo);
+}
+
+std::optional<RotuloEditavel> rotulo_editavel_em(TTipoElemento tipo, QPoint ponto) {
+    constexpr QSize rotulo(40, 20);
+    if (tipo == TTipoElemento::MENU) {
+        // The count label, under the "MEN" label where they cross.
+        if (QRect(QPoint(25, 30), rotulo).contains(ponto) && !QRect(QPoint(6, 42), rotulo).contains(ponto))
+            return RotuloEditavel::contagem_menu;
+        return std::nullopt;
+    }
+    if (operando_visivel(tipo) && QRect(QPoint(6, 0), rotulo).contains(ponto)) return RotuloEditavel::operando;
+    const QRect preset(QPoint(6, 25), rotulo);
+    const QRect valor(QPoint(6, 40), rotulo); // "AT" / "CA", on top of the preset
+    if (!preset.contains(ponto)) return std::nullopt;
+    switch (tipo) {
+    case TTipoElemento::TON:
+        if (!valor.contains(ponto)) return RotuloEditavel::preset_ton;
+        break;
+    case TTipoElemento::CNT:
+        if (!valor.contains(ponto)) return RotuloEditavel::preset_cnt;
+        break;
+    case TTipoElemento::RBL:
+        return RotuloEditavel::entrada_rbl;
+    default:
+        break;
+    }
+    return std::nullopt;
 }
 
 namespace {

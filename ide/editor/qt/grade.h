@@ -4,6 +4,7 @@
 // children. Everything is placed in unscrolled frame coordinates; the surface scrolls as a whole.
 
 #include "ide/editor/cursor.h"
+#include "ide/editor/editor.h"
 #include "ide/editor/live_view.h"
 #include "ide/editor/programa.h"
 #include "ide/simulation/tabelas.h"
@@ -12,6 +13,8 @@
 #include <QScrollArea>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 namespace korvel::editor::qt {
 
@@ -64,6 +67,10 @@ public:
     // Paints the rows crossing `area` (unscrolled coordinates) into any painter.
     void pinta(class QPainter& p, const QRect& area) const;
 
+    // A double-click on an editable label (operand, preset, shift input, message count) goes here
+    // first; true when it reopened an editor, else the cell's bit is forced as usual.
+    std::function<bool(RotuloEditavel rotulo, int coluna, int linha)> ao_duplo_clique_rotulo;
+
     // Clicks as the surface reports them, in unscrolled coordinates.
     void figclick(QPoint ponto);
     void figDblclick(QPoint ponto);
@@ -86,6 +93,10 @@ private:
     bool montada_ = false;
     bool cursor_visivel_ = true;
 };
+
+// The editable label of a cell of kind `tipo` under `ponto` (relative to the cell's corner). Labels
+// of one block overlap; the later one lies on top (a timer's value label over its preset).
+std::optional<RotuloEditavel> rotulo_editavel_em(TTipoElemento tipo, QPoint ponto);
 
 class SuperficieGrade : public QWidget {
     Q_OBJECT

@@ -327,8 +327,10 @@ bool TForm1::eventFilter(QObject* obj, QEvent* e) {
     evento_visto_ = e;
     proximo_da_cadeia_ = w->isWindow() ? nullptr : w->parentWidget();
     auto* k = static_cast<QKeyEvent*>(e);
+    modificadores_ = k->modifiers();
     FormKeyDown(k->key());
     if (!k->text().isEmpty() && k->text().at(0).isPrint()) FormKeyPress(k->text());
+    modificadores_ = {};
     return false;
 }
 

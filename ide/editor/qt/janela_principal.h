@@ -57,6 +57,9 @@ public:
     // Steps that later parts of the editor add (arrows, Delete, the one-letter palette shortcuts).
     std::function<void(int tecla)> ao_pressionar_tecla;
     std::function<void(const QString& texto)> ao_digitar;
+    // Ctrl, Alt, ... held with the key being previewed (a typed letter with Ctrl or Alt is a menu
+    // shortcut, never a palette one).
+    Qt::KeyboardModifiers modificadores() const { return modificadores_; }
 
     // Close question: "Deseja finalizar o programa?"; only Yes lets the window close.
     bool FormCloseQuery();
@@ -101,6 +104,7 @@ private:
     // A key event travels from the focused control up to the window; it is looked at once.
     const QEvent* evento_visto_ = nullptr;
     const QObject* proximo_da_cadeia_ = nullptr;
+    Qt::KeyboardModifiers modificadores_;
 };
 
 } // namespace korvel::editor::qt
