@@ -1,0 +1,3 @@
+korvel_gtest(test_simulation_varredura
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_varredura.cpp
+  LIBS korvel_simulation)
