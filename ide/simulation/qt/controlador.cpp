@@ -1,0 +1,66 @@
+#include "ide/simulation/qt/controlador.h"
+
+#include <QGroupBox>
+
+namespace korvel::simulation::qt {
+
+ControladorSimulacao::ControladorSimulacao(editor::qt::TForm1& form1, TForm4& form4, Varredura& varredura,
+                                           Dialogs& dialogos, QObject* pai)
+    : QObject(pai), form1_(form1), form4_(form4), varredura_(varredura), dialogos_(dialogos),
+      timer_(form1.timer(QStringLiteral("Timer1"))) {
+    connect(&form1_, &editor::qt::TForm1::botao_clicado, this, [this](const QString& nome) {
+        if (nome == QLatin1String("SpeedButton11")) SpeedButton11Click();
+    });
+    connect(timer_, &QTimer::timeout, this, &ControladorSimulacao::Timer1Timer);
+}
+
+void ControladorSimulacao::mostra_ligada(bool ligada) {
+    if (ligada) {
+        if (QAbstractButton* b = form1_.botao(QStringLiteral("SpeedButton11"))) {
+            b->setText(legenda_ligada);
+            b->setChecked(true);
+        }
+        for (const char* g : {"GroupBox1", "GroupBox2", "GroupBox3"})
+            if (auto* gb = form1_.findChild<QGroupBox*>(QLatin1String(g))) gb->setEnabled(false);
+        form4_.mostra_na_frente();
+        form1_.Frame21()->mostra_cursor(false);
+    } else {
+        form4_.hide();
+        for (const char* g : {"GroupBox1", "GroupBox2", "GroupBox3"})
+            if (auto* gb = form1_.findChild<QGroupBox*>(QLatin1String(g))) gb->setEnabled(true);
+        if (QAbstractButton* b = form1_.botao(QStringLiteral("SpeedButton11"))) {
+            b->setText(legenda_desligada);
+            b->setChecked(false);
+        }
+        form1_.Frame21()->mostra_cursor(true);
+    }
+    if (ao_mudar_simulando) ao_mudar_simulando(ligada);
+}
+
+void ControladorSimulacao::mostra_mensagens(const std::vector<Mensagem>& mensagens) {
+    for (const auto& m : mensagens)
+        dialogos_.mostra(m);
+}
+
+void ControladorSimulacao::SpeedButton11Click() {
+    const Comutacao c = varredura_.SpeedButton11Click();
+    mostra_ligada(c.ligou);
+    // Switching off leaves Timer1 running for the one more scan that follows.
+    if (c.inicia_timer && !timer_->isActive()) timer_->start();
+    form1_.Frame21()->atualiza();
+    mostra_mensagens(c.mensagens);
+}
+
+void ControladorSimulacao::Timer1Timer() {
+    const ResultadoVarredura r = varredura_.tick();
+    if (r.desliga_timer) timer_->stop();
+    if (r.parada_divisao) {
+        mostra_ligada(false);
+        if (ao_erro_operando) ao_erro_operando();
+    }
+    form1_.Frame21()->atualiza();
+    // After the tick: a modal box lets pokes and clicks run, never inside a scan.
+    mostra_mensagens(r.mensagens);
+}
+
+} // namespace korvel::simulation::qt
