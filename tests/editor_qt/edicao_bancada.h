@@ -34,10 +34,10 @@ struct Bancada {
     QString rotulo(const char* nome) { return form1().rotulo(QString::fromLatin1(nome))->text(); }
     QAbstractButton* botao(const char* nome) { return form1().botao(QString::fromLatin1(nome)); }
 
-    // Keys go where the user's keys go: to the focused control of the main window, or to the window.
+    // Keys go where the user's keys go: to the main window's focused control, or to the window.
     QWidget* alvo() {
-        QWidget* w = QApplication::focusWidget();
-        return w && w->window() == &form1() ? w : &form1();
+        QWidget* w = form1().focusWidget();
+        return w ? w : &form1();
     }
     void digita(const std::string& texto, Qt::KeyboardModifiers mods = {}) {
         for (const char k : texto)

@@ -128,6 +128,166 @@ private slots:
         QCOMPARE(b.cel(3, 4).parametros[p::mat_r], std::string("L[3]"));
         QVERIFY(b.dialogos.registros.empty());
     }
+    void recusas_e_perguntas_pelos_dialogos() {
+        Bancada b;
+        // A comparator cannot close a row: a plain notice under the application's title.
+        b.clica(7, 1);
+        b.botao("SpeedButton25")->click();
+        QCOMPARE(b.cel(7, 1).tipo, T::vazio);
+        QCOMPARE(b.dialogos.registros.size(), std::size_t{1});
+        QCOMPARE(b.ultima_caixa().texto,
+                 std::string("Célula Inválida para Comparador ou mais de um na mesma linha"));
+        QCOMPARE(b.ultima_caixa().titulo, std::string(korvel::titulo_aplicacao));
+        QCOMPARE(b.ultima_caixa().caixa, TipoCaixa::aviso);
+
+        // A contact committed with its family letter alone: titled error, the entry stays open.
+        b.clica(1, 1);
+        b.digita("a");
+        b.enter();
+        QCOMPARE(b.ultima_caixa().texto, std::string("Operador R Inválido !!!"));
+        QCOMPARE(b.ultima_caixa().titulo, std::string("ERRO !!!"));
+        QVERIFY(b.editor_operando()->isVisible());
+        b.digita("1");
+        b.enter();
+        QCOMPARE(b.cel(1, 1).operando, std::string("R1"));
+
+        // "Limpar" asks first; No keeps the program, Yes clears it.
+        b.botao("SpeedButton30")->click();
+        QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::pergunta);
+        QCOMPARE(b.ultima_caixa().texto, std::string("Deseja apagar todo o programa do editor?"));
+        QCOMPARE(b.ultima_caixa().titulo, std::string("INFORMAÇÃO"));
+        QCOMPARE(b.ultima_caixa().icone, Icone::nenhum);
+        QCOMPARE(b.cel(1, 1).tipo, T::NA);
+        b.dialogos.respostas.push_back(true);
+        b.botao("SpeedButton30")->click();
+        QCOMPARE(b.cel(1, 1).tipo, T::vazio);
+    }
+
+    void atalhos_so_sem_ctrl_alt_e_fora_do_comentario() {
+        Bancada b;
+        b.digita("a", Qt::AltModifier);
+        b.digita("b", Qt::ControlModifier);
+        QCOMPARE(b.cel(1, 1).tipo, T::vazio);
+        QVERIFY(!b.editor_operando()->isVisible());
+
+        // Letters typed into a row comment are its text, not elements.
+        QTest::mouseDClick(b.grade().superficie(), Qt::LeftButton, {},
+                           korvel::editor::qt::retangulo_rotulo_linha(1).center());
+        QLineEdit* comentario = b.grade().editor_comentario();
+        QVERIFY(comentario->isVisible());
+        comentario->setFocus();
+        comentario->clear();
+        b.digita("ahb");
+        b.enter();
+        QVERIFY(!comentario->isVisible());
+        QCOMPARE(b.estado().programa.rotulo_linha(1), std::string("ahb"));
+        for (int c = 1; c <= 7; ++c)
+            QCOMPARE(b.cel(c, 1).tipo, T::vazio);
+    }
+
+    void setas_rolam_a_grade() {
+        Bancada b;
+        b.clica(1, 5);
+        b.tecla(Qt::Key_Down);
+        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 6"));
+        QCOMPARE(b.grade().posicao_rolagem(), 82);
+        b.tecla(Qt::Key_Down);
+        QCOMPARE(b.grade().posicao_rolagem(), 164);
+        b.tecla(Qt::Key_Up);
+        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 6"));
+        QCOMPARE(b.grade().posicao_rolagem(), 82);
+        b.clica(1, 3);
+        b.tecla(Qt::Key_Up);
+        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 2"));
+        QCOMPARE(b.grade().posicao_rolagem(), 0);
+    }
+
+    void simulacao_esconde_cursor_e_editores() {
+        Bancada b;
+        ControleEditor& controle = b.partida.controle_editor();
+        b.digita("ai1");
+        b.enter();
+        b.clica(1, 1);
+        b.digita("A"); // an entry left open when the simulation starts
+        QVERIFY(b.editor_operando()->isVisible());
+        controle.define_simulando(true);
+        QVERIFY(!b.grade().cursor_visivel());
+        QVERIFY(!b.editor_operando()->isVisible());
+        const auto antes = b.estado().programa;
+        const auto geracao = controle.geracao();
+        b.digita("h5");
+        b.tecla(Qt::Key_Delete);
+        b.tecla(Qt::Key_Return);
+        QCOMPARE(b.estado().programa, antes);
+        QCOMPARE(controle.geracao(), geracao);
+        QVERIFY(!b.editor_operando()->isVisible());
+
+        controle.define_simulando(false);
+        QVERIFY(b.grade().cursor_visivel());
+        QVERIFY(b.editor_operando()->isVisible()); // the entry is still there
+        b.digita("i1");
+        b.enter();
+        QCOMPARE(b.cel(1, 1).operando, std::string("I1"));
+
+        // On the operand label a double-click edits, unless the simulation runs: then it forces.
+        controle.define_simulando(true);
+        b.duplo_clique(1, 1, {10, 8});
+        QVERIFY(b.estado().tabelas.bits_i[1]);
+        QVERIFY(!b.editor_operando()->isVisible());
+        controle.define_simulando(false);
+        b.duplo_clique(1, 1, {10, 8});
+        QVERIFY(b.estado().tabelas.bits_i[1]);
+        QVERIFY(b.editor_operando()->isVisible());
+        QCOMPARE(b.editor_operando()->text(), QStringLiteral("R"));
+    }
+
+    void mensagens_do_menu() {
+        Bancada b;
+        auto& cel = b.estado().programa.celula(7, 3);
+        cel.tipo = T::MENU;
+        cel.parametros[korvel::editor::param::preset] = "1";
+        b.estado().programa.mensagem_menu(2) = "M2,OLA";
+        b.grade().atualiza();
+        b.duplo_clique(7, 3, {30, 34});
+        QLineEdit* ed = b.editor_operando();
+        QVERIFY(ed->isVisible());
+        QCOMPARE(ed->pos(), canto(7, 3) + QPoint(19, 25));
+        QCOMPARE(ed->width(), 20);
+        b.digita("3");
+        b.enter();
+        QVERIFY(!ed->isVisible());
+        const char* esperados[] = {"M1,", "M2,OLA", "M3,"};
+        for (int n = 1; n <= 10; ++n) {
+            QLineEdit* m = b.grade().editor_mensagem(n);
+            QCOMPARE(m->isVisible(), n <= 3);
+            if (n > 3) continue;
+            QCOMPARE(m->pos(), canto(7, 3) + QPoint(-100, 25 * n + 25));
+            QCOMPARE(m->text(), QString::fromLatin1(esperados[n - 1]));
+        }
+        // Shortcuts are off, and the cursor holds but for Up.
+        b.tecla(Qt::Key_Left);
+        b.tecla(Qt::Key_Down);
+        QCOMPARE(b.rotulo("Label9"), QStringLiteral("Col: 7"));
+        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 3"));
+
+        QLineEdit* m3 = b.grade().editor_mensagem(3);
+        QTest::mouseClick(m3, Qt::LeftButton);
+        m3->setFocus();
+        b.digita("wA 1");
+        QCOMPARE(m3->text(), QStringLiteral("M3,A 1"));
+        QCOMPARE(b.estado().programa.mensagem_menu(3), std::string("M3,A 1"));
+        for (int i = 0; i < 5; ++i)
+            b.tecla(Qt::Key_Backspace);
+        QCOMPARE(m3->text(), QStringLiteral("M3,"));
+        for (int c = 1; c <= 6; ++c)
+            QCOMPARE(b.cel(c, 3).tipo, T::vazio);
+
+        // Deleting the MENU takes its message editors with it.
+        b.tecla(Qt::Key_Delete);
+        QCOMPARE(b.cel(7, 3).tipo, T::vazio);
+        for (int n = 1; n <= 10; ++n)
+            QVERIFY(!b.grade().editor_mensagem(n)->isVisible());
+    }
 };
 
 QTEST_MAIN(TesteEdicaoJanela)
