@@ -1,0 +1,218 @@
+// "&Abrir..." and "&Salvar Como..." on the real main window, through the scripted file dialogs.
+
+#include "ide/compiler/modelos.h"
+#include "tests/editor_qt/edicao_bancada.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <filesystem>
+#include <fstream>
+
+using korvel::editor::LadderProgram;
+using korvel::editor::TTipoElemento;
+using korvel::teste::Bancada;
+using korvel::teste::DialogosRoteiro;
+using T = TTipoElemento;
+namespace param = korvel::editor::param;
+
+namespace {
+
+// A program entered as a user would: contact, wires and coil; a timer with its preset; a compare row;
+// a math row; a row comment.
+void entra_programa(Bancada& b) {
+    b.digita("ai1");
+    b.enter();
+    b.tecla(Qt::Key_Right);
+    b.digita("hhhhhbq1");
+    b.enter();
+    b.clica(1, 2);
+    b.digita("fr7");
+    b.enter();
+    b.clica(7, 2);
+    b.digita("t4");
+    b.enter();
+    b.digita("150");
+    b.enter();
+    b.clica(2, 3);
+    b.botao("SpeedButton25")->click();
+    for (const char* t : {"c12", ">", "k9"}) {
+        b.digita(t);
+        b.enter();
+    }
+    b.clica(1, 4);
+    b.botao("SpeedButton26")->click();
+    for (const char* t : {"12", "+", "k5", "13"}) {
+        b.digita(t);
+        b.enter();
+    }
+    b.estado().programa.rotulo_linha(3) = "compara contagem";
+}
+
+std::string caminho(Bancada& b, const char* nome) {
+    return QDir(b.pasta.path()).filePath(QString::fromLatin1(nome)).toStdString();
+}
+
+QString legenda_modelo(int modelo) {
+    return QString::fromStdString(*korvel::compiler::ajusta_tipo_controlador(modelo).legenda_status);
+}
+
+} // namespace
+
+class TesteArquivoJanela : public QObject {
+    Q_OBJECT
+private slots:
+    void salvar_e_reabrir_da_a_mesma_grade() {
+        Bancada b;
+        entra_programa(b);
+        QCOMPARE(b.cel(7, 2).parametros[param::preset], std::string("PT 150"));
+        QCOMPARE(b.cel(1, 4).parametros[param::mat_r], std::string("M[13]"));
+        QCOMPARE(b.cel(2, 3).parametros[param::comp_p1], std::string("CA[12]"));
+        QVERIFY(b.dialogos.registros.empty());
+        b.estado().programa.tipo_controlador = 12;
+
+        // A name without extension gets ".LD"; the dialog starts in the start-up folder.
+        b.dialogos.arquivos.push_back(caminho(b, "programa"));
+        b.form1().acao("FileSaveAs1")->trigger();
+        QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::arquivo_salvar);
+        QCOMPARE(b.ultima_caixa().texto, b.pasta.path().toStdString());
+        QCOMPARE(b.ultima_caixa().titulo, std::string("LD"));
+        QCOMPARE(QFileInfo(QString::fromStdString(caminho(b, "programa.LD"))).size(), qint64(177800));
+
+        // A picture of the grid to look at.
+        const QString png = QDir(b.pasta.path()).filePath("grade.png");
+        QVERIFY(b.grade().grab().save(png));
+        if (const QByteArray copia = qgetenv("KORVEL_CAPTURA_GRADE"); !copia.isEmpty())
+            QVERIFY(b.grade().grab().save(QString::fromLocal8Bit(copia)));
+        QVERIFY(!QImage(png).isNull());
+
+        const LadderProgram salvo = b.estado().programa;
+        b.estado().programa.tipo_controlador = 1;
+        b.dialogos.respostas.push_back(true);
+        b.botao("SpeedButton30")->click();
+        QCOMPARE(b.cel(1, 1).tipo, T::vazio);
+        b.botao("SpeedButton11")->setEnabled(true);
+        b.botao("SpeedButton29")->setEnabled(true);
+        b.estado().tabelas.preset_t[2] = 0;
+
+        // The status window reads the file in its open mode, then goes.
+        struct Passo {
+            bool visivel;
+            QString titulo;
+            QString atividade;
+        };
+        std::vector<Passo> passos;
+        korvel::editor::qt::TForm3& status = b.partida.form3();
+        QObject::connect(status.barra(), &QProgressBar::valueChanged, [&] {
+            passos.push_back({status.isVisible(), status.windowTitle(),
+                              status.findChild<QLabel*>(QStringLiteral("Label4"))->text()});
+        });
+        b.dialogos.arquivos.push_back(caminho(b, "programa.LD"));
+        b.form1().acao("FileOpen1")->trigger();
+        QVERIFY(!passos.empty());
+        for (const Passo& p : passos) {
+            QVERIFY(p.visivel);
+            QCOMPARE(p.titulo, QStringLiteral("STATUS - Abrindo Arquivo"));
+            QCOMPARE(p.atividade, QStringLiteral("Lendo Arquivo..."));
+        }
+        QVERIFY(!status.isVisible());
+
+        QCOMPARE(b.estado().programa, salvo);
+        QCOMPARE(b.estado().tabelas.preset_t[2], 150);
+        QCOMPARE(b.rotulo("Label11"), legenda_modelo(12));
+        QCOMPARE(b.botao("SpeedButton31")->isEnabled(), korvel::compiler::ajusta_tipo_controlador(12).ihm_habilitado);
+        QVERIFY(!b.botao("SpeedButton11")->isEnabled());
+        QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+        QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::arquivo_abrir);
+    }
+
+    void abrir_recusado_durante_simulacao_ou_depuracao_data() {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("simulação pelo editor") << 0 << "Desative a simulação (Simul) antes de abrir um arquivo.";
+        QTest::newRow("simulação pelo estado") << 1 << "Desative a simulação (Simul) antes de abrir um arquivo.";
+        QTest::newRow("depuração") << 2 << "Desative a depuração antes de abrir um arquivo.";
+    }
+    void abrir_recusado_durante_simulacao_ou_depuracao() {
+        QFETCH(int, caso);
+        QFETCH(QString, texto);
+        Bancada b;
+        b.digita("ai1");
+        b.enter();
+        if (caso == 0) b.partida.controle_editor().define_simulando(true);
+        if (caso == 1) b.estado().simulando = true;
+        if (caso == 2) b.partida.arquivo().depuracao_ativa = [] { return true; };
+        const LadderProgram antes = b.estado().programa;
+        b.dialogos.arquivos.push_back(caminho(b, "outro.LD"));
+        b.form1().acao("FileOpen1")->trigger();
+        QCOMPARE(b.dialogos.registros.size(), std::size_t{1}); // no file dialog
+        QCOMPARE(QString::fromStdString(b.ultima_caixa().texto), texto);
+        QCOMPARE(b.ultima_caixa().titulo, std::string("Atenção !!!"));
+        QCOMPARE(b.estado().programa, antes);
+        QVERIFY(!b.partida.form3().isVisible());
+    }
+
+    void abertura_que_falha_nao_muda_nada() {
+        Bancada b;
+        b.digita("ai1");
+        b.enter();
+        b.estado().programa.tipo_controlador = 12;
+        b.partida.arquivo().modelo_lido(12);
+        QDir(b.pasta.path()).mkdir("pasta.LD");
+        for (const char* nome : {"nao_existe.LD", "pasta.LD"}) {
+            const LadderProgram antes = b.estado().programa;
+            b.dialogos.registros.clear();
+            b.dialogos.arquivos.push_back(caminho(b, nome));
+            b.form1().acao("FileOpen1")->trigger();
+            QCOMPARE(b.ultima_caixa().titulo, std::string("ERRO !!!"));
+            QVERIFY(b.ultima_caixa().texto.find(caminho(b, nome)) != std::string::npos);
+            QCOMPARE(b.estado().programa, antes);
+            QCOMPARE(b.rotulo("Label11"), legenda_modelo(12));
+            QVERIFY(!b.partida.form3().isVisible());
+        }
+        // Cancelling the dialog does nothing at all.
+        b.botao("SpeedButton11")->setEnabled(true);
+        b.dialogos.registros.clear();
+        b.form1().acao("FileOpen1")->trigger();
+        b.form1().acao("FileSaveAs1")->trigger();
+        QCOMPARE(b.dialogos.registros.size(), std::size_t{2});
+        QVERIFY(b.botao("SpeedButton11")->isEnabled());
+        QCOMPARE(b.cel(1, 1).operando, std::string("I1"));
+    }
+
+    void salvar_avisa_linhas_que_perderiam_texto() {
+        Bancada b;
+        auto& cel = b.estado().programa.celula(7, 4);
+        cel.tipo = T::MENU;
+        cel.operando = "Z1";
+        cel.parametros[param::preset] = "10";
+        for (int n = 1; n <= 10; ++n)
+            b.estado().programa.mensagem_menu(n) = std::string(20, 'A');
+        const std::string alvo = caminho(b, "longo.LD");
+
+        // No: nothing written.
+        b.dialogos.arquivos.push_back(alvo);
+        b.form1().acao("FileSaveAs1")->trigger();
+        QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::pergunta);
+        QVERIFY(b.ultima_caixa().texto.find("L4") != std::string::npos);
+        QCOMPARE(b.ultima_caixa().titulo, std::string("Atenção !!!"));
+        QVERIFY(!std::filesystem::exists(alvo));
+        // Yes: saved as it fits.
+        b.dialogos.arquivos.push_back(alvo);
+        b.dialogos.respostas.push_back(true);
+        b.form1().acao("FileSaveAs1")->trigger();
+        QVERIFY(std::filesystem::exists(alvo));
+
+        // A folder that is not there: the error is shown, nothing claims success.
+        b.estado().programa.celula(7, 4) = {};
+        b.dialogos.arquivos.push_back(caminho(b, "falta/prog.LD"));
+        b.form1().acao("FileSaveAs1")->trigger();
+        QCOMPARE(b.ultima_caixa().titulo, std::string("ERRO !!!"));
+        QVERIFY(b.ultima_caixa().texto.find("salvar") != std::string::npos);
+    }
+};
+
+QTEST_MAIN(TesteArquivoJanela)
+#include "arquivo_janela.moc"
