@@ -44,9 +44,11 @@ void BM_TickComPonte(benchmark::State& st) {
     }
     // Every row a rung: two contacts in series driving a Q or an R.
     for (int r = 1; r <= korvel::editor::num_linhas; ++r) {
-        const std::string a = "I" + std::to_string(r % 100 + 1);
-        const std::string b = "/R" + std::to_string((r * 7) % 100 + 1);
-        const std::string saida = (r % 2 ? "Q" : "R") + std::to_string(r % 100 + 1);
+        // Appended, not concatenated: g++ 12 warns falsely on "x" + std::string at -O2.
+        std::string a = "I", b = "/R", saida = r % 2 ? "Q" : "R";
+        a += std::to_string(r % 100 + 1);
+        b += std::to_string((r * 7) % 100 + 1);
+        saida += std::to_string(r % 100 + 1);
         korvel::compiler::teste::linha(programa, r, {a, b, "-", "-", "-", "-", saida});
     }
     const auto compilado = korvel::compiler::compila(programa, 1);

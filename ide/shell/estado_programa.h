@@ -4,7 +4,9 @@
 #include "ide/editor/cursor.h"
 #include "ide/editor/live_view.h"
 #include "ide/editor/programa.h"
+#include "ide/simulation/monitor_memorias.h"
 #include "ide/simulation/tabelas.h"
+#include "ide/simulation/varredura.h"
 
 #include <filesystem>
 #include <string>
@@ -16,6 +18,10 @@ struct EstadoPrograma {
     editor::LiveView vista;
     editor::Cursor cursor;
     simulation::TabelasSimulacao tabelas;
+    // The memory monitor's fields: the one road of the scan, the pokes and the user into `mem_m`.
+    simulation::MonitorMemorias monitor{tabelas};
+    // Where the scan publishes "enviadde": the bridge, from its creation at start-up to the close.
+    simulation::SaidaPublicacao* saida_dde = nullptr;
 
     // The start-up directory, taken twice: the file dialogs return to `dir_inicial`; `dir_base` is the
     // base of the firmware folders.

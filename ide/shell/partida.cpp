@@ -1,6 +1,7 @@
 #include "ide/shell/partida.h"
 
 #include "ide/compiler/modelos.h"
+#include "ide/simulation/qt/lancador_qt.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -77,6 +78,8 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
 Partida::~Partida() = default;
 
 void Partida::liga_menus() {
+    // "&Simulações": the start-up directory is known once the window has first shown.
+    simulation::qt::liga_menu_simulacoes(*form1_, [this] { return estado_.dir_inicial; });
     // These only bring their window to the front; harmless at any stage of the start-up.
     connect(form1_->acao(QStringLiteral("conf_hardware")), &QAction::triggered, form5_.get(),
             &JanelaVazia::mostra_na_frente);

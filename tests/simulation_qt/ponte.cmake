@@ -6,3 +6,9 @@ if(KORVEL_BUILD_GUI)
   target_compile_definitions(test_simulation_ponte PRIVATE
     PONTE_CLIENTE_TESTE="$<TARGET_FILE:ponte_cliente_teste>")
 endif()
+
+if(KORVEL_BUILD_GUI)
+  korvel_qttest(test_simulation_ponte_menu
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ponte_menu.cpp
+    LIBS korvel_shell korvel_dialogos_roteiro)
+endif()
