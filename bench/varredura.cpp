@@ -1,8 +1,8 @@
 // One full simulation tick of a 350-row program compiled by the compiler core: the scan with every
 // row text compiled once, against the same tick paying the parse of every row text again.
 
-#include "ide/compiler/compilador.h"
 #include "ide/simulation/varredura.h"
+#include "ide/compiler/compilador.h"
 #include "tests/compiler/construtor.h"
 
 #include <benchmark/benchmark.h>
@@ -25,9 +25,15 @@ void monta(LadderProgram& p) {
     for (int r = 1; r <= 350; ++r) {
         const int a = r % 100 + 1, b = (r * 7) % 100 + 1, c = (r * 13) % 100 + 1;
         switch (r % 10) {
-        case 0: linha(p, r, {"I" + n(a), "/I" + n(b), "R" + n(c), "-", "-", "-", "Q" + n(a)}); break;
-        case 1: linha(p, r, {"I" + n(a), "-", "-", "-", "-", "-", "T" + n(b) + "|PT 30"}); break;
-        case 2: linha(p, r, {"I" + n(a), "-", "-", "-", "-", "-", "C" + n(b) + "|CP 5"}); break;
+        case 0:
+            linha(p, r, {"I" + n(a), "/I" + n(b), "R" + n(c), "-", "-", "-", "Q" + n(a)});
+            break;
+        case 1:
+            linha(p, r, {"I" + n(a), "-", "-", "-", "-", "-", "T" + n(b) + "|PT 30"});
+            break;
+        case 2:
+            linha(p, r, {"I" + n(a), "-", "-", "-", "-", "-", "C" + n(b) + "|CP 5"});
+            break;
         case 3:
             linha(p, r, {"/I" + n(a), "", "-", "-", "-", "-", "R" + n(b)});
             comp(p, 2, r, "M[" + n(c) + "]", ">", "K100");
@@ -40,10 +46,18 @@ void monta(LadderProgram& p) {
             linha(p, r, {"I" + n(a), "-", "-", "-", "-", "-", ""});
             mov(p, r, false, "K" + n(r), "M[" + n(c) + "]");
             break;
-        case 6: linha(p, r, {"T" + n(a), "C" + n(b), "-", "-", "-", "-", "R" + n(c)}); break;
-        case 7: linha(p, r, {"L1/3", "I" + n(a), "-", "-", "-", "-", "Q" + n(b)}); break;
-        case 8: linha(p, r, {"I" + n(a), "I" + n(b), "-", "-", "-", "-", "S:Q" + n(c)}); break;
-        default: linha(p, r, {"I" + n(a), "-", "-", "-", "-", "-", "R:Q" + n(c)}); break;
+        case 6:
+            linha(p, r, {"T" + n(a), "C" + n(b), "-", "-", "-", "-", "R" + n(c)});
+            break;
+        case 7:
+            linha(p, r, {"L1/3", "I" + n(a), "-", "-", "-", "-", "Q" + n(b)});
+            break;
+        case 8:
+            linha(p, r, {"I" + n(a), "I" + n(b), "-", "-", "-", "-", "S:Q" + n(c)});
+            break;
+        default:
+            linha(p, r, {"I" + n(a), "-", "-", "-", "-", "-", "R:Q" + n(c)});
+            break;
         }
     }
 }

@@ -45,12 +45,18 @@ OperandoGrade familia_grade(std::string_view t) {
     if (t.substr(0, 2) == "CR") return {FamiliaGrade::CR, 2};
     if (t.empty()) return {};
     switch (t[0]) {
-    case 'R': return {FamiliaGrade::R, 1};
-    case 'T': return {FamiliaGrade::T, 1};
-    case 'C': return {FamiliaGrade::C, 1};
-    case 'I': return {FamiliaGrade::I, 1};
-    case 'Q': return {FamiliaGrade::Q, 1};
-    default: return {};
+    case 'R':
+        return {FamiliaGrade::R, 1};
+    case 'T':
+        return {FamiliaGrade::T, 1};
+    case 'C':
+        return {FamiliaGrade::C, 1};
+    case 'I':
+        return {FamiliaGrade::I, 1};
+    case 'Q':
+        return {FamiliaGrade::Q, 1};
+    default:
+        return {};
     }
 }
 
@@ -72,8 +78,9 @@ std::uint32_t valor_palavra_l(double v) {
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(t));
 }
 
-Varredura::Varredura(TabelasSimulacao& tabelas, MonitorMemorias& monitor, const editor::LadderProgram& programa,
-                     editor::LiveView& vista, SaidaPublicacao* publicacao)
+Varredura::Varredura(TabelasSimulacao& tabelas, MonitorMemorias& monitor,
+                     const editor::LadderProgram& programa, editor::LiveView& vista,
+                     SaidaPublicacao* publicacao)
     : t_(tabelas), monitor_(monitor), programa_(programa), vista_(vista), publicacao_(publicacao) {
     // The scan writes the variables straight through each family's first address.
     for (std::size_t f = 0; f < num_familias; ++f) {
@@ -315,14 +322,16 @@ bool Varredura::executa_linha(int r, ResultadoVarredura& res) {
             if (l.indireto) {
                 const int maximo = l.destino == DestinoMovimento::rele ? num_variaveis : num_memorias;
                 if (v < 1 || v > maximo) {
-                    interrompe(res, na_linha(r, "MOVI aponta para " +
-                                                    std::string(l.destino == DestinoMovimento::rele ? "R" : "M") +
-                                                    decimal(v) + " (M" + decimal(s) + "), fora da faixa 1 a " +
-                                                    decimal(maximo) + "."));
+                    interrompe(res,
+                               na_linha(r, "MOVI aponta para " +
+                                               std::string(l.destino == DestinoMovimento::rele ? "R" : "M") +
+                                               decimal(v) + " (M" + decimal(s) + "), fora da faixa 1 a " +
+                                               decimal(maximo) + "."));
                     return true;
                 }
                 const auto k = static_cast<int>(v);
-                v = l.destino == DestinoMovimento::rele ? (t_.bits_r[k] ? 1 : 0) : valor_memoria(*var(Familia::M, k));
+                v = l.destino == DestinoMovimento::rele ? (t_.bits_r[k] ? 1 : 0)
+                                                        : valor_memoria(*var(Familia::M, k));
             }
             break;
         case FonteMovimento::palavra_l:

@@ -44,18 +44,18 @@ enum class EstadoSimulacao {
 
 // What a click on "Simul" did.
 struct Comutacao {
-    bool ligou = false;                // on: caption "Simul - Ativada", palette off, monitor shown...
-    bool inicia_timer = false;         // Timer1 must run
-    std::vector<Mensagem> mensagens;   // from the monitor fields; shown after the click
+    bool ligou = false;              // on: caption "Simul - Ativada", palette off, monitor shown...
+    bool inicia_timer = false;       // Timer1 must run
+    std::vector<Mensagem> mensagens; // from the monitor fields; shown after the click
 };
 
 // What a tick did.
 struct ResultadoVarredura {
-    bool executou = false;        // a scan ran
-    bool desliga_timer = false;   // Timer1 must stop
-    bool parada_divisao = false;  // switched off at once: monitor hidden, palette on, caption off
-    bool interrompida = false;    // halted on this tick (Timer1 off, the rest as it is)
-    bool erro_operando = false;   // the editor's `erro_operando` := 1
+    bool executou = false;           // a scan ran
+    bool desliga_timer = false;      // Timer1 must stop
+    bool parada_divisao = false;     // switched off at once: monitor hidden, palette on, caption off
+    bool interrompida = false;       // halted on this tick (Timer1 off, the rest as it is)
+    bool erro_operando = false;      // the editor's `erro_operando` := 1
     std::vector<Mensagem> mensagens; // shown after the tick, in order
 };
 
@@ -81,8 +81,12 @@ public:
     void define_publicacao(SaidaPublicacao* p) { publicacao_ = p; }
 
     EstadoSimulacao estado() const { return estado_; }
-    bool simulando() const { return estado_ == EstadoSimulacao::ligada || estado_ == EstadoSimulacao::interrompida; }
-    bool timer_ativo() const { return estado_ == EstadoSimulacao::ligada || estado_ == EstadoSimulacao::parando; }
+    bool simulando() const {
+        return estado_ == EstadoSimulacao::ligada || estado_ == EstadoSimulacao::interrompida;
+    }
+    bool timer_ativo() const {
+        return estado_ == EstadoSimulacao::ligada || estado_ == EstadoSimulacao::parando;
+    }
 
     Avaliador& avaliador() { return avaliador_; }
     const LinhaVarredura& linha(int r) const { return linhas_[r]; }

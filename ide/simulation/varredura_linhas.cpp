@@ -128,14 +128,15 @@ private:
         if (l_.saida != SaidaLinha::temporizador && l_.saida != SaidaLinha::contador) return;
         if (p.size() > 2 && p[2] == 'M') {
             // "PTM[5]": from the fifth character up to the last but one.
-            const auto k = p.size() > 5 ? numero_apos(std::string_view(p).substr(4, p.size() - 5), 0)
-                                        : std::nullopt;
+            const auto k =
+                p.size() > 5 ? numero_apos(std::string_view(p).substr(4, p.size() - 5), 0) : std::nullopt;
             if (!k || *k < 1 || *k > num_memorias)
                 falha("preset \"" + p + "\" fora da faixa M1 a M250.");
             else
                 l_.memoria_preset = static_cast<int>(*k);
         } else if (p.size() > 3) {
-            if (auto k = numero_apos(p, 3); k && *k <= 2147483647) l_.preset_fixo = static_cast<std::int32_t>(*k);
+            if (auto k = numero_apos(p, 3); k && *k <= 2147483647)
+                l_.preset_fixo = static_cast<std::int32_t>(*k);
         }
     }
 
@@ -174,8 +175,8 @@ private:
                 col.clear();
             } else if (ch == '&') {
                 fecha();
-            } else if (ch != '(' && ch != ')' && ch != '[' && ch != ']' && ch != ' ' && ch != '{' && ch != '}' &&
-                       ch != 'l' && ch != 'o' && ch != 'n' && ch != 'g') {
+            } else if (ch != '(' && ch != ')' && ch != '[' && ch != ']' && ch != ' ' && ch != '{' &&
+                       ch != '}' && ch != 'l' && ch != 'o' && ch != 'n' && ch != 'g') {
                 col += ch;
             }
             if (i + 1 == ec.size() && ch != '&') fecha();

@@ -14,21 +14,21 @@
 namespace korvel::simulation {
 
 enum class SaidaLinha : std::uint8_t {
-    nenhuma,       // no rung, or an output the simulation does not run
-    so_avalia,     // other coils on S / R texts: evaluated, nothing stored
-    bobina_q,      // "Q" n
-    bobina_r,      // "R" n
-    bobina_cr,     // "CR" n
-    set_q,         // "SQ" n
-    set_r,         // "SR" n
-    reset_q,       // "REQ" n
-    reset_r,       // "RER" n
-    temporizador,  // "INT" n
-    contador,      // "INC" n
-    movimento,     // "MOV" / "MOVI"
-    matematica,    // "FMAT": every tick, no condition
+    nenhuma,          // no rung, or an output the simulation does not run
+    so_avalia,        // other coils on S / R texts: evaluated, nothing stored
+    bobina_q,         // "Q" n
+    bobina_r,         // "R" n
+    bobina_cr,        // "CR" n
+    set_q,            // "SQ" n
+    set_r,            // "SR" n
+    reset_q,          // "REQ" n
+    reset_r,          // "RER" n
+    temporizador,     // "INT" n
+    contador,         // "INC" n
+    movimento,        // "MOV" / "MOVI"
+    matematica,       // "FMAT": every tick, no condition
     matematica_saida, // FMATU: the math under the row's condition
-    deslocamento,  // "L" d with an input label
+    deslocamento,     // "L" d with an input label
 };
 
 enum class FonteMovimento : std::uint8_t { memoria, palavra_l, contador, temporizador, constante };
@@ -43,10 +43,10 @@ struct ContaLinha {
 
 struct LinhaVarredura {
     SaidaLinha saida = SaidaLinha::nenhuma;
-    int numero = 0;        // output operand number (Q, R, CR, timer, counter, L word)
-    int condicao = -1;     // evaluator index of the row's condition; -1 when not used
+    int numero = 0;    // output operand number (Q, R, CR, timer, counter, L word)
+    int condicao = -1; // evaluator index of the row's condition; -1 when not used
     bool comparacao = false;
-    std::string erro;      // why the row cannot run; empty when it can
+    std::string erro; // why the row cannot run; empty when it can
 
     std::vector<ContaLinha> contas;
 

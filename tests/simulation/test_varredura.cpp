@@ -344,45 +344,68 @@ TEST_F(Varre, CompareRungsKeepTheirGrouping) {
         bool q1;
     };
     const Caso casos[] = {
-        {"closed contact in series, open", [](auto& p) {
+        {"closed contact in series, open",
+         [](auto& p) {
              linha(p, 1, {"/I2", "", "-", "-", "-", "-", "Q1"});
              comp(p, 2, 1, "M[1]", ">", "K100");
          },
-         [](auto& t, auto&) { t.bits_i[2] = true; t.mem_m[1] = 200; }, false},
-        {"closed contact in series, closed", [](auto& p) {
+         [](auto& t, auto&) {
+             t.bits_i[2] = true;
+             t.mem_m[1] = 200;
+         },
+         false},
+        {"closed contact in series, closed",
+         [](auto& p) {
              linha(p, 1, {"/I2", "", "-", "-", "-", "-", "Q1"});
              comp(p, 2, 1, "M[1]", ">", "K100");
          },
          [](auto& t, auto&) { t.mem_m[1] = 200; }, true},
-        {"parallel branch carries it alone", [](auto& p) {
+        {"parallel branch carries it alone",
+         [](auto& p) {
              linha(p, 1, {"I1", "", "-", "-", "-", "-", "Q1"});
              comp(p, 2, 1, "M[1]", "=", "K5");
              linha(p, 2, {"I3", "", "", "", "", "", ""});
              p.celula(1, 1).ligacao_vertical = true;
          },
-         [](auto& t, auto&) { t.bits_i[3] = true; t.mem_m[1] = 5; }, true},
-        {"parallel branch, compare false", [](auto& p) {
+         [](auto& t, auto&) {
+             t.bits_i[3] = true;
+             t.mem_m[1] = 5;
+         },
+         true},
+        {"parallel branch, compare false",
+         [](auto& p) {
              linha(p, 1, {"I1", "", "-", "-", "-", "-", "Q1"});
              comp(p, 2, 1, "M[1]", "=", "K5");
              linha(p, 2, {"I3", "", "", "", "", "", ""});
              p.celula(1, 1).ligacao_vertical = true;
          },
-         [](auto& t, auto&) { t.bits_i[1] = true; t.mem_m[1] = 4; }, false},
-        {"L bit contact set", [](auto& p) {
+         [](auto& t, auto&) {
+             t.bits_i[1] = true;
+             t.mem_m[1] = 4;
+         },
+         false},
+        {"L bit contact set",
+         [](auto& p) {
              linha(p, 1, {"L1/3", "", "-", "-", "-", "-", "Q1"});
              comp(p, 2, 1, "M[1]", "<", "K5");
          },
          [](auto&, auto& a) { a.variavel(Familia::L, 1) = 4; }, true},
-        {"L bit contact clear", [](auto& p) {
+        {"L bit contact clear",
+         [](auto& p) {
              linha(p, 1, {"L1/3", "", "-", "-", "-", "-", "Q1"});
              comp(p, 2, 1, "M[1]", "<", "K5");
          },
          [](auto&, auto& a) { a.variavel(Familia::L, 1) = 3; }, false},
-        {"counter value against a memory", [](auto& p) {
+        {"counter value against a memory",
+         [](auto& p) {
              linha(p, 1, {"", "-", "-", "-", "-", "-", "Q1"});
              comp(p, 1, 1, "CA[2]", "=", "M[200]");
          },
-         [](auto& t, auto&) { t.acum_c[2] = 7; t.mem_m[200] = 7; }, true},
+         [](auto& t, auto&) {
+             t.acum_c[2] = 7;
+             t.mem_m[200] = 7;
+         },
+         true},
     };
     for (const auto& caso : casos) {
         LadderProgram prog;
@@ -480,9 +503,14 @@ TEST_F(Varre, BadRowHaltsOnceNamingTheRow) {
     const Caso casos[] = {
         {"output out of range", {"", "I1", "Q500"}, {"", "I[1]", "Q[500]", ""}, "Q500"},
         {"unknown name", {"", "X9", "Q1"}, {"", "X[9]", "Q[1]", ""}, "X9"},
-        {"math destination out of range", {"", "M[300]=M[1]+M[2]", "FMAT"}, {"", "M[300]=M[1]+M[2]", "F[MAT]", ""},
+        {"math destination out of range",
+         {"", "M[300]=M[1]+M[2]", "FMAT"},
+         {"", "M[300]=M[1]+M[2]", "F[MAT]", ""},
          "M300"},
-        {"relay coil without a number", {"", "I1", "Rx"}, {"", "I[1]", "R[x]", ""}, "Operador R1 sem identificação"},
+        {"relay coil without a number",
+         {"", "I1", "Rx"},
+         {"", "I[1]", "R[x]", ""},
+         "Operador R1 sem identificação"},
         {"memory preset out of range", {"", "I1", "INT1"}, {"", "I[1]", "IT[1]", "PTM[999]"}, "PTM[999]"},
     };
     for (const auto& caso : casos) {

@@ -154,7 +154,8 @@ private slots:
         QTest::keyClicks(m7, QStringLiteral("x"));
         QCOMPARE(m7->text(), QString());
         QCOMPARE(tabelas.mem_m[7], 42);
-        QCOMPARE(dialogos.textos(), (std::vector<std::string>(2, "Valor digitado não é um inteiro Válido!!!")));
+        QCOMPARE(dialogos.textos(),
+                 (std::vector<std::string>(2, "Valor digitado não é um inteiro Válido!!!")));
 
         // A value written by the scan or a poke shows in the field.
         monitor.escreve_valor(200, -5);
