@@ -18,6 +18,12 @@ if(KORVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Real fuzzers need coverage instrumentation in the libraries they call, not only in the entry point.
+if(KORVEL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 set_property(GLOBAL PROPERTY KORVEL_CORE_LIBRARIES "")
 
 # korvel_core_library(name SOURCES ... [DEPENDS lib ...])
