@@ -26,7 +26,7 @@ Mensagem erro_pasta(const std::string& o_que, const fs::path& caminho, const std
 
 // The analysis's text terms and each row's compare captions, as the debug query list reads them.
 std::unique_ptr<link::OperandosDepuracao> operandos_depuracao(const ResultadoCompilacao& r,
-                                                             const editor::LadderProgram& p) {
+                                                              const editor::LadderProgram& p) {
     auto o = std::make_unique<link::OperandosDepuracao>();
     for (int l = 1; l <= editor::num_linhas; ++l) {
         for (int c = 1; c <= editor::num_colunas; ++c) {
@@ -74,14 +74,17 @@ std::error_code salva_fonte(const fs::path& arquivo, const std::vector<std::stri
 
 std::string texto_ferramenta(const ExecucaoFerramenta& e) {
     std::string t;
-    for (const std::string& a : e.argv) t += (t.empty() ? "" : " ") + a;
+    for (const std::string& a : e.argv)
+        t += (t.empty() ? "" : " ") + a;
     return t;
 }
 
 } // namespace
 
 std::string texto_memoria_usada(int modelo, long long bytes_programa, long long memoria_util) {
-    double p = memoria_util > 0 ? static_cast<double>(bytes_programa) * 100.0 / static_cast<double>(memoria_util) : 0.0;
+    double p = memoria_util > 0
+                   ? static_cast<double>(bytes_programa) * 100.0 / static_cast<double>(memoria_util)
+                   : 0.0;
     if (modelo == 68) {
         if (p <= 3.4) return "0,0 %";
         p -= 3.4;
@@ -94,7 +97,8 @@ std::string texto_memoria_usada(int modelo, long long bytes_programa, long long 
     return t + " %";
 }
 
-DriverCompilacao::DriverCompilacao(ToolRunner& runner, VisorCompilacao& visor) : runner_(runner), visor_(visor) {}
+DriverCompilacao::DriverCompilacao(ToolRunner& runner, VisorCompilacao& visor)
+    : runner_(runner), visor_(visor) {}
 
 DriverCompilacao::~DriverCompilacao() {
     // A tool that reports after the driver is gone must find nothing to call.
@@ -157,7 +161,8 @@ bool DriverCompilacao::inicia(const PedidoCompilacao& pedido) {
     std::error_code ec;
     if (!fs::is_directory(pasta_escrita_, ec)) {
         if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        termina(FimCompilacao::erro_pasta, erro_pasta("Não foi possível abrir a pasta", pasta_escrita_, ec), false);
+        termina(FimCompilacao::erro_pasta, erro_pasta("Não foi possível abrir a pasta", pasta_escrita_, ec),
+                false);
         return true;
     }
     const fs::path imagem = pasta_escrita_ / link::nome_arquivo_hex;
@@ -187,8 +192,10 @@ bool DriverCompilacao::inicia(const PedidoCompilacao& pedido) {
 bool DriverCompilacao::ferramenta_nao_iniciou(const FimFerramenta& fim, const std::string& programa) {
     saida_ferramentas_ += fim.saida;
     if (fim.como != FimFerramenta::Como::nao_iniciou) {
-        if (fim.como == FimFerramenta::Como::caiu) saida_ferramentas_ += "\n(interrompido: " + fim.detalhe + ")\n";
-        else saida_ferramentas_ += "\n(código de saída " + decimal(fim.codigo) + ")\n";
+        if (fim.como == FimFerramenta::Como::caiu)
+            saida_ferramentas_ += "\n(interrompido: " + fim.detalhe + ")\n";
+        else
+            saida_ferramentas_ += "\n(código de saída " + decimal(fim.codigo) + ")\n";
         return false;
     }
     saida_ferramentas_ += "(não iniciou: " + fim.detalhe + ")\n";
@@ -247,8 +254,8 @@ void DriverCompilacao::apos_montagem(const FimFerramenta&) {
     }
 
     auto imagem = std::make_shared<link::ImagemHex>();
-    const link::MapaHex mapa{modelo_->mapa.inicio_programa, modelo_->mapa.limite_flash, modelo_->mapa.inicio_bloco,
-                             modelo_->mapa.fim_bloco};
+    const link::MapaHex mapa{modelo_->mapa.inicio_programa, modelo_->mapa.limite_flash,
+                             modelo_->mapa.inicio_bloco, modelo_->mapa.fim_bloco};
     if (auto erro = link::Le_arquivo_hex(pasta_ferramentas_, mapa, *imagem)) {
         termina(FimCompilacao::sem_imagem, erro->mensagem, true);
         return;

@@ -24,10 +24,10 @@ namespace korvel::compiler {
 
 // The main window's buttons that a compile gates.
 enum class BotaoCompilacao {
-    compila,     // "Compila" (SpeedButton18)
-    conecta,     // "Conecta / Grava PLC" (SpeedButton27)
-    depuracao,   // "Depuração" (SpeedButton29)
-    simul,       // "Simul" (SpeedButton11)
+    compila,   // "Compila" (SpeedButton18)
+    conecta,   // "Conecta / Grava PLC" (SpeedButton27)
+    depuracao, // "Depuração" (SpeedButton29)
+    simul,     // "Simul" (SpeedButton11)
 };
 
 enum class CorRelatorio { preto, azul, vermelho };
@@ -43,10 +43,10 @@ public:
     virtual void fecha_status() = 0;
     virtual void passo_concluido(int passo) = 0; // lamp 1..3 green
     virtual void progresso(int posicao) = 0;
-    virtual void memoria_util(long long bytes) = 0;                       // Label7
-    virtual void memoria_programa(long long bytes, CorRelatorio cor) = 0; // Label8
-    virtual void memoria_dados(long long bytes) = 0;                      // Label11
-    virtual void memoria_usada(const std::string& texto) = 0;             // Label13
+    virtual void memoria_util(long long bytes) = 0;                         // Label7
+    virtual void memoria_programa(long long bytes, CorRelatorio cor) = 0;   // Label8
+    virtual void memoria_dados(long long bytes) = 0;                        // Label11
+    virtual void memoria_usada(const std::string& texto) = 0;               // Label13
     virtual void resultado(const std::string& texto, CorRelatorio cor) = 0; // Label9
     // A message box; the driver's state is settled before it is called.
     virtual void mostra(const Mensagem& mensagem) = 0;
@@ -68,12 +68,12 @@ std::string texto_memoria_usada(int modelo, long long bytes_programa, long long 
 
 // How a compile ended.
 enum class FimCompilacao {
-    erro_programa,   // analysis or code generation refused the program (or model 0)
-    erro_pasta,      // the firmware folder or "PLC.c" could not be written
+    erro_programa,      // analysis or code generation refused the program (or model 0)
+    erro_pasta,         // the firmware folder or "PLC.c" could not be written
     ferramenta_ausente, // make or the build script could not be started
-    sem_imagem,      // the build left no image
-    cabe,            // the image fits: ready to write and simulate
-    nao_cabe,        // the image is larger than the model's program memory
+    sem_imagem,         // the build left no image
+    cabe,               // the image fits: ready to write and simulate
+    nao_cabe,           // the image is larger than the model's program memory
 };
 
 struct ConclusaoCompilacao {

@@ -12,7 +12,8 @@ namespace {
 
 bool mesmo_nome(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -60,7 +61,8 @@ std::string parte_avrdude_instalada(std::string_view parte) {
 }
 
 std::optional<ExecucaoFerramenta> grava_avrdude(const TModeloControlador& m, const fs::path& pasta,
-                                                const std::string& porta, const ProgramasFerramentas& programas) {
+                                                const std::string& porta,
+                                                const ProgramasFerramentas& programas) {
     if (m.parte_avrdude.empty()) return std::nullopt;
     return ExecucaoFerramenta{{programas.avrdude, "-P", porta, "-p", parte_avrdude_instalada(m.parte_avrdude),
                                "-c", "avr910", "-U", "flash:w:PLC_download.hex"},

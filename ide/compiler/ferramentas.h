@@ -37,8 +37,8 @@ std::string parte_avrdude_instalada(std::string_view parte);
 
 // The avrdude write of "PLC_download.hex" in `pasta`; nullopt for a model with no avrdude part
 // (model 71): nothing is started, the caller goes on as after the write.
-std::optional<ExecucaoFerramenta> grava_avrdude(const TModeloControlador& m, const std::filesystem::path& pasta,
-                                                const std::string& porta,
+std::optional<ExecucaoFerramenta> grava_avrdude(const TModeloControlador& m,
+                                                const std::filesystem::path& pasta, const std::string& porta,
                                                 const ProgramasFerramentas& programas = {});
 
 // One step of the tool wait on the progress bar: the position moves by `passo`, never past

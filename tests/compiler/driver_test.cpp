@@ -157,12 +157,13 @@ TEST(MemoriaUsada, PercentageWithCommaAndModel68Rule) {
         long long programa, util;
         const char* texto;
     } casos[] = {
-        {1, 1256, 2512, "50,00 %"},    {1, 2512, 2512, "100,00 %"},     {1, 1, 3, "33,33 %"},
-        {68, 17912, 35824, "46,60 %"}, {68, 1000, 35824, "0,0 %"},      {68, 1218, 35824, "0,0 %"},
+        {1, 1256, 2512, "50,00 %"},    {1, 2512, 2512, "100,00 %"}, {1, 1, 3, "33,33 %"},
+        {68, 17912, 35824, "46,60 %"}, {68, 1000, 35824, "0,0 %"},  {68, 1218, 35824, "0,0 %"},
         {40, 0, 18416, "0,00 %"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(texto_memoria_usada(c.modelo, c.programa, c.util), c.texto) << c.modelo << " " << c.programa;
+        EXPECT_EQ(texto_memoria_usada(c.modelo, c.programa, c.util), c.texto)
+            << c.modelo << " " << c.programa;
 }
 
 TEST(Ferramentas, ArgumentListsOfTheBuildAndTheAvrdudeWrite) {
@@ -170,13 +171,15 @@ TEST(Ferramentas, ArgumentListsOfTheBuildAndTheAvrdudeWrite) {
     EXPECT_EQ(executa_make_clean(pasta), (ExecucaoFerramenta{{"make", "clean"}, pasta}));
     EXPECT_EQ(executa_make(*modelo(1), pasta), (ExecucaoFerramenta{{"make"}, pasta}));
     const fs::path usb = "/base/firmware_ktrv13/USER_RV13";
-    EXPECT_EQ(executa_make(*modelo(68), usb), (ExecucaoFerramenta{{"/base/firmware_ktrv13/USER_RV13/monta.sh"}, usb}));
+    EXPECT_EQ(executa_make(*modelo(68), usb),
+              (ExecucaoFerramenta{{"/base/firmware_ktrv13/USER_RV13/monta.sh"}, usb}));
     EXPECT_EQ(executa_make_clean(usb, {"/opt/avr/make", "x"}).argv.front(), "/opt/avr/make");
 
     // Model 1 on COM3; the port reaches avrdude as one argument whatever it holds.
-    EXPECT_EQ(grava_avrdude(*modelo(1), pasta, "COM3"),
-              (ExecucaoFerramenta{{"avrdude", "-P", "COM3", "-p", "m8", "-c", "avr910", "-U", "flash:w:PLC_download.hex"},
-                                  pasta}));
+    EXPECT_EQ(
+        grava_avrdude(*modelo(1), pasta, "COM3"),
+        (ExecucaoFerramenta{
+            {"avrdude", "-P", "COM3", "-p", "m8", "-c", "avr910", "-U", "flash:w:PLC_download.hex"}, pasta}));
     EXPECT_EQ(grava_avrdude(*modelo(1), pasta, "/dev/tty USB0;rm")->argv[2], "/dev/tty USB0;rm");
     EXPECT_EQ(grava_avrdude(*modelo(46), pasta, "/dev/ttyS0")->argv[4], "m164p");
     EXPECT_EQ(parte_avrdude_instalada("m644"), "m644");

@@ -35,9 +35,9 @@ bool tem_avr() {
            !QStandardPaths::findExecutable(QStringLiteral("make")).isEmpty();
 }
 
-#define PRECISA_AVR()                                                                                   \
-    do {                                                                                                \
-        if (!tem_avr()) QSKIP("avr-gcc or make not installed: the real firmware build is not tested"); \
+#define PRECISA_AVR()                                                                                        \
+    do {                                                                                                     \
+        if (!tem_avr()) QSKIP("avr-gcc or make not installed: the real firmware build is not tested");       \
     } while (0)
 
 void poe(LadderProgram& p, int c, int r, TTipoElemento t, std::string operando = {}) {
@@ -52,7 +52,8 @@ void programa_de(LadderProgram& p, int n) {
     for (int r = 1; r <= n; ++r) {
         poe(p, 1, r, TTipoElemento::NA, "I" + std::to_string(r % 8 + 1));
         poe(p, 2, r, TTipoElemento::NF, "R" + std::to_string(r % 32 + 1));
-        for (int c = 3; c <= 6; ++c) poe(p, c, r, TTipoElemento::H);
+        for (int c = 3; c <= 6; ++c)
+            poe(p, c, r, TTipoElemento::H);
         poe(p, 7, r, TTipoElemento::B, (r % 3 ? "Q" : "R") + std::to_string(r % 6 + 1));
     }
 }
@@ -63,7 +64,8 @@ void programa_condicional(LadderProgram& p, int n) {
     for (int r = 1; r <= n; ++r) {
         poe(p, 1, r, TTipoElemento::NA, "I" + std::to_string(r % 8 + 1));
         poe(p, 2, r, TTipoElemento::NF, "I" + std::to_string((r / 8) % 8 + 1));
-        for (int c = 3; c <= 6; ++c) poe(p, c, r, TTipoElemento::H);
+        for (int c = 3; c <= 6; ++c)
+            poe(p, c, r, TTipoElemento::H);
         poe(p, 7, r, r % 2 ? TTipoElemento::S : TTipoElemento::RE, "Q" + std::to_string(r % 8 + 1));
     }
 }
@@ -90,13 +92,16 @@ struct Ambiente {
 
     Ambiente() {
         partida.inicia();
-        for (int i = 0; i < Partida::ticks_para_montar; ++i) partida.Timer7Timer();
-        const auto relatorio = korvel::firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, pasta.path().toStdString());
+        for (int i = 0; i < Partida::ticks_para_montar; ++i)
+            partida.Timer7Timer();
+        const auto relatorio =
+            korvel::firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, pasta.path().toStdString());
         if (!relatorio.ok()) qWarning("gera_pastas: %s", relatorio.erros.front().c_str());
         auto& e = partida.estado();
-        ligacao = std::make_unique<LigacaoCompilacao>(
-            partida.form1(), partida.form3(), dialogos,
-            EstadoCompilacao{&e.programa, &e.dir_inicial, &e.dir_base, &e.passo_progresso, &e.modelo_compilado});
+        ligacao =
+            std::make_unique<LigacaoCompilacao>(partida.form1(), partida.form3(), dialogos,
+                                                EstadoCompilacao{&e.programa, &e.dir_inicial, &e.dir_base,
+                                                                 &e.passo_progresso, &e.modelo_compilado});
         ligacao->ao_concluir = [this](const ConclusaoCompilacao& c) { fins.push_back(c); };
     }
 
@@ -107,7 +112,10 @@ struct Ambiente {
         return l ? l->text() : QStringLiteral("<none>");
     }
     QColor cor(const char* n) {
-        return partida.form3().findChild<QLabel*>(QString::fromLatin1(n))->palette().color(QPalette::WindowText);
+        return partida.form3()
+            .findChild<QLabel*>(QString::fromLatin1(n))
+            ->palette()
+            .color(QPalette::WindowText);
     }
     fs::path pasta_modelo(int n) {
         return korvel::compiler::pasta_firmware_de(pasta.path().toStdString(),
@@ -121,7 +129,8 @@ struct Ambiente {
         botao("SpeedButton18")->click();
         QElapsedTimer t;
         t.start();
-        while (fins.size() == antes && t.elapsed() < 300000) QTest::qWait(20);
+        while (fins.size() == antes && t.elapsed() < 300000)
+            QTest::qWait(20);
         return fins.size() > antes;
     }
 };
@@ -139,8 +148,9 @@ private slots:
             QVERIFY2(a.compila(n), qPrintable(QString("model %1 never ended").arg(n)));
             const ConclusaoCompilacao& c = a.fins.back();
             QVERIFY2(c.fim == FimCompilacao::cabe,
-                     qPrintable(QString("model %1: %2").arg(n).arg(
-                         QString::fromStdString(fim_do_registro(a.pasta_modelo(n))))));
+                     qPrintable(QString("model %1: %2")
+                                    .arg(n)
+                                    .arg(QString::fromStdString(fim_do_registro(a.pasta_modelo(n))))));
             QVERIFY(fs::exists(a.pasta_modelo(n) / "PLC_download.hex"));
             QVERIFY(a.dialogos.registros.empty());
             const auto util = korvel::compiler::modelo(n)->mapa.memoria_util();
@@ -218,7 +228,8 @@ private slots:
 
     void make_ausente() {
         Ambiente a;
-        a.ligacao->programas.make = (fs::path(a.pasta.path().toStdString()) / "sem_ferramentas" / "make").string();
+        a.ligacao->programas.make =
+            (fs::path(a.pasta.path().toStdString()) / "sem_ferramentas" / "make").string();
         programa_de(a.programa(), 2);
         QVERIFY(a.compila(40));
         QCOMPARE(a.fins.back().fim, FimCompilacao::ferramenta_ausente);

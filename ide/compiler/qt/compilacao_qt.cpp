@@ -10,19 +10,26 @@ namespace {
 
 QString nome_botao(BotaoCompilacao b) {
     switch (b) {
-    case BotaoCompilacao::compila: return QStringLiteral("SpeedButton18");
-    case BotaoCompilacao::conecta: return QStringLiteral("SpeedButton27");
-    case BotaoCompilacao::depuracao: return QStringLiteral("SpeedButton29");
-    case BotaoCompilacao::simul: return QStringLiteral("SpeedButton11");
+    case BotaoCompilacao::compila:
+        return QStringLiteral("SpeedButton18");
+    case BotaoCompilacao::conecta:
+        return QStringLiteral("SpeedButton27");
+    case BotaoCompilacao::depuracao:
+        return QStringLiteral("SpeedButton29");
+    case BotaoCompilacao::simul:
+        return QStringLiteral("SpeedButton11");
     }
     return {};
 }
 
 QColor cor_de(CorRelatorio c) {
     switch (c) {
-    case CorRelatorio::azul: return Qt::blue;
-    case CorRelatorio::vermelho: return editor::qt::TForm3::vermelho;
-    case CorRelatorio::preto: break;
+    case CorRelatorio::azul:
+        return Qt::blue;
+    case CorRelatorio::vermelho:
+        return editor::qt::TForm3::vermelho;
+    case CorRelatorio::preto:
+        break;
     }
     return Qt::black;
 }
@@ -100,22 +107,30 @@ void LigacaoCompilacao::abre_status() {
     form3_.raise();
 }
 
-void LigacaoCompilacao::fecha_status() { form3_.hide(); }
+void LigacaoCompilacao::fecha_status() {
+    form3_.hide();
+}
 
-void LigacaoCompilacao::passo_concluido(int passo) { form3_.passo_concluido(passo, true); }
+void LigacaoCompilacao::passo_concluido(int passo) {
+    form3_.passo_concluido(passo, true);
+}
 
 void LigacaoCompilacao::progresso(int posicao) {
     form3_.posicao_progresso = posicao;
     form3_.define_posicao(posicao);
 }
 
-void LigacaoCompilacao::memoria_util(long long bytes) { form3_.define_memoria_util(bytes); }
+void LigacaoCompilacao::memoria_util(long long bytes) {
+    form3_.define_memoria_util(bytes);
+}
 
 void LigacaoCompilacao::memoria_programa(long long bytes, CorRelatorio cor) {
     form3_.define_memoria_programa(bytes, cor_de(cor));
 }
 
-void LigacaoCompilacao::memoria_dados(long long bytes) { form3_.define_memoria_dados(bytes); }
+void LigacaoCompilacao::memoria_dados(long long bytes) {
+    form3_.define_memoria_dados(bytes);
+}
 
 void LigacaoCompilacao::memoria_usada(const std::string& texto) {
     form3_.define_memoria_usada(QString::fromStdString(texto));
@@ -125,6 +140,8 @@ void LigacaoCompilacao::resultado(const std::string& texto, CorRelatorio cor) {
     form3_.define_resultado(QString::fromStdString(texto), cor_de(cor));
 }
 
-void LigacaoCompilacao::mostra(const Mensagem& mensagem) { dialogos_.mostra(mensagem); }
+void LigacaoCompilacao::mostra(const Mensagem& mensagem) {
+    dialogos_.mostra(mensagem);
+}
 
 } // namespace korvel::compiler::qt

@@ -77,7 +77,7 @@ private:
     std::unique_ptr<DriverCompilacao> driver_;
     QTimer* timer_ = nullptr;
     QPointer<QAbstractButton> simul_; // the window may delete it before us
-    bool mudando_botao_ = false; // the compile itself is enabling or disabling a button
+    bool mudando_botao_ = false;      // the compile itself is enabling or disabling a button
 };
 
 } // namespace korvel::compiler::qt
