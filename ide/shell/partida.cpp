@@ -37,7 +37,9 @@ void centraliza(QWidget& w) {
 Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosPartida passos, int intervalo_ms)
     : dialogos_(dialogos), diretorio_(std::move(diretorio)), passos_(std::move(passos)) {
     if (!passos_.ajusta_tipo_controlador)
-        passos_.ajusta_tipo_controlador = [](TForm1& f, int modelo) { shell::ajusta_tipo_controlador(f, modelo); };
+        passos_.ajusta_tipo_controlador = [](TForm1& f, int modelo) {
+            shell::ajusta_tipo_controlador(f, modelo);
+        };
     form1_ =
         std::make_unique<TForm1>(estado_.programa, estado_.vista, estado_.cursor, estado_.tabelas, dialogos_);
     form3_ = std::make_unique<editor::qt::TForm3>();
@@ -55,9 +57,9 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
         centraliza(*w);
 
     controle_editor_ = std::make_unique<editor::qt::ControleEditor>(*form1_, estado_.programa, estado_.cursor,
-                                                                     estado_.tabelas, dialogos_);
-    arquivo_ = std::make_unique<editor::qt::ArquivoAcoes>(*form1_, *form3_, *controle_editor_, estado_.programa,
-                                                          estado_.tabelas, dialogos_);
+                                                                    estado_.tabelas, dialogos_);
+    arquivo_ = std::make_unique<editor::qt::ArquivoAcoes>(*form1_, *form3_, *controle_editor_,
+                                                          estado_.programa, estado_.tabelas, dialogos_);
     arquivo_->pasta_inicial = [this] { return estado_.dir_inicial; };
     arquivo_->simulacao_ativa = [this] { return estado_.simulando; };
     arquivo_->modelo_lido = [this](int modelo) { passos_.ajusta_tipo_controlador(*form1_, modelo); };

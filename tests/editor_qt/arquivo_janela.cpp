@@ -122,7 +122,8 @@ private slots:
         QCOMPARE(b.estado().programa, salvo);
         QCOMPARE(b.estado().tabelas.preset_t[2], 150);
         QCOMPARE(b.rotulo("Label11"), legenda_modelo(12));
-        QCOMPARE(b.botao("SpeedButton31")->isEnabled(), korvel::compiler::ajusta_tipo_controlador(12).ihm_habilitado);
+        QCOMPARE(b.botao("SpeedButton31")->isEnabled(),
+                 korvel::compiler::ajusta_tipo_controlador(12).ihm_habilitado);
         QVERIFY(!b.botao("SpeedButton11")->isEnabled());
         QVERIFY(!b.botao("SpeedButton29")->isEnabled());
         QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::arquivo_abrir);
@@ -131,8 +132,10 @@ private slots:
     void abrir_recusado_durante_simulacao_ou_depuracao_data() {
         QTest::addColumn<int>("caso");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("simulação pelo editor") << 0 << "Desative a simulação (Simul) antes de abrir um arquivo.";
-        QTest::newRow("simulação pelo estado") << 1 << "Desative a simulação (Simul) antes de abrir um arquivo.";
+        QTest::newRow("simulação pelo editor")
+            << 0 << "Desative a simulação (Simul) antes de abrir um arquivo.";
+        QTest::newRow("simulação pelo estado")
+            << 1 << "Desative a simulação (Simul) antes de abrir um arquivo.";
         QTest::newRow("depuração") << 2 << "Desative a depuração antes de abrir um arquivo.";
     }
     void abrir_recusado_durante_simulacao_ou_depuracao() {

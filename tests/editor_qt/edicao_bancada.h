@@ -48,7 +48,8 @@ struct Bancada {
 
     // A click on cell (c, r) at `ponto` from its corner (the middle by default).
     void clica(int c, int r, QPoint ponto = {27, 50}) {
-        QTest::mouseClick(grade().superficie(), Qt::LeftButton, {}, editor::qt::retangulo_celula(c, r).topLeft() + ponto);
+        QTest::mouseClick(grade().superficie(), Qt::LeftButton, {},
+                          editor::qt::retangulo_celula(c, r).topLeft() + ponto);
     }
     void duplo_clique(int c, int r, QPoint ponto) {
         const QPoint p = editor::qt::retangulo_celula(c, r).topLeft() + ponto;

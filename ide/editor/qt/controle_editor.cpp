@@ -212,7 +212,8 @@ void ControleEditor::tecla_digitada(const QString& texto) {
         if (ch.unicode() == 0 || ch.unicode() > 0x7e) continue;
         const char k = static_cast<char>(ch.unicode());
         if (editor_.simulando) {
-            mostra(editor_.tecla_digitada(k, {mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier)}));
+            mostra(editor_.tecla_digitada(
+                k, {mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier)}));
             continue;
         }
         if (const int n = mensagem_ativa()) {
@@ -223,16 +224,16 @@ void ControleEditor::tecla_digitada(const QString& texto) {
             editor_.tecla_editor_operando(k);
             sincroniza_editores();
         } else {
-            mostra(editor_.tecla_digitada(k, {mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier)}));
+            mostra(editor_.tecla_digitada(
+                k, {mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier)}));
         }
     }
 }
 
 void ControleEditor::botao_clicado(const QString& nome) {
     if (nome == nome_limpar) {
-        mostra(editor_.limpa_programa([this](const Mensagem& m) {
-            return dialogos_.pergunta(m.texto, m.titulo, Icone::nenhum);
-        }));
+        mostra(editor_.limpa_programa(
+            [this](const Mensagem& m) { return dialogos_.pergunta(m.texto, m.titulo, Icone::nenhum); }));
         return;
     }
     if (const auto b = botao_da_paleta(nome)) mostra(editor_.clica(*b));

@@ -214,7 +214,8 @@ std::optional<RotuloEditavel> rotulo_editavel_em(TTipoElemento tipo, QPoint pont
             return RotuloEditavel::contagem_menu;
         return std::nullopt;
     }
-    if (operando_visivel(tipo) && QRect(QPoint(6, 0), rotulo).contains(ponto)) return RotuloEditavel::operando;
+    if (operando_visivel(tipo) && QRect(QPoint(6, 0), rotulo).contains(ponto))
+        return RotuloEditavel::operando;
     const QRect preset(QPoint(6, 25), rotulo);
     const QRect valor(QPoint(6, 40), rotulo); // "AT" / "CA", on top of the preset
     if (!preset.contains(ponto)) return std::nullopt;
