@@ -215,6 +215,17 @@ private slots:
         QCOMPARE(b.ultima_caixa().titulo, std::string("ERRO !!!"));
         QVERIFY(b.ultima_caixa().texto.find("salvar") != std::string::npos);
     }
+    void atalhos_ctrl_a_e_ctrl_s_pedem_o_arquivo() {
+        Bancada b;
+        QVERIFY(QTest::qWaitForWindowActive(&b.form1()));
+        QTest::keyClick(&b.form1(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&b.form1(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(b.dialogos.registros.size(), std::size_t{2});
+        QCOMPARE(b.dialogos.registros[0].tipo, DialogosRoteiro::Tipo::arquivo_abrir);
+        QCOMPARE(b.dialogos.registros[1].tipo, DialogosRoteiro::Tipo::arquivo_salvar);
+        // Neither letter reached the palette.
+        QCOMPARE(b.cel(1, 1).tipo, T::vazio);
+    }
 };
 
 QTEST_MAIN(TesteArquivoJanela)
