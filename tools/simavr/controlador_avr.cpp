@@ -1,0 +1,241 @@
+#include "tools/simavr/controlador_avr.h"
+
+#include "firmware/limites.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+extern "C" {
+#include <sim_avr.h>
+#include <sim_elf.h>
+}
+
+namespace fs = std::filesystem;
+
+namespace korvel::ferramentas {
+
+Execucao executa(const std::vector<std::string>& argv, const fs::path& pasta) {
+    Execucao e;
+    if (argv.empty()) return e;
+    int canal[2];
+    if (pipe(canal) != 0) return e;
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(canal[0]);
+        close(canal[1]);
+        return e;
+    }
+    if (pid == 0) {
+        dup2(canal[1], 1);
+        dup2(canal[1], 2);
+        close(canal[0]);
+        close(canal[1]);
+        if (chdir(pasta.c_str()) != 0) _exit(126);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(canal[1]);
+    char b[4096];
+    ssize_t n;
+    while ((n = read(canal[0], b, sizeof b)) > 0)
+        e.saida.append(b, static_cast<std::size_t>(n));
+    close(canal[0]);
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    e.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    return e;
+}
+
+bool no_path(std::string_view nome) {
+    const char* path = std::getenv("PATH");
+    std::istringstream partes(path ? path : "");
+    std::string d;
+    while (std::getline(partes, d, ':'))
+        if (!d.empty() && access((fs::path(d) / nome).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+namespace {
+
+// Everything elf_read_firmware allocated; simavr leaves freeing it to the caller.
+void libera(elf_firmware_t& f) {
+    std::free(f.flash);
+    std::free(f.eeprom);
+    std::free(f.fuse);
+    std::free(f.lockbits);
+    for (std::uint32_t i = 0; i < f.symbolcount; ++i)
+        std::free(f.symbol[i]);
+    std::free(f.symbol);
+    f.flash = f.eeprom = f.fuse = f.lockbits = nullptr;
+    f.symbol = nullptr;
+    f.symbolcount = 0;
+}
+
+} // namespace
+
+std::unique_ptr<ControladorAvr> ControladorAvr::abre(const fs::path& pasta, std::string_view mcu,
+                                                     std::string& erro) {
+    const firmware::Chip* chip = firmware::chip(mcu);
+    if (!chip) {
+        erro = "unknown chip " + std::string(mcu);
+        return nullptr;
+    }
+    std::unique_ptr<ControladorAvr> c(new ControladorAvr);
+    c->avr_ = avr_make_mcu_by_name(std::string(mcu).c_str());
+    if (!c->avr_) {
+        erro = "simavr does not know " + std::string(mcu);
+        return nullptr;
+    }
+    elf_firmware_t f{};
+    const fs::path elf = pasta / "PLC_firmware.elf";
+    if (elf_read_firmware(elf.c_str(), &f) != 0) {
+        erro = "cannot read " + elf.string();
+        libera(f);
+        return nullptr;
+    }
+    for (std::uint32_t i = 0; i < f.symbolcount; ++i)
+        c->simbolos_[f.symbol[i]->symbol] = f.symbol[i]->addr;
+    // Without symbols avr_load_firmware builds no trace table pointing into them, so they can go.
+    for (std::uint32_t i = 0; i < f.symbolcount; ++i)
+        std::free(f.symbol[i]);
+    std::free(f.symbol);
+    f.symbol = nullptr;
+    f.symbolcount = 0;
+
+    avr_init(c->avr_);
+    c->avr_->frequency = static_cast<std::uint32_t>(chip->f_cpu);
+    c->periodo_tick_ = chip->f_cpu / 20;
+    avr_load_firmware(c->avr_, &f);
+    libera(f);
+    if (!c->carrega_hex(pasta / "PLC_download.hex", erro)) return nullptr;
+
+    const auto inicio = c->simbolos_.find("timerplc_init");
+    const auto fim = c->simbolos_.find("fim_de_varredura");
+    if (inicio == c->simbolos_.end() || fim == c->simbolos_.end()) {
+        erro = "timerplc_init or fim_de_varredura missing from the image";
+        return nullptr;
+    }
+    c->fim_ = fim->second;
+    // Past the start-up code that clears the tables, to the program's own start-up.
+    if (!c->corre_ate(inicio->second, 5'000'000)) {
+        erro = "the firmware never reached timerplc_init (state " + std::to_string(c->avr_->state) + ")";
+        return nullptr;
+    }
+    return c;
+}
+
+ControladorAvr::~ControladorAvr() {
+    if (avr_) {
+        avr_terminate(avr_);
+        std::free(avr_);
+    }
+}
+
+bool ControladorAvr::corre_ate(std::uint32_t alvo, std::uint64_t limite) {
+    for (std::uint64_t n = 0; n < limite; ++n) {
+        avr_run(avr_);
+        ++instrucoes_;
+        if (avr_->pc == alvo) return true;
+        if (avr_->state == cpu_Crashed || avr_->state == cpu_Done) return false;
+    }
+    return false;
+}
+
+bool ControladorAvr::varredura(std::string& erro, std::uint64_t limite_instrucoes) {
+    // The scan waits for the 50 ms compare of its timer: move the chip's clock on by one tick so
+    // the wait ends at once instead of spinning through 400 000 cycles.
+    avr_->cycle += periodo_tick_;
+    if (avr_->pc == fim_) {
+        avr_run(avr_); // off the hook, so the next scan can reach it again
+        ++instrucoes_;
+    }
+    if (corre_ate(fim_, limite_instrucoes)) return true;
+    erro = avr_->state == cpu_Crashed || avr_->state == cpu_Done
+               ? "the firmware stopped (simavr state " + std::to_string(avr_->state) + ")"
+               : "the scan did not end within " + std::to_string(limite_instrucoes) + " instructions";
+    return false;
+}
+
+bool ControladorAvr::carrega_hex(const fs::path& arquivo, std::string& erro) {
+    std::ifstream in(arquivo);
+    if (!in) {
+        erro = "cannot read " + arquivo.string();
+        return false;
+    }
+    std::string linha;
+    bool algum = false;
+    std::uint32_t base = 0;
+    while (std::getline(in, linha)) {
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        auto byte_em = [&](std::size_t i) {
+            return static_cast<unsigned>(std::strtoul(linha.substr(1 + 2 * i, 2).c_str(), nullptr, 16));
+        };
+        if (linha.size() < 11 || linha[0] != ':' || linha.size() < 11 + 2 * byte_em(0)) {
+            erro = "malformed record in " + arquivo.string() + ": " + linha;
+            return false;
+        }
+        const unsigned n = byte_em(0), tipo = byte_em(3);
+        const std::uint32_t endereco = base + ((byte_em(1) << 8) | byte_em(2));
+        if (tipo == 2 || tipo == 4) {
+            const std::uint32_t v = (byte_em(4) << 8) | byte_em(5);
+            base = tipo == 2 ? v << 4 : v << 16;
+            continue;
+        }
+        if (tipo != 0) continue;
+        if (endereco + n > avr_->flashend + 1u) {
+            erro = "record beyond the flash in " + arquivo.string();
+            return false;
+        }
+        for (unsigned i = 0; i < n; ++i)
+            avr_->flash[endereco + i] = static_cast<std::uint8_t>(byte_em(4 + i));
+        algum = true;
+    }
+    if (!algum) erro = arquivo.string() + " holds no data";
+    return algum;
+}
+
+bool ControladorAvr::tem(std::string_view tabela) const {
+    return simbolos_.find(tabela) != simbolos_.end();
+}
+
+std::uint32_t ControladorAvr::endereco(std::string_view tabela, int n, int tamanho) const {
+    const auto s = simbolos_.find(tabela);
+    if (s == simbolos_.end()) throw std::out_of_range("no table " + std::string(tabela) + " in the image");
+    // Data symbols live at 0x800000 in the ELF's flat address space.
+    const std::uint32_t a = (s->second & 0xffff) + static_cast<std::uint32_t>(n * tamanho);
+    if (n < 0 || a + static_cast<std::uint32_t>(tamanho) > avr_->ramend + 1u)
+        throw std::out_of_range(std::string(tabela) + "[" + std::to_string(n) + "] outside the SRAM");
+    return a;
+}
+
+std::uint8_t ControladorAvr::byte(std::string_view tabela, int n) const {
+    return avr_->data[endereco(tabela, n, 1)];
+}
+
+void ControladorAvr::escreve_byte(std::string_view tabela, int n, std::uint8_t v) {
+    avr_->data[endereco(tabela, n, 1)] = v;
+}
+
+std::int16_t ControladorAvr::inteiro(std::string_view tabela, int n) const {
+    const std::uint32_t a = endereco(tabela, n, 2);
+    return static_cast<std::int16_t>(avr_->data[a] | (avr_->data[a + 1] << 8));
+}
+
+std::uint32_t ControladorAvr::palavra(std::string_view tabela, int n) const {
+    const std::uint32_t a = endereco(tabela, n, 4);
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | avr_->data[a + static_cast<std::uint32_t>(i)];
+    return v;
+}
+
+} // namespace korvel::ferramentas
