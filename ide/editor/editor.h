@@ -82,6 +82,9 @@ public:
     // Message editors 1..n are shown; 0 when hidden.
     int mensagens_visiveis() const { return mensagens_visiveis_; }
     int erro_operando() const { return erro_operando_; }
+    // A division by zero stopped the simulation: the next arrow key may be swallowed, as after a refused
+    // operand.
+    void marca_erro_operando() { erro_operando_ = 1; }
 
     // 1 while the PC simulation runs: Delete and the shortcuts do nothing.
     bool simulando = false;

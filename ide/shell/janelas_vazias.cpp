@@ -18,7 +18,6 @@ void JanelaVazia::mostra_na_frente() {
     activateWindow();
 }
 
-TForm4::TForm4() : JanelaVazia("Form4", QStringLiteral("Memórias Inteiras"), {355, 563}) {}
 TForm5::TForm5() : JanelaVazia("Form5", QStringLiteral("Configuração do Controlador"), {420, 260}) {}
 TForm6::TForm6() : JanelaVazia("Form6", QStringLiteral("Recupera Firmware"), {420, 300}) {}
 Tform7::Tform7()

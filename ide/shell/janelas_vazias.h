@@ -15,11 +15,6 @@ public:
     void mostra_na_frente();
 };
 
-class TForm4 : public JanelaVazia { // memory monitor
-    Q_OBJECT
-public:
-    TForm4();
-};
 class TForm5 : public JanelaVazia { // model choice and probe
     Q_OBJECT
 public:

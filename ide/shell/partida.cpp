@@ -1,6 +1,7 @@
 #include "ide/shell/partida.h"
 
 #include "ide/compiler/modelos.h"
+#include "ide/compiler/qt/compilacao_qt.h"
 #include "ide/simulation/qt/lancador_qt.h"
 
 #include <QAbstractButton>
@@ -43,7 +44,7 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
     form1_ =
         std::make_unique<TForm1>(estado_.programa, estado_.vista, estado_.cursor, estado_.tabelas, dialogos_);
     form3_ = std::make_unique<editor::qt::TForm3>();
-    form4_ = std::make_unique<TForm4>();
+    form4_ = std::make_unique<simulation::qt::TForm4>(estado_.monitor, dialogos_);
     form5_ = std::make_unique<TForm5>();
     form6_ = std::make_unique<TForm6>();
     form7_ = std::make_unique<Tform7>();
@@ -63,12 +64,14 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
     arquivo_->pasta_inicial = [this] { return estado_.dir_inicial; };
     arquivo_->simulacao_ativa = [this] { return estado_.simulando; };
     arquivo_->modelo_lido = [this](int modelo) { passos_.ajusta_tipo_controlador(*form1_, modelo); };
+    liga_simulacao_e_compilacao();
 
     QTimer* t7 = form1_->timer(QStringLiteral("Timer7"));
     t7->setInterval(intervalo_ms);
     connect(t7, &QTimer::timeout, this, &Partida::Timer7Timer);
     connect(form1_.get(), &TForm1::primeira_exibicao, this, &Partida::FormShow);
     connect(form1_.get(), &TForm1::finalizando, this, [this] {
+        varredura_->define_publicacao(nullptr);
         if (passos_.ao_finalizar) passos_.ao_finalizar(estado_);
         for (QWidget* w : ordem_)
             if (w != form1_.get()) w->hide();
@@ -78,6 +81,27 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
 }
 
 Partida::~Partida() = default;
+
+void Partida::liga_simulacao_e_compilacao() {
+    varredura_ = std::make_unique<simulation::Varredura>(estado_.tabelas, estado_.monitor, estado_.programa,
+                                                         estado_.vista);
+    simulacao_ =
+        std::make_unique<simulation::qt::ControladorSimulacao>(*form1_, *form4_, *varredura_, dialogos_);
+    simulacao_->ao_mudar_simulando = [this](bool s) {
+        estado_.simulando = s;
+        controle_editor_->define_simulando(s);
+    };
+    simulacao_->ao_erro_operando = [this] { controle_editor_->editor().marca_erro_operando(); };
+
+    compilacao_ = std::make_unique<compiler::qt::LigacaoCompilacao>(
+        *form1_, *form3_, dialogos_,
+        compiler::qt::EstadoCompilacao{&estado_.programa, &estado_.dir_inicial, &estado_.dir_base,
+                                       &estado_.passo_progresso, &estado_.modelo_compilado});
+    // Only a program whose image fits runs in the simulation.
+    compilacao_->ao_concluir = [this](const compiler::ConclusaoCompilacao& c) {
+        if (c.fim == compiler::FimCompilacao::cabe && c.expressoes) varredura_->carrega(*c.expressoes);
+    };
+}
 
 void Partida::liga_menus() {
     // "&Simulações": the start-up directory is known once the window has first shown.
@@ -113,6 +137,7 @@ void Partida::FormShow() {
     if (passos_.nomeia_variaveis) passos_.nomeia_variaveis(estado_);
     estado_.simulando = false;
     if (passos_.cria_itens_dde) passos_.cria_itens_dde(estado_);
+    varredura_->define_publicacao(estado_.saida_dde);
     estado_.programa.tipo_controlador = 1;
     // Start-up shows the model's caption in red.
     form1_->define_status_modelo(form1_->rotulo(QStringLiteral("Label11"))->text(), QColor(255, 0, 0));

@@ -11,6 +11,9 @@
 #include "ide/editor/qt/splash.h"
 #include "ide/shell/estado_programa.h"
 #include "ide/shell/janelas_vazias.h"
+#include "ide/simulation/qt/controlador.h"
+#include "ide/simulation/qt/janela_memorias.h"
+#include "ide/simulation/varredura.h"
 
 #include <QObject>
 
@@ -20,6 +23,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace korvel::compiler::qt {
+class LigacaoCompilacao;
+}
 
 namespace korvel::shell {
 
@@ -62,7 +69,7 @@ public:
     EstadoPrograma& estado() { return estado_; }
     editor::qt::TForm1& form1() { return *form1_; }
     editor::qt::TForm3& form3() { return *form3_; }
-    TForm4& form4() { return *form4_; }
+    simulation::qt::TForm4& form4() { return *form4_; }
     TForm5& form5() { return *form5_; }
     TForm6& form6() { return *form6_; }
     Tform7& form7() { return *form7_; }
@@ -73,11 +80,16 @@ public:
     editor::qt::ControleEditor& controle_editor() { return *controle_editor_; }
     editor::qt::ArquivoAcoes& arquivo() { return *arquivo_; }
     TForm11& form11() { return *form11_; }
+    // The PC simulation and "Compila".
+    simulation::Varredura& varredura() { return *varredura_; }
+    simulation::qt::ControladorSimulacao& simulacao() { return *simulacao_; }
+    compiler::qt::LigacaoCompilacao& compilacao() { return *compilacao_; }
     // The windows in the order they were created.
     const std::vector<QWidget*>& ordem_criacao() const { return ordem_; }
 
 private:
     void liga_menus();
+    void liga_simulacao_e_compilacao();
 
     EstadoPrograma estado_;
     Dialogs& dialogos_;
@@ -85,7 +97,7 @@ private:
     PassosPartida passos_;
     std::unique_ptr<editor::qt::TForm1> form1_;
     std::unique_ptr<editor::qt::TForm3> form3_;
-    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<simulation::qt::TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     std::unique_ptr<TForm6> form6_;
     std::unique_ptr<Tform7> form7_;
@@ -96,6 +108,10 @@ private:
     std::vector<QWidget*> ordem_;
     std::unique_ptr<editor::qt::ControleEditor> controle_editor_;
     std::unique_ptr<editor::qt::ArquivoAcoes> arquivo_;
+    std::unique_ptr<simulation::Varredura> varredura_;
+    std::unique_ptr<simulation::qt::ControladorSimulacao> simulacao_;
+    // Destroyed before the windows it drives.
+    std::unique_ptr<compiler::qt::LigacaoCompilacao> compilacao_;
 };
 
 } // namespace korvel::shell

@@ -87,7 +87,7 @@ struct Ambiente {
     QTemporaryDir pasta;
     DialogosRoteiro dialogos;
     Partida partida{dialogos, pasta.path().toStdString()};
-    std::unique_ptr<LigacaoCompilacao> ligacao;
+    LigacaoCompilacao* ligacao = nullptr;
     std::vector<ConclusaoCompilacao> fins;
 
     Ambiente() {
@@ -97,12 +97,12 @@ struct Ambiente {
         const auto relatorio =
             korvel::firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, pasta.path().toStdString());
         if (!relatorio.ok()) qWarning("gera_pastas: %s", relatorio.erros.front().c_str());
-        auto& e = partida.estado();
-        ligacao =
-            std::make_unique<LigacaoCompilacao>(partida.form1(), partida.form3(), dialogos,
-                                                EstadoCompilacao{&e.programa, &e.dir_inicial, &e.dir_base,
-                                                                 &e.passo_progresso, &e.modelo_compilado});
-        ligacao->ao_concluir = [this](const ConclusaoCompilacao& c) { fins.push_back(c); };
+        // The window's own "Compila": it also hands the expressions to the simulation.
+        ligacao = &partida.compilacao();
+        ligacao->ao_concluir = [this, seguinte = ligacao->ao_concluir](const ConclusaoCompilacao& c) {
+            fins.push_back(c);
+            if (seguinte) seguinte(c);
+        };
     }
 
     LadderProgram& programa() { return partida.estado().programa; }
