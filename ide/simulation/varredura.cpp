@@ -382,10 +382,14 @@ bool Varredura::executa_linha(int r, ResultadoVarredura& res) {
     case SaidaLinha::bobina_cr:
         bit(t_.bits_cr, Familia::CR, l.numero, liga());
         break;
+    // A memory preset is read where its row stands, as the controller's "PT[n]=M[k];" is: a
+    // memory written by a later row reaches the block one scan later.
     case SaidaLinha::temporizador:
+        if (l.memoria_preset != 0) t_.preset_t[r] = valor_memoria(*var(Familia::M, l.memoria_preset));
         t_.bits_t_habilita[l.numero] = liga();
         break;
     case SaidaLinha::contador:
+        if (l.memoria_preset != 0) t_.preset_c[r] = valor_memoria(*var(Familia::M, l.memoria_preset));
         t_.bits_c_conta[l.numero] = liga();
         break;
     }
@@ -448,7 +452,6 @@ void Varredura::mostra(ResultadoVarredura& res) {
 }
 
 void Varredura::temporizador(int r, int n) {
-    if (const int k = linhas_[r].memoria_preset; k != 0) t_.preset_t[r] = valor_memoria(*var(Familia::M, k));
     const std::int32_t preset = t_.preset_t[r];
     std::int32_t& acum = t_.acum_t[n];
     if (!t_.bits_t_habilita[n]) {
@@ -467,7 +470,6 @@ void Varredura::temporizador(int r, int n) {
 }
 
 void Varredura::contador(int r, int n) {
-    if (const int k = linhas_[r].memoria_preset; k != 0) t_.preset_c[r] = valor_memoria(*var(Familia::M, k));
     const std::int32_t preset = t_.preset_c[r];
     std::int32_t& acum = t_.acum_c[n];
     if (t_.bits_cr[n]) acum = 0;

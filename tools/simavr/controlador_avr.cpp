@@ -114,7 +114,11 @@ std::unique_ptr<ControladorAvr> ControladorAvr::abre(const fs::path& pasta, std:
     avr_init(c->avr_);
     c->avr_->frequency = static_cast<std::uint32_t>(chip->f_cpu);
     c->periodo_tick_ = chip->f_cpu / 20;
+    // Quiet while loading: simavr reports each section it loads on stdout.
+    const auto nivel = c->avr_->log;
+    c->avr_->log = LOG_NONE;
     avr_load_firmware(c->avr_, &f);
+    c->avr_->log = nivel;
     libera(f);
     if (!c->carrega_hex(pasta / "PLC_download.hex", erro)) return nullptr;
 
