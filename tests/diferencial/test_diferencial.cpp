@@ -178,7 +178,7 @@ std::string compara(Bancada& b, const editor::LadderProgram& p, std::uint64_t se
         for (const Leitura& l : le(sim, *plc)) {
             if (l.simulacao == l.controlador) continue;
             std::ostringstream o;
-            o << "program (seed " << semente << "):\n"
+            o << "program (inputs from seed " << semente << "):\n"
               << texto_programa(p) << "scan " << v << ", inputs " << entradas_texto(entradas) << "\nfirst difference: "
               << l.nome << " simulation " << l.simulacao << ", controller " << l.controlador << "\n";
             return o.str();
