@@ -51,7 +51,8 @@ void BM_TickComPonte(benchmark::State& st) {
         saida += std::to_string(r % 100 + 1);
         korvel::compiler::teste::linha(programa, r, {a, b, "-", "-", "-", "-", saida});
     }
-    const auto compilado = korvel::compiler::compila(programa, 1);
+    // Model 47 (an ATmega644P) holds every operand range the simulation knows.
+    const auto compilado = korvel::compiler::compila(programa, 47);
     if (compilado.erro) {
         st.SkipWithError(compilado.erro->mensagem.texto.c_str());
         return;

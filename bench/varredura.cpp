@@ -97,7 +97,8 @@ struct Cena {
 
     Cena() {
         monta(p);
-        const auto r = compiler::compila(p, 1);
+        // Model 47 (an ATmega644P) holds every operand range the simulation knows.
+        const auto r = compiler::compila(p, 47);
         if (r.erro) throw std::runtime_error(r.erro->mensagem.texto);
         s.carrega(r.expressoes);
         textos_linhas = textos(r.expressoes);

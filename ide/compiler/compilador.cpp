@@ -1,6 +1,7 @@
 #include "ide/compiler/compilador.h"
 
 #include "ide/common/texto.h"
+#include "ide/compiler/limites_modelo.h"
 #include "ide/compiler/reducao.h"
 
 namespace korvel::compiler {
@@ -21,6 +22,10 @@ ResultadoCompilacao compila(const editor::LadderProgram& programa, int tipo_cont
     r.inicio_rung = a.inicio_rung;
     if (a.erro) {
         r.erro = a.erro;
+        return r;
+    }
+    if (auto e = verifica_limites_modelo(programa, tipo_controlador)) {
+        r.erro = e;
         return r;
     }
     if (auto e = reduz(a, programa)) {

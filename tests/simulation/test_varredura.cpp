@@ -43,7 +43,8 @@ protected:
     Varredura s{t, monitor, p, vista, &pub};
 
     void compila() {
-        const auto r = compiler::compila(p, 1);
+        // Model 47 (an ATmega644P) holds every operand range the simulation knows.
+        const auto r = compiler::compila(p, 47);
         ASSERT_FALSE(r.erro) << r.erro->mensagem.texto;
         s.carrega(r.expressoes);
     }
@@ -414,7 +415,8 @@ TEST_F(Varre, CompareRungsKeepTheirGrouping) {
         editor::LiveView v;
         Varredura sc{tab, mon, prog, v};
         caso.monta(prog);
-        const auto r = compiler::compila(prog, 1);
+        // Model 47 (an ATmega644P) holds every operand range the simulation knows.
+        const auto r = compiler::compila(prog, 47);
         ASSERT_FALSE(r.erro) << caso.nome << ": " << r.erro->mensagem.texto;
         ASSERT_TRUE(r.expressoes.linha_comparacao[1]) << caso.nome;
         sc.carrega(r.expressoes);

@@ -266,7 +266,8 @@ private slots:
     // I1 -> Q1 program go on.
     void simuladorEmOutroProcessoVeQ1() {
         korvel::compiler::teste::linha(sim_->programa, 1, {"I1", "-", "-", "-", "-", "-", "Q1"});
-        const auto r = korvel::compiler::compila(sim_->programa, 1);
+        // Model 47 (an ATmega644P) holds every operand range the simulation knows.
+        const auto r = korvel::compiler::compila(sim_->programa, 47);
         QVERIFY2(!r.erro, r.erro ? r.erro->mensagem.texto.c_str() : "");
         sim_->varredura.carrega(r.expressoes);
         sim_->liga();

@@ -42,7 +42,8 @@ struct Bancada {
         form1.show();
     }
     bool compila() {
-        const auto r = compiler::compila(programa, 1);
+        // Model 47 (an ATmega644P) holds every operand range the simulation knows.
+        const auto r = compiler::compila(programa, 47);
         if (r.erro) return false;
         varredura.carrega(r.expressoes);
         botao()->setEnabled(true); // a compile that fits enables "Simul"
