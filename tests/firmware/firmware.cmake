@@ -6,7 +6,7 @@ target_compile_definitions(test_firmware_pastas PRIVATE
 
 korvel_gtest(test_firmware_montagem
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_montagem.cpp
-  LIBS korvel_firmware)
+  LIBS korvel_firmware korvel_compiler)
 target_compile_definitions(test_firmware_montagem PRIVATE
   KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo"
   KORVEL_FIRMWARE_AMOSTRAS="${CMAKE_CURRENT_LIST_DIR}/amostras")

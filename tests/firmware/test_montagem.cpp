@@ -13,7 +13,9 @@
 #include <sstream>
 
 #include "firmware/pastas.h"
+#include "ide/compiler/compilador.h"
 #include "ide/compiler/modelos.h"
+#include "tests/compiler/construtor.h"
 #include "tests/support/pasta_temporaria.h"
 
 namespace fs = std::filesystem;
@@ -273,5 +275,95 @@ TEST(MontagemLimites, CleanKeepsTheProgramSources) {
     for (auto nome : arquivos_modelo)
         EXPECT_TRUE(fs::exists(p.caminho / nome)) << nome;
 }
+
+// What the compiler generates, not hand-written samples: every output kind, an empty program and a
+// MENU, compiled for one model of each chip and built with the real toolchain.
+namespace gerados {
+
+using namespace korvel::compiler::teste;
+
+LadderProgram todas_as_saidas() {
+    LadderProgram p;
+    linha(p, 1, {"I1", "-", "-", "-", "-", "-", "Q1"});
+    linha(p, 2, {"/I2", "-", "-", "-", "-", "-", "S:Q2"});
+    linha(p, 3, {"I3", "-", "-", "-", "-", "-", "R:Q2"});
+    linha(p, 4, {"I4", "-", "-", "-", "-", "-", "T1|PT 30"});
+    linha(p, 5, {"T1", "-", "-", "-", "-", "-", "C1|CP 3"});
+    linha(p, 6, {"I5", "-", "-", "-", "-", "-", "CR1"});
+    linha(p, 7, {"I6", "-", "-", "-", "-", "-", "L1|I7"});
+    linha(p, 8, {"", "-", "-", "-", "-", "-", "Q3"});
+    comp(p, 1, 8, "CA[1]", ">", "K1");
+    linha(p, 9, {"I8", "-", "-", "-", "-", "-", ""});
+    mov(p, 9, false, "K5", "M[1]");
+    linha(p, 10, {"I1", "-", "-", "-", "-", "-", ""});
+    mov(p, 10, true, "M[1]", "M[2]");
+    linha(p, 11, {"-", "", "-", "-", "-", "-", ""});
+    mat(p, 2, 11, "M[3]", "M[1]", "+", "K2");
+    linha(p, 12, {"I2", "-", "-", "-", "-", "-", ""});
+    mat(p, 7, 12, "M[4]", "M[3]", "*", "K3");
+    linha(p, 13, {"I3", "-", "-", "-", "-", "-", "Q4"});
+    linha(p, 14, {"I4", "", "", "", "", "", ""});
+    liga(p, {{1, 13}});
+    linha(p, 15, {"L1/1", "-", "-", "-", "-", "-", "Q5"});
+    return p;
+}
+
+LadderProgram com_menu() {
+    LadderProgram p;
+    linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
+    menu(p, 1, "2", {"M1,Temp \"A\",2,1", "M2,Nível\\,1,0"});
+    return p;
+}
+
+} // namespace gerados
+
+struct CasoGerado {
+    const char* mcu;
+    const char* nome;
+    korvel::editor::LadderProgram (*programa)();
+};
+
+std::ostream& operator<<(std::ostream& o, const CasoGerado& c) {
+    return o << c.mcu << " " << c.nome;
+}
+
+class MontagemGerada : public ::testing::TestWithParam<CasoGerado> {};
+
+TEST_P(MontagemGerada, CompiledProgramsBuildIntoAnImage) {
+    PRECISA_AVR();
+    const CasoGerado caso = GetParam();
+    int n = 1;
+    while (n <= 71 && korvel::compiler::modelo(n)->mcu != caso.mcu)
+        ++n;
+    ASSERT_LE(n, 71) << "no model runs on " << caso.mcu;
+    const auto r = korvel::compiler::compila(caso.programa(), n);
+    ASSERT_FALSE(r.erro) << r.erro->mensagem.texto;
+    Pasta p(n);
+    {
+        std::ofstream f(p.caminho / "PLC.c", std::ios::binary);
+        for (const auto& l : r.linhas_plc)
+            f << l << "\r\n";
+    }
+    Saida s = p.monta();
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    EXPECT_TRUE(fs::exists(p.caminho / "PLC_download.hex")) << s.texto;
+}
+
+korvel::editor::LadderProgram vazio() {
+    return {};
+}
+
+std::vector<CasoGerado> casos_gerados() {
+    std::vector<CasoGerado> v;
+    for (const char* mcu :
+         {"atmega8", "atmega16", "atmega164p", "atmega32", "atmega644p", "atmega32u2", "atxmega128a4u"}) {
+        v.push_back({mcu, "empty", vazio});
+        v.push_back({mcu, "every output kind", gerados::todas_as_saidas});
+        v.push_back({mcu, "menu", gerados::com_menu});
+    }
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(CadaFamilia, MontagemGerada, ::testing::ValuesIn(casos_gerados()));
 
 } // namespace
