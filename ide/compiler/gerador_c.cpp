@@ -206,6 +206,9 @@ private:
             return menu(r);
         case TTipoElemento::RBL: {
             const std::string d = decimal(numero_operando(p_.celula(7, r).operando));
+            // The latch clears first: the condition may read the word this row shifts, and the
+            // rung must see it as it was before the shift, as the simulation does.
+            add("if (!" + ec[1] + ") {CL[" + d + "]=0;}");
             add("if (" + ec[3] + " & " + ec[1] + "& !CL[" + d + "]){");
             add(ec[2] + "=" + ec[2] + "<<1;");
             add(ec[2] + "|=(1<<0);");
@@ -213,7 +216,6 @@ private:
             add("if (" + ec[1] + "& !CL[" + d + "]){");
             add(ec[2] + "=" + ec[2] + "<<1;");
             add("CL[" + d + "]=1;}");
-            add("if (!" + ec[1] + ") {CL[" + d + "]=0;}");
             break;
         }
         case TTipoElemento::FMATU:

@@ -237,6 +237,11 @@ const Caso casos[] = {
          linha(p, 6, {"I4", "-", "-", "-", "-", "-", ""});
          mov(p, 6, false, "M[5]", "L[3]");
      }},
+    {"shift block whose condition reads the word it shifts",
+     [](editor::LadderProgram& p) {
+         linha(p, 1, {"I1", "-", "-", "-", "-", "-", "L1|I2"});
+         linha(p, 2, {"L1/2", "I3", "-", "-", "-", "-", "L1|I4"});
+     }},
 };
 
 class Bancadas : public ::testing::Test {
