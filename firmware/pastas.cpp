@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "firmware/limites.h"
+#include "ide/common/pastas.h"
 
 namespace korvel::firmware {
 
@@ -21,13 +22,6 @@ std::string hex(unsigned long v) {
     char b[24];
     std::snprintf(b, sizeof b, "0x%lX", v);
     return b;
-}
-
-bool iguais_sem_caixa(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        auto baixa = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-        return baixa(x) == baixa(y);
-    });
 }
 
 // FNV-1a: enough to tell "still what we wrote" from "changed since"; not a security measure.
@@ -160,27 +154,7 @@ void escreve_pasta(const fs::path& pasta, const std::vector<ArquivoGerado>& arqu
 } // namespace
 
 fs::path resolve_pasta(const fs::path& raiz, std::string_view pasta_firmware) {
-    fs::path atual = raiz;
-    std::size_t i = 0;
-    while (i <= pasta_firmware.size()) {
-        std::size_t fim = pasta_firmware.find('\\', i);
-        if (fim == std::string_view::npos) fim = pasta_firmware.size();
-        std::string_view parte = pasta_firmware.substr(i, fim - i);
-        i = fim + 1;
-        if (parte.empty() || parte == "." || parte == "..") continue;
-        fs::path exata = atual / std::string(parte);
-        std::error_code ec;
-        if (!fs::exists(exata, ec)) {
-            for (fs::directory_iterator it(atual, ec), fim_it; !ec && it != fim_it; it.increment(ec)) {
-                if (iguais_sem_caixa(it->path().filename().string(), parte)) {
-                    exata = it->path();
-                    break;
-                }
-            }
-        }
-        atual = exata;
-    }
-    return atual;
+    return korvel::resolve_pasta(raiz, pasta_firmware);
 }
 
 std::string texto_modelo_h(const compiler::TModeloControlador& m) {
