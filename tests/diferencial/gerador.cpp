@@ -28,7 +28,8 @@ namespace {
 
 class Sorteio {
 public:
-    Sorteio(editor::LadderProgram& p, int modelo, std::uint64_t semente) : p_(p), modelo_(modelo), rng_(semente) {}
+    Sorteio(editor::LadderProgram& p, int modelo, std::uint64_t semente)
+        : p_(p), modelo_(modelo), rng_(semente) {}
 
     void gera(int rungs) {
         int r = 1;
@@ -185,7 +186,7 @@ private:
     void saida(int r, int tipo) {
         if (tipo < 30) {
             const int k = n(0, 2);
-            const std::string alvo = k == 0 ? "Q" + s(n(1, num_saidas))
+            const std::string alvo = k == 0   ? "Q" + s(n(1, num_saidas))
                                      : k == 1 ? "R" + s(n(1, num_reles))
                                               : "CR" + s(n(1, num_contadores));
             celula(p_, 7, r, alvo);

@@ -114,7 +114,9 @@ struct Leitura {
 // Every operand the random programs touch, on both roads.
 std::vector<Leitura> le(Simulacao& sim, const ControladorAvr& plc) {
     std::vector<Leitura> v;
-    auto bit = [&](const char* f, int n, bool s) { v.push_back({f + std::to_string(n), s ? 1 : 0, plc.byte(f, n)}); };
+    auto bit = [&](const char* f, int n, bool s) {
+        v.push_back({f + std::to_string(n), s ? 1 : 0, plc.byte(f, n)});
+    };
     auto inteiro = [&](const char* f, int n, std::int32_t s) {
         v.push_back({std::string(f) + "[" + std::to_string(n) + "]", s, plc.inteiro(f, n)});
     };
@@ -179,8 +181,9 @@ std::string compara(Bancada& b, const editor::LadderProgram& p, std::uint64_t se
             if (l.simulacao == l.controlador) continue;
             std::ostringstream o;
             o << "program (inputs from seed " << semente << "):\n"
-              << texto_programa(p) << "scan " << v << ", inputs " << entradas_texto(entradas) << "\nfirst difference: "
-              << l.nome << " simulation " << l.simulacao << ", controller " << l.controlador << "\n";
+              << texto_programa(p) << "scan " << v << ", inputs " << entradas_texto(entradas)
+              << "\nfirst difference: " << l.nome << " simulation " << l.simulacao << ", controller "
+              << l.controlador << "\n";
             return o.str();
         }
     }

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
             } else {
                 const auto igual = a.find('=');
                 plc->escreve_byte(o.tabela, o.numero,
-                                  static_cast<std::uint8_t>(igual == std::string::npos ? 1 : std::atoi(a.c_str() + igual + 1)));
+                                  static_cast<std::uint8_t>(
+                                      igual == std::string::npos ? 1 : std::atoi(a.c_str() + igual + 1)));
             }
         }
         for (long s = 1; s <= varreduras; ++s) {
