@@ -6,6 +6,10 @@
 set(KORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND KORVEL_WARNINGS -Wshadow=local)
+  # g++ 12 at -O2 reports false -Wrestrict overlaps inside std::string concatenation (GCC bug 105651).
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND KORVEL_WARNINGS -Wno-restrict)
+  endif()
 endif()
 
 function(korvel_apply_options target)
