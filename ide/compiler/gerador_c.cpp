@@ -180,9 +180,12 @@ private:
             // element test the condition themselves (an if/else here would overwrite their word).
             if (k == TTipoElemento::MOV || k == TTipoElemento::MOVI || k == TTipoElemento::S ||
                 k == TTipoElemento::RE || k == TTipoElemento::RBL || k == TTipoElemento::MENU)
-                continue;
+                break;
             add("if " + ec[1] + "{" + ec[2] + "=1;}");
             add("else {" + ec[2] + "=0;}");
+            // Once per row, however many compare cells it holds: a second test would see the
+            // output the first one wrote when the condition reads it.
+            break;
         }
         switch (k) {
         case TTipoElemento::MOV:

@@ -240,6 +240,12 @@ const Caso casos[] = {
          linha(p, 6, {"I4", "-", "-", "-", "-", "-", ""});
          mov(p, 6, false, "M[5]", "L[3]");
      }},
+    {"two compares in a row whose condition reads its own coil",
+     [](editor::LadderProgram& p) {
+         linha(p, 1, {"", "", "/R1", "-", "-", "-", "R1"});
+         comp(p, 1, 1, "AT[1]", "=", "K0");
+         comp(p, 2, 1, "M[1]", "<", "K5");
+     }},
     {"shift block whose condition reads the word it shifts",
      [](editor::LadderProgram& p) {
          linha(p, 1, {"I1", "-", "-", "-", "-", "-", "L1|I2"});
