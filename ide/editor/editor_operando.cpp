@@ -1,5 +1,7 @@
 #include "ide/editor/editor_operando.h"
 
+#include "ide/common/cp1252.h"
+
 namespace korvel::editor {
 namespace {
 
@@ -219,8 +221,14 @@ std::string filtra_tecla_mensagem(std::string_view texto, char k) {
 }
 
 std::string backspace_mensagem(std::string_view texto) {
+    // Counted and cut in characters: a message read from a file may hold accented letters.
     std::string s(texto);
-    if (s.size() >= 4) s.pop_back();
+    if (comprimento_utf8(s) < 4) return s;
+    std::size_t fim = s.size() - 1;
+    while (fim > 0 && (static_cast<unsigned char>(s[fim]) & 0xC0) == 0x80 && s.size() - fim < 4)
+        --fim;
+    if (!utf8_para_u32(std::string_view(s).substr(fim))) fim = s.size() - 1; // a stray byte goes alone
+    s.erase(fim);
     return s;
 }
 

@@ -94,6 +94,12 @@ TEST(FiltroOperando, MessageEditors) {
     EXPECT_EQ(backspace_mensagem("M1,"), "M1,");
     EXPECT_EQ(backspace_mensagem("M1,A"), "M1,");
     EXPECT_EQ(backspace_mensagem("M10,"), "M10");
+    // A message from a file may end in an accented letter: it goes whole, and the four-character
+    // floor counts characters.
+    EXPECT_EQ(backspace_mensagem("Café"), "Caf");
+    EXPECT_EQ(backspace_mensagem("M1,€"), "M1,");
+    EXPECT_EQ(backspace_mensagem("Mé,"), "Mé,");
+    EXPECT_EQ(backspace_mensagem("M1,a\xa9"), "M1,a"); // a stray byte goes alone
 }
 
 TEST(FiltroOperando, EditorPositionsByStage) {
