@@ -5,11 +5,11 @@
 #include "ide/compiler/qt/compilacao_qt.h"
 #include "ide/shell/partida.h"
 #include "tests/support/dialogos_roteiro.h"
+#include "tests/support/ferramentas_avr.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,14 +30,9 @@ using korvel::teste::DialogosRoteiro;
 
 namespace {
 
-bool tem_avr() {
-    return !QStandardPaths::findExecutable(QStringLiteral("avr-gcc")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("make")).isEmpty();
-}
-
 #define PRECISA_AVR()                                                                                        \
     do {                                                                                                     \
-        if (!tem_avr()) QSKIP("avr-gcc or make not installed: the real firmware build is not tested");       \
+        if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) QSKIP(falta.c_str());             \
     } while (0)
 
 void poe(LadderProgram& p, int c, int r, TTipoElemento t, std::string operando = {}) {

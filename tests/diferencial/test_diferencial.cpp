@@ -11,6 +11,7 @@
 #include "ide/simulation/varredura.h"
 #include "tests/compiler/construtor.h"
 #include "tests/diferencial/gerador.h"
+#include "tests/support/ferramentas_avr.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tools/simavr/controlador_avr.h"
 
@@ -20,12 +21,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-
-// simavr keeps the interrupt lines of its chip models (names and notify hooks) past avr_terminate
-// and offers no call that frees them.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:avr_init_irq\nleak:avr_alloc_irq\nleak:avr_irq_register_notify\n";
-}
 
 namespace fs = std::filesystem;
 using namespace korvel;
@@ -56,10 +51,8 @@ public:
     std::string erro;
 
     Bancada() {
-        if (!ferramentas::no_path("avr-gcc") || !ferramentas::no_path("make")) {
-            erro = "avr-gcc or make not installed";
-            return;
-        }
+        erro = falta_avr();
+        if (!erro.empty()) return;
         modelo_ = modelo_atmega32();
         if (!modelo_ || !firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, tmp_.caminho()).ok()) {
             erro = "no atmega32 model folder";
@@ -78,7 +71,7 @@ public:
         }
         for (const char* velho : {"PLC.o", "PLC_firmware.elf", "PLC_download.hex"})
             fs::remove(pasta_ / velho);
-        const auto make = ferramentas::executa({"make"}, pasta_);
+        const auto make = executa_e_espera({"make"}, pasta_);
         if (make.codigo != 0) {
             erro = "make failed:\n" + make.saida;
             return nullptr;

@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -16,65 +11,22 @@
 #include "ide/compiler/compilador.h"
 #include "ide/compiler/modelos.h"
 #include "tests/compiler/construtor.h"
+#include "tests/support/ferramentas_avr.h"
 #include "tests/support/pasta_temporaria.h"
 
 namespace fs = std::filesystem;
 using namespace korvel::firmware;
+using korvel::executa_e_espera;
+using korvel::SaidaProcesso;
 
 namespace {
 
 const fs::path modelo_dir = KORVEL_FIRMWARE_MODELO;
 const fs::path amostras = KORVEL_FIRMWARE_AMOSTRAS;
 
-struct Saida {
-    int codigo = -1;
-    std::string texto;
-};
-
-// Runs argv in `pasta` (fork/exec, no shell), with stdout and stderr captured.
-Saida executa(const std::vector<std::string>& argv, const fs::path& pasta) {
-    int canal[2];
-    if (pipe(canal) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(canal[1], 1);
-        dup2(canal[1], 2);
-        close(canal[0]);
-        close(canal[1]);
-        if (chdir(pasta.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(canal[1]);
-    Saida s;
-    char b[4096];
-    ssize_t n;
-    while ((n = read(canal[0], b, sizeof b)) > 0)
-        s.texto.append(b, static_cast<std::size_t>(n));
-    close(canal[0]);
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return s;
-}
-
-bool tem_programa(const char* nome) {
-    const char* path = std::getenv("PATH");
-    std::istringstream partes(path ? path : "");
-    std::string d;
-    while (std::getline(partes, d, ':'))
-        if (!d.empty() && access((fs::path(d) / nome).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
 #define PRECISA_AVR()                                                                                        \
     do {                                                                                                     \
-        if (!tem_programa("avr-gcc") || !tem_programa("make"))                                               \
-            GTEST_SKIP() << "avr-gcc or make not installed: firmware builds not tested";                     \
+        if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;            \
     } while (0)
 
 std::string le(const fs::path& p) {
@@ -129,13 +81,13 @@ struct Pasta {
     }
 
     // What the compile does: clean, then the model's build command.
-    Saida monta() {
+    SaidaProcesso monta() {
         fs::remove(caminho / "PLC_download.hex");
-        Saida limpa = executa({"make", "clean"}, caminho);
-        EXPECT_EQ(limpa.codigo, 0) << limpa.texto;
+        SaidaProcesso limpa = executa_e_espera({"make", "clean"}, caminho);
+        EXPECT_EQ(limpa.codigo, 0) << limpa.saida;
         if (modelo.comando_montagem == korvel::compiler::ComandoMontagem::monta_bat)
-            return executa({(caminho / nome_script_monta).string()}, caminho);
-        return executa({"make"}, caminho);
+            return executa_e_espera({(caminho / nome_script_monta).string()}, caminho);
+        return executa_e_espera({"make"}, caminho);
     }
 };
 
@@ -160,9 +112,9 @@ TEST_P(Montagem, ImageSitsWhereTheMemoryMapSays) {
     Pasta p(caso.modelo);
     p.poe(caso.programa, "PLC.c");
     if (caso.ihm) p.poe(caso.ihm, "ihm.c");
-    Saida s = p.monta();
-    ASSERT_EQ(s.codigo, 0) << s.texto;
-    ASSERT_TRUE(fs::exists(p.caminho / "PLC_download.hex")) << s.texto;
+    SaidaProcesso s = p.monta();
+    ASSERT_EQ(s.codigo, 0) << s.saida;
+    ASSERT_TRUE(fs::exists(p.caminho / "PLC_download.hex")) << s.saida;
 
     auto regs = le_hex(le(p.caminho / "PLC_download.hex"));
     ASSERT_TRUE(regs) << "malformed HEX file";
@@ -236,20 +188,20 @@ TEST(MontagemLimites, AProgramTooBigForFlashOrRamLeavesNoImage) {
     }
     {
         std::ofstream(p.caminho / "PLC.c") << programa_grande(400);
-        Saida s = p.monta();
+        SaidaProcesso s = p.monta();
         EXPECT_NE(s.codigo, 0);
         EXPECT_FALSE(fs::exists(p.caminho / "PLC_download.hex"));
-        EXPECT_NE(s.texto.find("does not fit in this model's program memory"), std::string::npos) << s.texto;
+        EXPECT_NE(s.saida.find("does not fit in this model's program memory"), std::string::npos) << s.saida;
     }
     {
         // The program's own data on a 1 KB part: the linker alone would let this through.
         std::ofstream(p.caminho / "PLC.c") << "#include \"firmware.h\"\nchar grande[400];\n"
                                               "extern timerplc_init(void)\n{\n}\n"
                                               "extern programa(void)\n{\ngrande[I[1]]=1;\n}\n";
-        Saida s = p.monta();
+        SaidaProcesso s = p.monta();
         EXPECT_NE(s.codigo, 0);
         EXPECT_FALSE(fs::exists(p.caminho / "PLC_download.hex"));
-        EXPECT_NE(s.texto.find("do not fit in this model's RAM"), std::string::npos) << s.texto;
+        EXPECT_NE(s.saida.find("do not fit in this model's RAM"), std::string::npos) << s.saida;
     }
     {
         // The empty "PLC.c" the compile leaves after a program that did not fit.
@@ -266,8 +218,8 @@ TEST(MontagemLimites, CleanKeepsTheProgramSources) {
     p.poe("ihm_contdisp_firmware.c", "ihm.c");
     ASSERT_EQ(p.monta().codigo, 0);
     ASSERT_TRUE(fs::exists(p.caminho / "PLC_download.hex"));
-    Saida s = executa({"make", "clean"}, p.caminho);
-    ASSERT_EQ(s.codigo, 0) << s.texto;
+    SaidaProcesso s = executa_e_espera({"make", "clean"}, p.caminho);
+    ASSERT_EQ(s.codigo, 0) << s.saida;
     EXPECT_EQ(le(p.caminho / "PLC.c"), le(amostras / "PLC_simples.c"));
     EXPECT_EQ(le(p.caminho / "ihm.c"), le(amostras / "ihm_contdisp_firmware.c"));
     for (const char* gerado : {"PLC_download.hex", "PLC.o", "firmware.o", "PLC_firmware.elf", "ihm.o"})
@@ -344,9 +296,9 @@ TEST_P(MontagemGerada, CompiledProgramsBuildIntoAnImage) {
         for (const auto& l : r.linhas_plc)
             f << l << "\r\n";
     }
-    Saida s = p.monta();
-    EXPECT_EQ(s.codigo, 0) << s.texto;
-    EXPECT_TRUE(fs::exists(p.caminho / "PLC_download.hex")) << s.texto;
+    SaidaProcesso s = p.monta();
+    EXPECT_EQ(s.codigo, 0) << s.saida;
+    EXPECT_TRUE(fs::exists(p.caminho / "PLC_download.hex")) << s.saida;
 }
 
 korvel::editor::LadderProgram vazio() {

@@ -3,8 +3,8 @@
 
 #include "firmware/pastas.h"
 #include "tests/editor_qt/edicao_bancada.h"
+#include "tests/support/ferramentas_avr.h"
 
-#include <QStandardPaths>
 #include <QtTest>
 
 using korvel::editor::TTipoElemento;
@@ -14,9 +14,7 @@ class TestePontaAPonta : public QObject {
     Q_OBJECT
 private slots:
     void desenha_compila_e_simula() {
-        if (QStandardPaths::findExecutable(QStringLiteral("avr-gcc")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("make")).isEmpty())
-            QSKIP("avr-gcc or make not installed: the real firmware build is not tested");
+        if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) QSKIP(falta.c_str());
         Bancada b;
         const auto pastas =
             korvel::firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, b.pasta.path().toStdString());

@@ -2,13 +2,10 @@
 
 #include "firmware/limites.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <stdexcept>
 
 extern "C" {
 #include <sim_avr.h>
@@ -17,52 +14,13 @@ extern "C" {
 
 namespace fs = std::filesystem;
 
+// simavr keeps the interrupt lines of its chip models (names and notify hooks) past avr_terminate
+// and offers no call that frees them. Here, so every program that links the harness has it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:avr_init_irq\nleak:avr_alloc_irq\nleak:avr_irq_register_notify\n";
+}
+
 namespace korvel::ferramentas {
-
-Execucao executa(const std::vector<std::string>& argv, const fs::path& pasta) {
-    Execucao e;
-    if (argv.empty()) return e;
-    int canal[2];
-    if (pipe(canal) != 0) return e;
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(canal[0]);
-        close(canal[1]);
-        return e;
-    }
-    if (pid == 0) {
-        dup2(canal[1], 1);
-        dup2(canal[1], 2);
-        close(canal[0]);
-        close(canal[1]);
-        if (chdir(pasta.c_str()) != 0) _exit(126);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(canal[1]);
-    char b[4096];
-    ssize_t n;
-    while ((n = read(canal[0], b, sizeof b)) > 0)
-        e.saida.append(b, static_cast<std::size_t>(n));
-    close(canal[0]);
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    e.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return e;
-}
-
-bool no_path(std::string_view nome) {
-    const char* path = std::getenv("PATH");
-    std::istringstream partes(path ? path : "");
-    std::string d;
-    while (std::getline(partes, d, ':'))
-        if (!d.empty() && access((fs::path(d) / nome).c_str(), X_OK) == 0) return true;
-    return false;
-}
 
 namespace {
 

@@ -11,22 +11,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct avr_t;
 
 namespace korvel::ferramentas {
-
-// Runs `argv` in `pasta` (no shell) and returns its exit code (-1 when it could not run) and
-// everything it wrote to stdout and stderr.
-struct Execucao {
-    int codigo = -1;
-    std::string saida;
-};
-Execucao executa(const std::vector<std::string>& argv, const std::filesystem::path& pasta);
-
-// Whether a program is on PATH.
-bool no_path(std::string_view nome);
 
 class ControladorAvr {
 public:

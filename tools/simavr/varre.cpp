@@ -9,12 +9,6 @@
 #include <string>
 #include <vector>
 
-// simavr keeps the interrupt lines of its chip models (names and notify hooks) past avr_terminate
-// and offers no call that frees them.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:avr_init_irq\nleak:avr_alloc_irq\nleak:avr_irq_register_notify\n";
-}
-
 namespace {
 
 struct Operando {
