@@ -2,6 +2,7 @@
 
 #include "ide/editor/qt/fontes.h"
 #include "ide/editor/qt/glifos.h"
+#include "ide/editor/qt/rotulos.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,21 +12,6 @@
 
 namespace korvel::editor::qt {
 namespace {
-
-void cor_texto(QWidget* w, const QColor& cor) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, cor);
-    w->setPalette(p);
-}
-
-QLabel* novo_rotulo(QWidget* pai, const char* nome, int x, int y, const QString& texto, const QFont& fonte) {
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setFont(fonte);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
 
 // A palette button that shows one element's symbol.
 struct Figura {

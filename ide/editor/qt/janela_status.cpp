@@ -1,6 +1,7 @@
 #include "ide/editor/qt/janela_status.h"
 
 #include "ide/editor/qt/fontes.h"
+#include "ide/editor/qt/rotulos.h"
 
 #include <QPainter>
 
@@ -26,24 +27,9 @@ void Lampada::paintEvent(QPaintEvent*) {
 
 namespace {
 
-QLabel* rotulo(QWidget* pai, const char* nome, int x, int y, const QString& texto, const QFont& fonte) {
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setFont(fonte);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
 void texto_e_ajuste(QLabel* l, const QString& t) {
     l->setText(t);
     l->adjustSize();
-}
-
-void cor_texto(QLabel* l, const QColor& cor) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, cor);
-    l->setPalette(p);
 }
 
 } // namespace
@@ -54,9 +40,9 @@ TForm3::TForm3(QWidget* pai) : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeD
     setFixedSize(400, 228);
     setFont(fonte_janela());
     const QFont negrito = fonte_janela(11, true);
-    passos_[0] = rotulo(this, "Label1", 16, 8, QStringLiteral("Analisa programa"), negrito);
-    passos_[1] = rotulo(this, "Label2", 168, 8, QStringLiteral("Monta Código"), negrito);
-    passos_[2] = rotulo(this, "Label3", 328, 8, QStringLiteral("Compila"), negrito);
+    passos_[0] = novo_rotulo(this, "Label1", 16, 8, QStringLiteral("Analisa programa"), negrito);
+    passos_[1] = novo_rotulo(this, "Label2", 168, 8, QStringLiteral("Monta Código"), negrito);
+    passos_[2] = novo_rotulo(this, "Label3", 328, 8, QStringLiteral("Compila"), negrito);
     const int xs[3] = {56, 200, 344};
     for (int i = 0; i < 3; ++i) {
         auto* s = new Lampada(this);
@@ -64,7 +50,7 @@ TForm3::TForm3(QWidget* pai) : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeD
         s->move(xs[i], 32);
         lampadas_[static_cast<std::size_t>(i)] = s;
     }
-    label4_ = rotulo(this, "Label4", 8, 32, QStringLiteral("Lendo Arquivo..."), fonte_janela(19, true));
+    label4_ = novo_rotulo(this, "Label4", 8, 32, QStringLiteral("Lendo Arquivo..."), fonte_janela(19, true));
     label4_->hide();
     barra_ = new QProgressBar(this);
     barra_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -74,15 +60,15 @@ TForm3::TForm3(QWidget* pai) : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeD
     barra_->setTextVisible(false);
     const QFont normal = fonte_janela();
     relatorio_[0] =
-        rotulo(this, "Label5", 8, 112, QStringLiteral("Memória Útil KORVEL1:"), fonte_janela(13, true));
-    relatorio_[1] = label7_ = rotulo(this, "Label7", 216, 112, texto_bytes(0), normal);
-    relatorio_[2] = rotulo(this, "Label6", 8, 136, QStringLiteral("Memória Programa: "), normal);
-    relatorio_[3] = label8_ = rotulo(this, "Label8", 216, 136, texto_bytes(0), normal);
-    relatorio_[4] = rotulo(this, "Label10", 8, 160, QStringLiteral("Memória Dados:"), normal);
-    relatorio_[5] = label11_ = rotulo(this, "Label11", 216, 160, texto_bytes(0), normal);
-    relatorio_[6] = rotulo(this, "Label12", 8, 184, QStringLiteral("Memória Usada:"), normal);
-    relatorio_[7] = label13_ = rotulo(this, "Label13", 216, 184, QStringLiteral("0 %"), normal);
-    relatorio_[8] = label9_ = rotulo(this, "Label9", 8, 208, QStringLiteral("-"), normal);
+        novo_rotulo(this, "Label5", 8, 112, QStringLiteral("Memória Útil KORVEL1:"), fonte_janela(13, true));
+    relatorio_[1] = label7_ = novo_rotulo(this, "Label7", 216, 112, texto_bytes(0), normal);
+    relatorio_[2] = novo_rotulo(this, "Label6", 8, 136, QStringLiteral("Memória Programa: "), normal);
+    relatorio_[3] = label8_ = novo_rotulo(this, "Label8", 216, 136, texto_bytes(0), normal);
+    relatorio_[4] = novo_rotulo(this, "Label10", 8, 160, QStringLiteral("Memória Dados:"), normal);
+    relatorio_[5] = label11_ = novo_rotulo(this, "Label11", 216, 160, texto_bytes(0), normal);
+    relatorio_[6] = novo_rotulo(this, "Label12", 8, 184, QStringLiteral("Memória Usada:"), normal);
+    relatorio_[7] = label13_ = novo_rotulo(this, "Label13", 216, 184, QStringLiteral("0 %"), normal);
+    relatorio_[8] = label9_ = novo_rotulo(this, "Label9", 8, 208, QStringLiteral("-"), normal);
 }
 
 QString TForm3::texto_bytes(long long n) {

@@ -2,6 +2,7 @@
 
 #include "ide/editor/qt/geometria.h"
 #include "ide/editor/qt/glifos.h"
+#include "ide/editor/qt/rotulos.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -41,21 +42,15 @@ TForm10::TForm10(QWidget* pai) : QWidget(pai, Qt::Window | Qt::FramelessWindowHi
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    auto rotulo = [this](const char* nome, int x, int y, const QString& texto) {
-        auto* l = new QLabel(texto, this);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->setFont(fonte_splash());
-        l->move(x, y);
-        l->adjustSize();
-    };
-    rotulo("Label1", 72, 64, QStringLiteral("ESTAMOS PREPARANDO TUDO"));
-    rotulo("Label4", 72, 128, QStringLiteral("ABRINDO EDITOR Korvel1 ....."));
+    const QFont fonte = fonte_splash();
+    novo_rotulo(this, "Label1", 72, 64, QStringLiteral("ESTAMOS PREPARANDO TUDO"), fonte);
+    novo_rotulo(this, "Label4", 72, 128, QStringLiteral("ABRINDO EDITOR Korvel1 ....."), fonte);
     auto* imagem = new QLabel(this);
     imagem->setObjectName(QStringLiteral("Image1"));
     imagem->setGeometry(32, 192, 737, 177);
     imagem->setPixmap(figura_splash(imagem->size()));
-    rotulo("Label2", 48, 392, QStringLiteral("Mais informações visite o site:"));
-    rotulo("Label3", 48, 456, QStringLiteral("www.korvel1.com.br"));
+    novo_rotulo(this, "Label2", 48, 392, QStringLiteral("Mais informações visite o site:"), fonte);
+    novo_rotulo(this, "Label3", 48, 456, QStringLiteral("www.korvel1.com.br"), fonte);
 }
 
 } // namespace korvel::editor::qt
