@@ -3,6 +3,7 @@
 #include "ide/compiler/compilador.h"
 #include "ide/simulation/varredura.h"
 #include "tests/compiler/construtor.h"
+#include "tests/simulation/texto_saida.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 using namespace korvel;
 using namespace korvel::simulation;
 using namespace korvel::compiler::teste;
+using korvel::simulation::teste::texto_saida;
 
 namespace {
 
@@ -20,18 +22,6 @@ struct Publicacao : SaidaPublicacao {
     void publica(std::string_view t) override { textos.emplace_back(t); }
     const std::string& ultimo() const { return textos.back(); }
 };
-
-// The full output text for the given bits and memories (M1..M100).
-std::string texto_saida(const TabelasSimulacao& t) {
-    std::string s;
-    for (int n = 1; n <= 100; ++n) {
-        s += t.bits_r[n] ? '1' : '0';
-        s += t.bits_q[n] ? '1' : '0';
-    }
-    for (int k = 1; k <= 100; ++k)
-        s += "M" + std::to_string(t.mem_m[k]);
-    return s;
-}
 
 class Varre : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "ide/simulation/qt/ponte_dde.h"
 #include "ponte/qt/cliente.h"
 #include "tests/compiler/construtor.h"
+#include "tests/simulation/texto_saida.h"
 
 #include <QAction>
 #include <QFile>
@@ -46,14 +47,7 @@ struct Ouvinte {
 std::string texto_completo(std::function<void(TabelasSimulacao&)> ajusta = {}) {
     TabelasSimulacao t;
     if (ajusta) ajusta(t);
-    std::string s;
-    for (int n = 1; n <= 100; ++n) {
-        s += t.bits_r[n] ? '1' : '0';
-        s += t.bits_q[n] ? '1' : '0';
-    }
-    for (int k = 1; k <= 100; ++k)
-        s += "M" + std::to_string(t.mem_m[k]);
-    return s;
+    return korvel::simulation::teste::texto_saida(t);
 }
 
 // Korvel1's simulation with its bridge, in a socket folder of the test's own.
