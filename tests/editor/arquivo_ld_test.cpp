@@ -1,5 +1,6 @@
 #include "ide/editor/arquivo_ld.h"
 
+#include "tests/editor/poe_celula.h"
 #include "tests/support/pasta_temporaria.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 using namespace korvel::editor;
 using korvel::Mensagem;
+using korvel::editor::teste::poe;
 using korvel::simulation::TabelasSimulacao;
 using korvel::teste::PastaTemporaria;
 namespace fs = std::filesystem;
@@ -24,14 +26,6 @@ std::vector<std::uint8_t> le(const fs::path& p) {
 void grava(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
     std::ofstream f(p, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void poe(LadderProgram& p, int c, int r, TTipoElemento t, std::string op = {},
-         std::array<std::string, param::quantos> par = {}) {
-    auto& cel = p.celula(c, r);
-    cel.tipo = t;
-    cel.operando = std::move(op);
-    cel.parametros = std::move(par);
 }
 
 // Every kind a file can hold, with its parameters, links and comments of every sort.

@@ -1,21 +1,16 @@
 #include "ide/editor/tokens.h"
 
+#include "tests/editor/poe_celula.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace korvel::editor;
+using korvel::editor::teste::poe;
 using korvel::simulation::TabelasSimulacao;
 
 namespace {
-
-void poe(LadderProgram& p, int c, int r, TTipoElemento t, std::string op = {},
-         std::array<std::string, param::quantos> par = {}) {
-    auto& cel = p.celula(c, r);
-    cel.tipo = t;
-    cel.operando = std::move(op);
-    cel.parametros = std::move(par);
-}
 
 // Row r carries its own number in an NA operand and a coil, so shifts are easy to follow.
 void linha_marcada(LadderProgram& p, int r) {
