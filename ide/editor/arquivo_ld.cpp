@@ -158,6 +158,10 @@ std::optional<Mensagem> salva_arquivo_ld(const std::filesystem::path& caminho,
     struct stat st_alvo {};
     const bool existe = ::stat(alvo.c_str(), &st_alvo) == 0;
     if (existe && S_ISDIR(st_alvo.st_mode)) return erro_arquivo("salvar", caminho, EISDIR);
+    // The rename needs only the folder: a file that could not be written in place (read-only, or
+    // another user's) must not be replaced behind its owner's back.
+    if (existe && (::access(alvo.c_str(), W_OK) != 0 || (st_alvo.st_mode & 0222) == 0))
+        return erro_arquivo("salvar", caminho, EACCES);
 
     Descritor d;
     std::filesystem::path temporario;

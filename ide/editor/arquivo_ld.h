@@ -55,7 +55,8 @@ std::vector<std::uint8_t> bytes_arquivo_ld(const LadderProgram& programa);
 
 // Save ("&Salvar Como..." confirmed): writes a temporary file beside the target, flushes it to disk
 // and renames it over the target, so a failure leaves the old file as it was. Overwrites without
-// asking. The error to show, or nullopt. Warn about `linhas_excedentes` before calling.
+// asking, but only a file that could have been written in place (not a read-only one). The error to show, or
+// nullopt. Warn about `linhas_excedentes` before calling.
 std::optional<Mensagem> salva_arquivo_ld(const std::filesystem::path& caminho, const LadderProgram& programa);
 
 } // namespace korvel::editor
