@@ -215,6 +215,26 @@ private slots:
         QCOMPARE(b.ultima_caixa().titulo, std::string("ERRO !!!"));
         QVERIFY(b.ultima_caixa().texto.find("salvar") != std::string::npos);
     }
+    void abrir_fecha_o_comentario_em_edicao() {
+        Bancada b;
+        b.estado().programa.rotulo_linha(5) = "do arquivo";
+        b.dialogos.arquivos.push_back(caminho(b, "c.LD"));
+        b.form1().acao("FileSaveAs1")->trigger();
+        b.estado().programa.rotulo_linha(5) = "L5:";
+
+        // A comment left open over row 5 belongs to the program that is going away.
+        QTest::mouseDClick(b.grade().superficie(), Qt::LeftButton, {},
+                           korvel::editor::qt::retangulo_rotulo_linha(5).center());
+        QLineEdit* comentario = b.grade().editor_comentario();
+        QVERIFY(comentario->isVisible());
+        comentario->setText(QStringLiteral("antigo"));
+        b.dialogos.arquivos.push_back(caminho(b, "c.LD"));
+        b.form1().acao("FileOpen1")->trigger();
+        QVERIFY(!comentario->isVisible());
+        b.enter();
+        QCOMPARE(b.estado().programa.rotulo_linha(5), std::string("do arquivo"));
+    }
+
     void atalhos_ctrl_a_e_ctrl_s_pedem_o_arquivo() {
         Bancada b;
         QVERIFY(QTest::qWaitForWindowActive(&b.form1()));

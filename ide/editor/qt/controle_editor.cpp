@@ -96,6 +96,8 @@ void ControleEditor::define_simulando(bool simulando) {
 void ControleEditor::programa_substituido() {
     editor_.programa_substituido();
     mensagem_clicada_ = 0;
+    // A comment left open would go, on Enter, into the new program's row.
+    if (QLineEdit* c = janela_.Frame21()->editor_comentario()) c->hide();
     marca_alteracao();
     sincroniza_editores();
     janela_.Frame21()->atualiza();
