@@ -1,5 +1,6 @@
 #include "ide/compiler/gerador_c.h"
 
+#include "firmware/limites.h"
 #include "ide/common/texto.h"
 #include "ide/compiler/operandos.h"
 
@@ -189,12 +190,14 @@ private:
         }
         switch (k) {
         case TTipoElemento::MOV:
-        case TTipoElemento::MOVI:
+        case TTipoElemento::MOVI: {
+            const std::string move = k == TTipoElemento::MOVI ? movimento_indireto(r, ec[2]) : ec[2];
             if (ec[1].empty())
-                add(ec[2]);
+                add(move);
             else
-                add("if (" + ec[1] + "){" + ec[2] + "}");
+                add("if (" + ec[1] + "){" + move + "}");
             break;
+        }
         case TTipoElemento::S:
             add("if (" + ec[1] + ") {" + ec[2] + "=1;}");
             break;
@@ -230,6 +233,19 @@ private:
             break;
         }
         return std::nullopt;
+    }
+
+    // An indirect move reads R or M at a memory's value, known only while the program runs: a
+    // value outside the firmware's table moves nothing rather than read past it.
+    std::string movimento_indireto(int r, const std::string& move) const {
+        const Celula& cel = p_.celula(7, r);
+        const auto fonte = le_parametro(cel.parametros[param::mov_p1], "M");
+        const auto destino = le_parametro(cel.parametros[param::mov_p2], "M L R");
+        if (!fonte || !destino) return move; // a constant source
+        const std::string_view tabela = (*destino)[0] == 'R' ? "R" : "M";
+        int limite = limite_familia(tabela);
+        if (const auto l = firmware::limites_operandos(m_.numero)) limite = tabela == "R" ? l->R : l->M;
+        return "if (" + *fonte + ">=1 && " + *fonte + "<=" + decimal(limite) + ") " + move;
     }
 
     std::optional<ErroCompilacao> menu(int r) {

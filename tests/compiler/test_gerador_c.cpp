@@ -345,3 +345,100 @@ TEST(GeraCodigoC, CommunicationSheet) {
     EXPECT_EQ(compila(p, 24, pl).linhas_plc.size(), 10u);
     espera_compilavel(r.linhas_plc, "sheet");
 }
+
+namespace {
+
+// Runs argv with stdout into `saida`; true when it exits with 0.
+bool executa(std::vector<std::string> args, const std::filesystem::path& saida) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&acoes, 1, 2);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    if (rc != 0) return false;
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+std::string le(const std::filesystem::path& p) {
+    std::ifstream f(p);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Host tables larger than any model's, filled so that a read past the model's table shows.
+constexpr const char* principal_movi = R"(#include <stdio.h>
+#include <stdlib.h>
+unsigned char I[101], Q[101], R[101], T[101], C[101], CR[101], IT[101], INC[101], RI[11], CL[11];
+int M[251], PT[101], CP[101], AT[101], CA[101];
+unsigned int E[251];
+long L[11];
+int timerplc_init(void);
+int programa(void);
+int main(int argc, char** argv) {
+    int i;
+    for (i = 0; i <= 250; ++i) M[i] = 1000 + i;
+    for (i = 0; i <= 100; ++i) R[i] = 1;
+    M[2] = 7;
+    R[3] = 0;
+    M[5] = atoi(argv[1]);
+    M[6] = atoi(argv[2]);
+    I[1] = 1;
+    timerplc_init();
+    programa();
+    printf("%d %d\n", M[2], R[3]);
+    return 0;
+}
+)";
+
+} // namespace
+
+// The index of an indirect move is a memory's value at run time; a value outside the model's
+// firmware table must not read past it (model 24: M1..M40, R1..R32; model 47: M1..M250, R1..R100).
+TEST(GeraCodigoC, IndirectMoveStaysInsideTheModelsTables) {
+    struct Caso {
+        int modelo;
+        int indice_m, indice_r;
+        const char* esperado; // M[2] R[3]
+    } casos[] = {
+        {24, 40, 32, "1040 1\n"}, {24, 41, 33, "7 0\n"},      {24, 0, 0, "7 0\n"},
+        {24, -1, -1, "7 0\n"},    {47, 250, 100, "1250 1\n"}, {47, 41, 33, "1041 1\n"},
+    };
+    namespace fs = std::filesystem;
+    korvel::teste::PastaTemporaria tmp;
+    for (int modelo : {24, 47}) {
+        LadderProgram p;
+        linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
+        mov(p, 1, true, "M[5]", "M[2]");
+        linha(p, 2, {"I1", "-", "-", "-", "-", "-", ""});
+        mov(p, 2, true, "M[6]", "R[3]");
+        const auto r = compila(p, modelo);
+        ASSERT_FALSE(r.erro) << modelo;
+        const fs::path pasta = tmp.caminho() / std::to_string(modelo);
+        fs::create_directories(pasta);
+        {
+            std::ofstream f(pasta / "PLC.c", std::ios::binary);
+            for (const auto& l : r.linhas_plc)
+                f << l << "\r\n";
+            std::ofstream(pasta / "principal.c") << principal_movi;
+        }
+        const fs::path programa = pasta / "movi";
+        ASSERT_TRUE(executa({"gcc", "-std=gnu89", "-w", std::string("-I") + KORVEL_FIRMWARE_TESTE, "-o",
+                             programa.string(), (pasta / "PLC.c").string(), (pasta / "principal.c").string()},
+                            pasta / "gcc.log"))
+            << le(pasta / "gcc.log");
+        for (const Caso& c : casos) {
+            if (c.modelo != modelo) continue;
+            const fs::path saida = pasta / "saida";
+            ASSERT_TRUE(
+                executa({programa.string(), std::to_string(c.indice_m), std::to_string(c.indice_r)}, saida));
+            EXPECT_EQ(le(saida), c.esperado) << "model " << modelo << ", M[5]=" << c.indice_m;
+        }
+    }
+}
