@@ -264,6 +264,19 @@ TEST_F(Driver, FittingImageGivesTheBlueReportAndEnablesWriteAndSimulation) {
     EXPECT_NE(le(p / nome_registro_montagem).find("saída da montagem"), std::string::npos);
 }
 
+// The display takes one byte per character: menu texts reach "PLC.c" in Windows-1252, and a
+// character that code page lacks becomes "?" without turning the rest of its line into UTF-8.
+TEST_F(Driver, MenuTextsReachTheSourceAsSingleBytes) {
+    programa = editor::LadderProgram{};
+    linha(programa, 1, {"I1", "-", "-", "-", "-", "-", ""});
+    korvel::compiler::teste::menu(programa, 1, "2", {"M1,Pressão,2,0", "M2,Nível→,1,0"});
+    const fs::path p = pasta(24);
+    ASSERT_TRUE(inicia(24));
+    const std::string fonte = le(p / "PLC.c");
+    EXPECT_NE(fonte.find("lcd_wrstring(\"Press\xE3o\",0);\r\n"), std::string::npos);
+    EXPECT_NE(fonte.find("lcd_wrstring(\"N\xEDvel?\",0);\r\n"), std::string::npos);
+}
+
 TEST_F(Driver, ImageLargerThanTheModelEmptiesTheSourceAndDeletesTheImage) {
     const fs::path p = pasta(1);
     for (int bytes : {2512, 2528}) {
