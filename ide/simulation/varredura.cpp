@@ -13,8 +13,6 @@ using editor::TTipoElemento;
 
 namespace {
 
-constexpr double limite_32 = 4294967296.0;
-
 void anexa_decimal(std::string& s, std::int64_t v) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
