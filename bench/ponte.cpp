@@ -1,6 +1,7 @@
 // The frame codec on what the simulation sends most: one tick publishes the output text 200 times,
 // growing to 200 bits and 100 memory groups.
 
+#include "bench/textos_tique.h"
 #include "ponte/quadro.h"
 
 #include <benchmark/benchmark.h>
@@ -9,23 +10,9 @@
 #include <vector>
 
 using namespace korvel::ponte;
+using korvel::bench::textos_de_um_tique;
 
 namespace {
-
-std::vector<std::string> textos_de_um_tique() {
-    std::vector<std::string> r;
-    std::string t;
-    for (int n = 1; n <= 200; ++n) {
-        t += n % 3 ? '0' : '1';
-        if (n % 2 == 0) r.push_back(t);
-    }
-    for (int k = 1; k <= 100; ++k) {
-        t += 'M';
-        t += std::to_string(k * 37 - 1000);
-        r.push_back(t);
-    }
-    return r;
-}
 
 void BM_CodificaTique(benchmark::State& st) {
     const auto textos = textos_de_um_tique();

@@ -2,6 +2,7 @@
 // clients, then the clients read it all. What the scan pays is the first part; the whole round
 // shows that the link keeps up with a 16 ms tick.
 
+#include "bench/textos_tique.h"
 #include "ponte/qt/cliente.h"
 #include "ponte/qt/servidor.h"
 
@@ -15,23 +16,9 @@
 #include <vector>
 
 using namespace korvel::ponte;
+using korvel::bench::textos_de_um_tique;
 
 namespace {
-
-std::vector<std::string> textos_de_um_tique() {
-    std::vector<std::string> r;
-    std::string t;
-    for (int n = 1; n <= 200; ++n) {
-        t += n % 3 ? '0' : '1';
-        if (n % 2 == 0) r.push_back(t);
-    }
-    for (int k = 1; k <= 100; ++k) {
-        t += 'M';
-        t += std::to_string(k * 37 - 1000);
-        r.push_back(t);
-    }
-    return r;
-}
 
 void BM_TiqueParaClientes(benchmark::State& st) {
     int argc = 1;
