@@ -1,0 +1,46 @@
+#pragma once
+// The life of a simulator's links to Korvel1: not linked, then linked, then ended for good, and what
+// each way of ending means for the program (its exit code and the message it leaves).
+
+#include <string>
+#include <string_view>
+
+namespace korvel::simuladores {
+
+enum class EstadoLigacao { nao_ligado, ligado, encerrado };
+
+enum class MotivoFim {
+    fim_recebido,    // the output text read "fim"
+    janela_fechada,  // the user closed the window
+    sem_servidor,    // no Korvel1 (or not its topic) when the links opened
+    conexao_perdida, // Korvel1 went away without "fim"
+    poke_falhou,     // an input could not be sent
+    figura_ausente,  // a picture file of the plant is missing
+};
+
+struct Encerramento {
+    MotivoFim motivo = MotivoFim::janela_fechada;
+    int codigo_saida = 0;
+    // For the user (a box at start-up) or the log; empty when the end needs no word.
+    std::string mensagem;
+};
+
+// How the program ends for a reason; `detalhe` is the link's own account of the failure.
+Encerramento politica_fim(MotivoFim motivo, std::string_view detalhe = {});
+
+// The state machine; the first end wins and later ones change nothing.
+class CicloLigacao {
+public:
+    EstadoLigacao estado() const { return estado_; }
+    // Only from nao_ligado; false otherwise.
+    bool liga();
+    // True when this call ended the links (the first end).
+    bool encerra(MotivoFim motivo, std::string_view detalhe = {});
+    const Encerramento& encerramento() const { return fim_; }
+
+private:
+    EstadoLigacao estado_ = EstadoLigacao::nao_ligado;
+    Encerramento fim_;
+};
+
+} // namespace korvel::simuladores

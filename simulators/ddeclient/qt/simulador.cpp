@@ -1,0 +1,94 @@
+#include "simulators/ddeclient/qt/simulador.h"
+
+#include "ponte/qt/cliente.h"
+#include "simulators/ddeclient/leitura.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace korvel::simuladores::qt {
+
+Simulador::Simulador(std::string pasta, QObject* parent) : QObject(parent), pasta_(std::move(pasta)) {}
+
+Simulador::~Simulador() = default;
+
+bool Simulador::liga(const std::vector<std::string>& itens_entrada) {
+    if (encerrado()) return false;
+    cliente_ = std::make_unique<ponte::Cliente>(pasta_);
+    connect(cliente_.get(), &ponte::Cliente::dados, this, &Simulador::recebe);
+    connect(cliente_.get(), &ponte::Cliente::encerrado, this,
+            [this](const std::string& motivo) { encerra(MotivoFim::conexao_perdida, motivo); });
+    if (!cliente_->conecta(std::string(topico_ligacao)) || !cliente_->advise(std::string(item_saida))) {
+        encerra(MotivoFim::sem_servidor, cliente_->erro());
+        return false;
+    }
+    // Input links are manual: nothing is received on them, so opening one only names its item.
+    itens_entrada_ = itens_entrada;
+    ciclo_.liga();
+    return !encerrado();
+}
+
+bool Simulador::envia(const std::string& item, const std::string& texto) {
+    if (ciclo_.estado() != EstadoLigacao::ligado) return false;
+    if (!cliente_->poke(item, texto)) {
+        // Ended meanwhile (by "fim" or a lost link): that end stands.
+        if (!encerrado()) encerra(MotivoFim::poke_falhou, item + ": " + cliente_->erro());
+        return false;
+    }
+    emit enviado(item, texto);
+    return !encerrado();
+}
+
+void Simulador::recebe(const std::string& item, const std::string& texto) {
+    if (encerrado() || item != item_saida) return;
+    legenda_saida_ = texto;
+    if (e_fim(texto)) return encerra(MotivoFim::fim_recebido);
+    emit saida(legenda_saida_);
+}
+
+void Simulador::encerra(MotivoFim motivo, std::string_view detalhe) {
+    if (!ciclo_.encerra(motivo, detalhe)) return;
+    const Encerramento& e = ciclo_.encerramento();
+    if (!e.mensagem.empty()) std::fprintf(stderr, "%s\n", e.mensagem.c_str());
+    if (caixa_) caixa_->done(QMessageBox::NoButton);
+    emit terminando();
+    // A start-up failure is told to the user; a lost link ends the program as "fim" does.
+    if (motivo == MotivoFim::sem_servidor || motivo == MotivoFim::figura_ausente) {
+        QMessageBox b(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                      QString::fromStdString(e.mensagem), QMessageBox::Ok);
+        b.setObjectName(QStringLiteral("caixa"));
+        caixa_ = &b;
+        emit caixa_mudou();
+        b.exec();
+        caixa_ = nullptr;
+    }
+    if (em_laco_) QCoreApplication::exit(e.codigo_saida);
+}
+
+int Simulador::executa() {
+    if (encerrado()) return encerramento().codigo_saida;
+    em_laco_ = true;
+    const int r = QApplication::exec();
+    em_laco_ = false;
+    if (!encerrado()) encerra(MotivoFim::janela_fechada);
+    return encerrado() && encerramento().codigo_saida != 0 ? encerramento().codigo_saida : r;
+}
+
+std::optional<QMessageBox::StandardButton> Simulador::caixa(QWidget* pai, const QString& titulo,
+                                                            const QString& texto,
+                                                            QMessageBox::StandardButtons botoes) {
+    if (encerrado() || caixa_) return std::nullopt;
+    QMessageBox b(QMessageBox::NoIcon, titulo, texto, botoes, pai);
+    b.setObjectName(QStringLiteral("caixa"));
+    caixa_ = &b;
+    emit caixa_mudou();
+    const int r = b.exec();
+    caixa_ = nullptr;
+    emit caixa_mudou();
+    if (encerrado()) return std::nullopt;
+    return static_cast<QMessageBox::StandardButton>(r);
+}
+
+} // namespace korvel::simuladores::qt

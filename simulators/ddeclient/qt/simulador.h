@@ -1,0 +1,83 @@
+#pragma once
+// A simulator program's side of the link: the output link (hot, item "enviadde") and the input links
+// (pokes), the end of the program for every reason, and its message boxes, one at a time.
+//
+// A poke waits for its answer in a local event loop in which timers and sockets still run: a timer
+// handler may run while a poke of another handler is under way, so none assumes a poke has returned.
+// The program ends on "fim", on a lost link or a failed poke even while a box is open: the box closes
+// and its caller is told nothing was chosen.
+
+#include "simulators/ddeclient/ligacao.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvel::ponte {
+class Cliente;
+}
+
+namespace korvel::simuladores::qt {
+
+class Simulador : public QObject {
+    Q_OBJECT
+public:
+    // `pasta`: the bridge's socket folder; empty for the default one.
+    explicit Simulador(std::string pasta = {}, QObject* parent = nullptr);
+    ~Simulador() override;
+
+    // Opens the output link and then the input links, in the given order. False when the program
+    // ends instead (no server, or one that refuses the topic): the message has then been shown.
+    bool liga(const std::vector<std::string>& itens_entrada);
+
+    // Pokes an input's new caption. False when the program has ended (this poke failing ends it).
+    bool envia(const std::string& item, const std::string& texto);
+
+    // Ends the program; the first end wins. Start-up failures show their message in a box first.
+    void encerra(MotivoFim motivo, std::string_view detalhe = {});
+
+    EstadoLigacao estado() const { return ciclo_.estado(); }
+    bool encerrado() const { return ciclo_.estado() == EstadoLigacao::encerrado; }
+    const Encerramento& encerramento() const { return ciclo_.encerramento(); }
+    // The output link's caption: the last text received, with its closing CR LF.
+    const std::string& legenda_saida() const { return legenda_saida_; }
+
+    // Runs the program's event loop unless it has ended already; returns the exit code.
+    int executa();
+
+    // A modal box; while it is open caixa_aberta() holds, and the plant pauses. nullopt when the
+    // program ended while it was open: its action must not be applied.
+    std::optional<QMessageBox::StandardButton> caixa(QWidget* pai, const QString& titulo,
+                                                     const QString& texto,
+                                                     QMessageBox::StandardButtons botoes = QMessageBox::Ok);
+    bool caixa_aberta() const { return caixa_ != nullptr; }
+    QMessageBox* caixa_atual() const { return caixa_; }
+
+signals:
+    // A new output caption (never "fim": that ends the program).
+    void saida(const std::string& texto);
+    // An input was poked.
+    void enviado(const std::string& item, const std::string& texto);
+    // The program is ending, for the reason given; emitted once.
+    void terminando();
+    // A box opened or closed.
+    void caixa_mudou();
+
+private:
+    void recebe(const std::string& item, const std::string& texto);
+
+    std::string pasta_;
+    std::unique_ptr<ponte::Cliente> cliente_;
+    CicloLigacao ciclo_;
+    std::string legenda_saida_;
+    std::vector<std::string> itens_entrada_;
+    QPointer<QMessageBox> caixa_;
+    bool em_laco_ = false;
+};
+
+} // namespace korvel::simuladores::qt
