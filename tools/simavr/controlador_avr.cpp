@@ -2,6 +2,7 @@
 
 #include "firmware/limites.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -40,8 +41,8 @@ void libera(elf_firmware_t& f) {
 
 } // namespace
 
-std::unique_ptr<ControladorAvr> ControladorAvr::abre(const fs::path& pasta, std::string_view mcu,
-                                                     std::string& erro) {
+std::unique_ptr<ControladorAvr> ControladorAvr::carrega_elf(const fs::path& elf, std::string_view mcu,
+                                                            std::string& erro) {
     const firmware::Chip* chip = firmware::chip(mcu);
     if (!chip) {
         erro = "unknown chip " + std::string(mcu);
@@ -54,7 +55,6 @@ std::unique_ptr<ControladorAvr> ControladorAvr::abre(const fs::path& pasta, std:
         return nullptr;
     }
     elf_firmware_t f{};
-    const fs::path elf = pasta / "PLC_firmware.elf";
     if (elf_read_firmware(elf.c_str(), &f) != 0) {
         erro = "cannot read " + elf.string();
         libera(f);
@@ -78,20 +78,43 @@ std::unique_ptr<ControladorAvr> ControladorAvr::abre(const fs::path& pasta, std:
     avr_load_firmware(c->avr_, &f);
     c->avr_->log = nivel;
     libera(f);
-    if (!c->carrega_hex(pasta / "PLC_download.hex", erro)) return nullptr;
+    return c;
+}
 
-    const auto inicio = c->simbolos_.find("timerplc_init");
-    const auto fim = c->simbolos_.find("fim_de_varredura");
-    if (inicio == c->simbolos_.end() || fim == c->simbolos_.end()) {
+bool ControladorAvr::inicia(std::string& erro) {
+    const auto inicio = simbolos_.find("timerplc_init");
+    const auto fim = simbolos_.find("fim_de_varredura");
+    if (inicio == simbolos_.end() || fim == simbolos_.end()) {
         erro = "timerplc_init or fim_de_varredura missing from the image";
-        return nullptr;
+        return false;
     }
-    c->fim_ = fim->second;
+    fim_ = fim->second;
     // Past the start-up code that clears the tables, to the program's own start-up.
-    if (!c->corre_ate(inicio->second, 5'000'000)) {
-        erro = "the firmware never reached timerplc_init (state " + std::to_string(c->avr_->state) + ")";
+    if (!corre_ate(inicio->second, 5'000'000)) {
+        erro = "the firmware never reached timerplc_init (state " + std::to_string(avr_->state) + ")";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ControladorAvr> ControladorAvr::abre(const fs::path& pasta, std::string_view mcu,
+                                                     std::string& erro) {
+    auto c = carrega_elf(pasta / "PLC_firmware.elf", mcu, erro);
+    if (!c || !c->carrega_hex(pasta / "PLC_download.hex", erro) || !c->inicia(erro)) return nullptr;
+    return c;
+}
+
+std::unique_ptr<ControladorAvr> ControladorAvr::abre_flash(const fs::path& elf, std::string_view mcu,
+                                                           const std::vector<std::uint8_t>& flash,
+                                                           std::string& erro) {
+    auto c = carrega_elf(elf, mcu, erro);
+    if (!c) return nullptr;
+    if (flash.size() > c->avr_->flashend + 1u) {
+        erro = "flash larger than the chip's";
         return nullptr;
     }
+    std::copy(flash.begin(), flash.end(), c->avr_->flash);
+    if (!c->inicia(erro)) return nullptr;
     return c;
 }
 

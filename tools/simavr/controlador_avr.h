@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct avr_t;
 
@@ -22,6 +23,10 @@ public:
     // the reason in `erro`, when something is missing or the firmware never reaches its program.
     static std::unique_ptr<ControladorAvr> abre(const std::filesystem::path& pasta, std::string_view mcu,
                                                 std::string& erro);
+    // The same for a whole flash as a controller holds it, with the symbols of `elf`.
+    static std::unique_ptr<ControladorAvr> abre_flash(const std::filesystem::path& elf, std::string_view mcu,
+                                                      const std::vector<std::uint8_t>& flash,
+                                                      std::string& erro);
     ~ControladorAvr();
     ControladorAvr(const ControladorAvr&) = delete;
     ControladorAvr& operator=(const ControladorAvr&) = delete;
@@ -43,6 +48,9 @@ public:
 
 private:
     ControladorAvr() = default;
+    static std::unique_ptr<ControladorAvr> carrega_elf(const std::filesystem::path& elf, std::string_view mcu,
+                                                       std::string& erro);
+    bool inicia(std::string& erro);
     bool carrega_hex(const std::filesystem::path& arquivo, std::string& erro);
     bool corre_ate(std::uint32_t alvo, std::uint64_t limite);
     std::uint32_t endereco(std::string_view tabela, int n, int tamanho) const;
