@@ -72,7 +72,9 @@ TEST_P(TamanhoImagem, FlashEqualsTheImageWithNoHazard) {
     for (int k = 1; k <= n; ++k)
         ASSERT_EQ(f[inicio_bloco + static_cast<unsigned>(k) - 1], im[k]) << "byte " << k;
     // An odd length pads its last word with 0; nothing lands past it.
-    if (n % 2) EXPECT_EQ(f[inicio_bloco + static_cast<unsigned>(n)], 0);
+    if (n % 2) {
+        EXPECT_EQ(f[inicio_bloco + static_cast<unsigned>(n)], 0);
+    }
     EXPECT_EQ(f[inicio_bloco + static_cast<unsigned>(n + n % 2)], 0xFF);
     for (const Perigo& p : d.cv.flash().perigos()) {
         ADD_FAILURE() << p.descricao;
