@@ -8,6 +8,10 @@ bool tipo_valido(std::uint8_t byte) {
     return byte >= 1 && byte <= 15;
 }
 
+bool nome_item_valido(std::string_view nome) {
+    return !nome.empty() && nome.size() <= tamanho_maximo_item && nome.find('\0') == std::string_view::npos;
+}
+
 bool tem_item(Tipo t) {
     switch (t) {
     case Tipo::conecta:
@@ -92,8 +96,7 @@ namespace {
 // DDE's length and without a zero byte; a text only where the kind carries one.
 bool campos_validos(Tipo t, std::string_view item, std::string_view texto) {
     if (tem_item(t)) {
-        if (item.empty() || item.size() > tamanho_maximo_item) return false;
-        if (item.find('\0') != std::string_view::npos) return false;
+        if (!nome_item_valido(item)) return false;
     } else if (!item.empty()) {
         return false;
     }

@@ -45,6 +45,8 @@ inline constexpr std::size_t tamanho_maximo_item = 255;
 inline constexpr std::size_t tamanho_maximo_quadro = 256 * 1024;
 
 bool tipo_valido(std::uint8_t byte);
+// An item name travels in a frame: 1..255 bytes, no zero byte.
+bool nome_item_valido(std::string_view nome);
 // Whether the kind names an item, and whether it may carry a text.
 bool tem_item(Tipo t);
 bool tem_texto(Tipo t);

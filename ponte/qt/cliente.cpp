@@ -11,30 +11,6 @@
 
 namespace korvel::ponte {
 
-namespace {
-
-// The reply kinds that may answer each request, accepted first.
-bool responde(Tipo pedido, Tipo resposta, bool& ok) {
-    const auto par = [&](Tipo sim, Tipo nao) {
-        ok = resposta == sim;
-        return resposta == sim || resposta == nao;
-    };
-    switch (pedido) {
-    case Tipo::conecta:
-        return par(Tipo::conexao_aceita, Tipo::conexao_recusada);
-    case Tipo::advise:
-        return par(Tipo::advise_aceito, Tipo::advise_recusado);
-    case Tipo::poke:
-        return par(Tipo::poke_aceito, Tipo::poke_recusado);
-    case Tipo::request:
-        return par(Tipo::resposta, Tipo::request_recusado);
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 Cliente::Cliente(std::string pasta, QObject* parent) : QObject(parent), pasta_(std::move(pasta)) {}
 
 Cliente::~Cliente() {
@@ -63,198 +39,183 @@ bool Cliente::conecta(const std::string& servico_topico, int espera_ms) {
         return false;
     }
 
-    terminado_ = false;
-    decodificador_ = Decodificador();
+    conversa_.emplace();
     socket_ = new QLocalSocket(this);
     connect(socket_, &QLocalSocket::readyRead, this, &Cliente::le);
     connect(socket_, &QLocalSocket::disconnected, this, [this] {
-        cai("a conexão com o servidor caiu");
+        le(); // what came before the close (a refusal) still counts
+        if (conversa_) conversa_->caiu("a conexão com o servidor caiu");
+        acompanha();
         entrega();
     });
     socket_->connectToServer(QString::fromStdString(c.caminho));
     if (socket_->state() != QLocalSocket::ConnectedState && !socket_->waitForConnected(espera_ms)) {
         erro_ = nao_encontrado + " (" + socket_->errorString().toStdString() + ")";
-        disconnect(socket_, nullptr, this, nullptr);
-        socket_->abort();
-        socket_->deleteLater();
-        socket_ = nullptr;
+        larga_socket();
+        conversa_.reset();
         return false;
     }
-    const auto t = pede(Mensagem{Tipo::conecta, {}, servico_topico});
-    if (!espera(t, espera_ms)) {
+    if (!espera(conversa_->pede(Mensagem{Tipo::conecta, {}, servico_topico}), espera_ms)) {
         const std::string motivo = erro_;
         encerra();
         erro_ = motivo;
         return false;
     }
-    aceito_ = true;
     return true;
 }
 
 bool Cliente::advise(const std::string& item, int espera_ms) {
-    return espera(pede(Mensagem{Tipo::advise, item, {}}), espera_ms);
+    if (!conversa_) return espera(0, espera_ms);
+    return espera(conversa_->pede(Mensagem{Tipo::advise, item, {}}), espera_ms);
 }
 
 void Cliente::unadvise(const std::string& item) {
-    std::string quadro;
-    if (aceito_ && codifica_em(quadro, Mensagem{Tipo::unadvise, item, {}}))
-        socket_->write(quadro.data(), static_cast<qint64>(quadro.size()));
+    if (conversa_ && conversa_->unadvise(item)) escreve();
 }
 
 bool Cliente::poke(const std::string& item, const std::string& texto, int espera_ms) {
-    return espera(pede(Mensagem{Tipo::poke, item, texto}), espera_ms);
+    if (!conversa_) return espera(0, espera_ms);
+    return espera(conversa_->pede(Mensagem{Tipo::poke, item, texto}), espera_ms);
 }
 
 std::optional<std::string> Cliente::request(const std::string& item, int espera_ms) {
-    const auto t = pede(Mensagem{Tipo::request, item, {}});
-    if (!espera(t, espera_ms)) return std::nullopt;
-    return t->texto;
+    if (!conversa_) {
+        espera(0, espera_ms);
+        return std::nullopt;
+    }
+    std::string texto;
+    if (!espera(conversa_->pede(Mensagem{Tipo::request, item, {}}), espera_ms, &texto)) return std::nullopt;
+    return texto;
 }
 
 void Cliente::encerra() {
-    for (const auto& t : pendentes_) {
-        t->concluida = true;
-        if (t->laco) t->laco->quit();
+    if (conversa_) {
+        conversa_->encerra();
+        escreve();
     }
-    pendentes_.clear();
-    entregas_.clear();
-    aceito_ = false;
-    terminado_ = true;
+    for (const auto& [id, laco] : lacos_)
+        laco->quit();
     if (!socket_) return;
     QLocalSocket* s = socket_;
     socket_ = nullptr;
     disconnect(s, nullptr, this, nullptr);
     if (s->state() == QLocalSocket::ConnectedState) {
-        std::string quadro;
-        codifica_em(quadro, Mensagem{Tipo::fim, {}, {}});
-        s->write(quadro.data(), static_cast<qint64>(quadro.size()));
-        s->flush();
+        s->flush(); // the end goes out before the close
         s->disconnectFromServer();
     }
-    // Later: encerra() may run inside a handler of this socket's own signal.
     s->abort();
     s->deleteLater();
 }
 
-std::shared_ptr<Cliente::Transacao> Cliente::pede(Mensagem m) {
-    auto t = std::make_shared<Transacao>();
-    t->pedido = m.tipo;
-    t->item = m.item;
-    std::string quadro;
-    if (!socket_ || terminado_ || (m.tipo != Tipo::conecta && !aceito_)) {
-        t->concluida = true;
-        t->texto = erro_.empty() || !terminado_ ? std::string("a conversa não está aberta") : erro_;
-    } else if (!codifica_em(quadro, m)) {
-        t->concluida = true;
-        t->texto = "pedido inválido para o item \"" + m.item + "\"";
-    } else {
-        pendentes_.push_back(t);
-        socket_->write(quadro.data(), static_cast<qint64>(quadro.size()));
-    }
-    return t;
-}
-
-bool Cliente::espera(const std::shared_ptr<Transacao>& t, int espera_ms) {
-    if (!t->concluida) {
-        QPointer<Cliente> eu(this);
-        QEventLoop laco;
-        QTimer relogio;
-        relogio.setSingleShot(true);
-        connect(&relogio, &QTimer::timeout, &laco, &QEventLoop::quit);
-        t->laco = &laco;
-        ++esperas_;
-        relogio.start(espera_ms);
-        laco.exec(QEventLoop::ExcludeUserInputEvents);
-        t->laco = nullptr;
-        if (!eu) return false;
-        --esperas_;
-        // What arrived meanwhile goes out once the caller is back in its own loop.
-        if (esperas_ == 0 && !entregas_.empty() && !entrega_agendada_) {
-            entrega_agendada_ = true;
-            QMetaObject::invokeMethod(this, &Cliente::entrega, Qt::QueuedConnection);
-        }
-    }
-    if (!t->concluida) {
-        // The reply may still come; it stays first in line and is then discarded.
-        erro_ = "o servidor não respondeu a tempo (" + std::string(nome_tipo(t->pedido)) + ")";
+bool Cliente::espera(ConversaCliente::IdPedido id, int espera_ms, std::string* texto) {
+    if (!conversa_ || id == 0) {
+        erro_ = "a conversa não está aberta";
         return false;
     }
-    if (!t->ok) erro_ = t->texto;
-    return t->ok;
+    escreve();
+    acompanha();
+    if (conversa_) {
+        // Already answered (refused before it went out, or the link is gone)?
+        if (auto r = conversa_->resposta(id)) {
+            if (!r->ok)
+                erro_ = r->texto;
+            else if (texto)
+                *texto = std::move(r->texto);
+            return r->ok;
+        }
+    }
+    if (!socket_ || !conversa_) {
+        erro_ = "a conversa não está aberta";
+        return false;
+    }
+    QPointer<Cliente> eu(this);
+    QEventLoop laco;
+    QTimer relogio;
+    relogio.setSingleShot(true);
+    connect(&relogio, &QTimer::timeout, &laco, &QEventLoop::quit);
+    lacos_[id] = &laco;
+    ++esperas_;
+    relogio.start(espera_ms);
+    for (;;) {
+        laco.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!eu) return false;
+        if (!conversa_ || conversa_->respondido(id) || conversa_->terminada() || !relogio.isActive()) break;
+    }
+    lacos_.erase(id);
+    --esperas_;
+    // What arrived meanwhile goes out once the caller is back in its own loop.
+    if (esperas_ == 0 && conversa_ && conversa_->tem_entregas() && !entrega_agendada_) {
+        entrega_agendada_ = true;
+        QMetaObject::invokeMethod(this, &Cliente::entrega, Qt::QueuedConnection);
+    }
+    std::optional<ConversaCliente::Resposta> r;
+    if (conversa_) r = conversa_->resposta(id);
+    if (!r) {
+        if (!conversa_ || conversa_->terminada()) {
+            erro_ = conversa_ ? conversa_->motivo() : std::string("a conversa foi encerrada");
+        } else {
+            // The reply may still come; it stays first in line and is then discarded.
+            conversa_->desiste(id);
+            erro_ = "o servidor não respondeu a tempo";
+        }
+        return false;
+    }
+    if (!r->ok)
+        erro_ = r->texto;
+    else if (texto)
+        *texto = std::move(r->texto);
+    return r->ok;
 }
 
 void Cliente::le() {
-    if (!socket_) return;
     std::array<char, 64 * 1024> bloco{};
-    while (socket_ && socket_->bytesAvailable() > 0) {
+    while (socket_ && conversa_ && !conversa_->terminada() && socket_->bytesAvailable() > 0) {
         const qint64 n = socket_->read(bloco.data(), static_cast<qint64>(bloco.size()));
         if (n <= 0) break;
-        decodificador_.alimenta(std::string_view(bloco.data(), static_cast<std::size_t>(n)));
-        while (!terminado_) {
-            auto m = decodificador_.proxima();
-            if (!m) break;
-            trata(std::move(*m));
-        }
-        if (!terminado_ && decodificador_.erro() != ErroQuadro::nenhum)
-            cai(std::string("o servidor enviou um ") + descricao(decodificador_.erro()));
+        conversa_->recebe(std::string_view(bloco.data(), static_cast<std::size_t>(n)));
     }
+    acompanha();
     entrega();
 }
 
-void Cliente::trata(Mensagem m) {
-    switch (m.tipo) {
-    case Tipo::dados:
-        entregas_.push_back(Entrega{false, std::move(m.item), std::move(m.texto)});
-        return;
-    case Tipo::fim:
-        return cai("o servidor encerrou a conversa");
-    default:
-        break;
-    }
-    bool ok = false;
-    if (pendentes_.empty() || !responde(pendentes_.front()->pedido, m.tipo, ok))
-        return cai(std::string("resposta inesperada do servidor: ") + nome_tipo(m.tipo));
-    const auto t = pendentes_.front();
-    pendentes_.pop_front();
-    t->concluida = true;
-    t->ok = ok;
-    t->texto = std::move(m.texto);
-    if (t->laco) t->laco->quit();
+void Cliente::escreve() {
+    if (!conversa_ || !socket_) return;
+    const std::string s = conversa_->retira_saida();
+    if (!s.empty()) socket_->write(s.data(), static_cast<qint64>(s.size()));
 }
 
-void Cliente::cai(const std::string& motivo) {
-    if (terminado_) return;
-    terminado_ = true;
-    const bool estava_aberta = aceito_;
-    aceito_ = false;
-    erro_ = motivo;
-    for (const auto& t : pendentes_) {
-        t->concluida = true;
-        t->ok = false;
-        t->texto = motivo;
-        if (t->laco) t->laco->quit();
+// Wakes the waits whose answer has come, and lets the socket go once the conversation has ended.
+void Cliente::acompanha() {
+    if (!conversa_) return;
+    if (conversa_->terminada()) {
+        erro_ = conversa_->motivo();
+        larga_socket();
     }
-    pendentes_.clear();
-    if (socket_) {
-        disconnect(socket_, nullptr, this, nullptr);
-        socket_->abort();
-        socket_->deleteLater();
-        socket_ = nullptr;
-    }
-    if (estava_aberta) entregas_.push_back(Entrega{true, {}, motivo});
+    for (const auto& [id, laco] : lacos_)
+        if (conversa_->terminada() || conversa_->respondido(id)) laco->quit();
+}
+
+void Cliente::larga_socket() {
+    if (!socket_) return;
+    QLocalSocket* s = socket_;
+    socket_ = nullptr;
+    disconnect(s, nullptr, this, nullptr);
+    // Later: this may run inside a handler of the socket's own signal.
+    s->abort();
+    s->deleteLater();
 }
 
 void Cliente::entrega() {
     entrega_agendada_ = false;
     if (esperas_ > 0) return;
     QPointer<Cliente> eu(this);
-    while (!entregas_.empty()) {
-        Entrega e = std::move(entregas_.front());
-        entregas_.pop_front();
-        if (e.fim)
-            emit encerrado(e.texto);
+    while (conversa_) {
+        auto e = conversa_->proxima_entrega();
+        if (!e) return;
+        if (e->fim)
+            emit encerrado(e->texto);
         else
-            emit dados(e.item, e.texto);
+            emit dados(e->item, e->texto);
         if (!eu || esperas_ > 0) return;
     }
 }

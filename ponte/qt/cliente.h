@@ -1,18 +1,18 @@
 #pragma once
 // The client side of the link, as a simulator uses it: one conversation with "service|topic",
-// hot links on items, pokes and requests.
+// hot links on items, pokes and requests. The rules are ConversaCliente's; this is its socket.
 //
 // The calls that expect an answer wait for it, as DDE's transactions do, in a local event loop that
 // keeps timers and sockets (a server in the same thread too) running but holds back user input.
 // Hot-link values are never delivered inside such a wait: they queue and arrive, in order, as the
 // `dados` signal once the caller is back in its own event loop.
 
+#include "ponte/conversa_cliente.h"
 #include "ponte/quadro.h"
 
 #include <QObject>
 
-#include <deque>
-#include <memory>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -43,7 +43,7 @@ public:
     // Clean end: the server forgets this client. No `encerrado` signal follows.
     void encerra();
 
-    bool conectado() const { return aceito_; }
+    bool conectado() const { return conversa_ && conversa_->aceita(); }
     // Why the last call failed, or why the link ended.
     const std::string& erro() const { return erro_; }
 
@@ -55,35 +55,18 @@ signals:
     void encerrado(const std::string& motivo);
 
 private:
-    struct Transacao {
-        Tipo pedido;
-        std::string item;
-        bool concluida = false;
-        bool ok = false;
-        std::string texto; // reply text or why refused
-        QEventLoop* laco = nullptr;
-    };
-    struct Entrega {
-        bool fim = false;
-        std::string item;
-        std::string texto;
-    };
-
-    std::shared_ptr<Transacao> pede(Mensagem m);
-    bool espera(const std::shared_ptr<Transacao>& t, int espera_ms);
+    bool espera(ConversaCliente::IdPedido id, int espera_ms, std::string* texto = nullptr);
     void le();
-    void trata(Mensagem m);
-    void cai(const std::string& motivo);
+    void escreve();
+    void acompanha();
+    void larga_socket();
     void entrega();
 
     std::string pasta_;
     QLocalSocket* socket_ = nullptr;
-    Decodificador decodificador_;
-    bool aceito_ = false;
-    bool terminado_ = false;
+    std::optional<ConversaCliente> conversa_;
     std::string erro_;
-    std::deque<std::shared_ptr<Transacao>> pendentes_;
-    std::deque<Entrega> entregas_;
+    std::map<ConversaCliente::IdPedido, QEventLoop*> lacos_;
     int esperas_ = 0;
     bool entrega_agendada_ = false;
 };

@@ -1,5 +1,6 @@
 korvel_gtest(test_ponte_quadro
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_quadro.cpp ${CMAKE_CURRENT_LIST_DIR}/test_local.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_conversa_servidor.cpp ${CMAKE_CURRENT_LIST_DIR}/test_conversa_cliente.cpp
   LIBS korvel_ponte)
 
 if(KORVEL_BUILD_GUI)

@@ -11,9 +11,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -59,7 +61,9 @@ public:
         std::strncpy(a.sun_path, caminho.c_str(), sizeof(a.sun_path) - 1);
         ok_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
     }
-    ~Cru() { ::close(fd_); }
+    ~Cru() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     bool ok() const { return ok_; }
     bool escreve(const std::string& bytes) {
         return ::write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
@@ -85,6 +89,39 @@ public:
 private:
     int fd_ = -1;
     bool ok_ = false;
+};
+
+// Leaves the process only `livres` descriptors, until destroyed: the gaps below the highest one
+// open are filled and the limit set just above it.
+class PoucosDescritores {
+public:
+    explicit PoucosDescritores(int livres) {
+        ::getrlimit(RLIMIT_NOFILE, &antes_);
+        int maior = 0;
+        if (DIR* d = ::opendir("/proc/self/fd")) {
+            while (const dirent* e = ::readdir(d))
+                maior = std::max(maior, std::atoi(e->d_name));
+            ::closedir(d);
+        }
+        for (;;) {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0) break;
+            lacunas_.push_back(fd);
+            if (fd >= maior) break;
+        }
+        rlimit r = antes_;
+        r.rlim_cur = static_cast<rlim_t>(maior + 1 + livres);
+        ::setrlimit(RLIMIT_NOFILE, &r);
+    }
+    ~PoucosDescritores() {
+        ::setrlimit(RLIMIT_NOFILE, &antes_);
+        for (int fd : lacunas_)
+            ::close(fd);
+    }
+
+private:
+    rlimit antes_{};
+    std::vector<int> lacunas_;
 };
 
 std::vector<Mensagem> decodifica(const std::string& bytes) {
@@ -400,6 +437,56 @@ private slots:
         QVERIFY(m.size() - 3 < enviados.size());
         for (std::size_t i = 3; i < m.size(); ++i)
             QCOMPARE(m[i].texto, enviados[i - 3] + "\r\n");
+    }
+
+    void connectionsPastTheCapAreRefusedUntilOneLeaves() {
+        OpcoesServidor o;
+        o.conexoes_maximas = 2;
+        auto s = servidor(o);
+        QVERIFY(s);
+        Cliente a(pasta_), b(pasta_), c(pasta_);
+        QVERIFY(a.conecta(conversa));
+        QVERIFY(b.conecta(conversa));
+        QVERIFY(!c.conecta(conversa));
+        QVERIFY2(QString::fromStdString(c.erro()).contains("conexões demais"), c.erro().c_str());
+        QCOMPARE(s->conexoes(), std::size_t{2});
+
+        a.encerra();
+        QTRY_COMPARE(s->conexoes(), std::size_t{1});
+        QVERIFY(c.conecta(conversa));
+        QVERIFY(b.poke("I1", "1"));
+    }
+
+    void listenerSurvivesRunningOutOfDescriptors() {
+        auto s = servidor();
+        QVERIFY(s);
+        Cliente bom(pasta_);
+        Ouvinte ob(bom);
+        QVERIFY(bom.conecta(conversa) && bom.advise("enviadde"));
+        {
+            std::vector<std::unique_ptr<Cru>> crus;
+            PoucosDescritores limite(6);
+            // Peers take every free descriptor; the server then has none left to accept them with.
+            while (crus.size() < 64) {
+                crus.push_back(std::make_unique<Cru>(s->caminho()));
+                if (!crus.back()->ok()) break;
+            }
+            QVERIFY(crus.size() > 1 && !crus.back()->ok());
+            std::string tudo;
+            QVERIFY(crus.front()->le_ate_fechar(tudo));
+            const auto m = decodifica(tudo);
+            QCOMPARE(m.size(), std::size_t{1});
+            QCOMPARE(m[0].tipo, Tipo::conexao_recusada);
+            QVERIFY2(QString::fromStdString(m[0].texto).contains("descritores"), m[0].texto.c_str());
+        }
+        // Descriptors back: the service is still there and the old client never noticed.
+        QVERIFY(s->ativo());
+        Cliente novo(pasta_);
+        QVERIFY2(novo.conecta(conversa), novo.erro().c_str());
+        QVERIFY(novo.poke("I1", "1"));
+        QVERIFY(s->define_texto("enviadde", "ainda"));
+        QTRY_COMPARE(ob.dados.size(), std::size_t{2});
+        QVERIFY(ob.fins.empty());
     }
 
     void conexaoMudaEFechada() {
