@@ -9,8 +9,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "firmware/limites.h"
 #include "ide/common/pastas.h"
+#include "ide/modelos/limites.h"
 
 namespace korvel::firmware {
 
@@ -157,9 +157,9 @@ fs::path resolve_pasta(const fs::path& raiz, std::string_view pasta_firmware) {
     return korvel::resolve_pasta(raiz, pasta_firmware);
 }
 
-std::string texto_modelo_h(const compiler::TModeloControlador& m) {
-    const Chip* c = chip(m.mcu);
-    const LimitesOperandos l = c ? c->limites : limites_1k;
+std::string texto_modelo_h(const modelos::TModeloControlador& m) {
+    const modelos::Chip* c = modelos::chip(m.mcu);
+    const modelos::LimitesOperandos l = c ? c->limites : modelos::limites_1k;
     const bool bloco = m.mapa.inicio_bloco < m.mapa.inicio_programa;
     std::string t;
     t += "/* Model " + std::to_string(m.numero) + " on the " + std::string(m.mcu) +
@@ -182,8 +182,8 @@ std::string texto_modelo_h(const compiler::TModeloControlador& m) {
     return t;
 }
 
-std::string texto_modelo_mk(const compiler::TModeloControlador& m) {
-    const Chip* c = chip(m.mcu);
+std::string texto_modelo_mk(const modelos::TModeloControlador& m) {
+    const modelos::Chip* c = modelos::chip(m.mcu);
     const bool bloco = m.mapa.inicio_bloco < m.mapa.inicio_programa;
     unsigned limite = m.mapa.limite_flash;
     std::string nota_limite;
@@ -231,8 +231,8 @@ RelatorioGeracao gera_pastas(const fs::path& pasta_modelo, const fs::path& desti
         return rel;
     }
 
-    for (const compiler::TModeloControlador& m : compiler::tabela_modelos()) {
-        if (!chip(m.mcu)) {
+    for (const modelos::TModeloControlador& m : modelos::tabela_modelos()) {
+        if (!modelos::chip(m.mcu)) {
             rel.erros.push_back("model " + std::to_string(m.numero) + ": no firmware for the chip " +
                                 std::string(m.mcu));
             continue;
@@ -247,7 +247,7 @@ RelatorioGeracao gera_pastas(const fs::path& pasta_modelo, const fs::path& desti
         std::vector<ArquivoGerado> arquivos = comuns;
         arquivos.push_back({"modelo.h", texto_modelo_h(m), false});
         arquivos.push_back({"modelo.mk", texto_modelo_mk(m), false});
-        if (m.comando_montagem == compiler::ComandoMontagem::monta_bat)
+        if (m.comando_montagem == modelos::ComandoMontagem::monta_bat)
             arquivos.push_back({std::string(nome_script_monta), *script, true});
         escreve_pasta(pasta, arquivos, rel);
     }

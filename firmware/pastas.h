@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 
 namespace korvel::firmware {
 
@@ -30,8 +30,8 @@ inline constexpr std::string_view arquivos_modelo[] = {"firmware.h", "firmware.c
 std::filesystem::path resolve_pasta(const std::filesystem::path& raiz, std::string_view pasta_firmware);
 
 // The per-model files.
-std::string texto_modelo_h(const compiler::TModeloControlador& m);
-std::string texto_modelo_mk(const compiler::TModeloControlador& m);
+std::string texto_modelo_h(const modelos::TModeloControlador& m);
+std::string texto_modelo_mk(const modelos::TModeloControlador& m);
 
 struct RelatorioGeracao {
     int escritos = 0;                  // files created or brought up to date

@@ -1,7 +1,7 @@
 #include "ide/compiler/analise.h"
 
 #include "ide/common/texto.h"
-#include "ide/compiler/operandos.h"
+#include "ide/operandos/operandos.h"
 
 namespace korvel::compiler {
 
@@ -11,6 +11,11 @@ using editor::num_colunas;
 using editor::num_linhas;
 using editor::TTipoElemento;
 namespace param = editor::param;
+using O = operandos::TTipoOperando;
+using operandos::indice_na_faixa;
+using operandos::le_numero;
+using operandos::le_operando;
+using operandos::le_parametro;
 
 TabelaTermos::TabelaTermos() {
     for (auto& l : linhas_)
@@ -54,9 +59,9 @@ public:
             return contato(t, cel.tipo == TTipoElemento::NF);
         case TTipoElemento::B: {
             // A simple coil on T, C or L would be read as a timer, counter or shift block.
-            auto op = le_operando(t, "I Q R CR");
+            auto op = le_operando(t, {O::I, O::Q, O::R, O::CR});
             if (!op) {
-                if (le_operando(t, "T C L"))
+                if (le_operando(t, {O::T, O::C, O::L}))
                     return recusa("bobina simples não aceita operando T, C ou L (\"" + t + "\").");
                 return operando_invalido(t);
             }
@@ -64,18 +69,18 @@ public:
         }
         case TTipoElemento::S:
         case TTipoElemento::RE: {
-            auto op = le_operando(t, "I Q R T C L");
+            auto op = le_operando(t, {O::I, O::Q, O::R, O::T, O::C, O::L});
             if (!op) return operando_invalido(t);
             return Termos{(cel.tipo == TTipoElemento::S ? "S" : "RE") + t, op->c()};
         }
         case TTipoElemento::TON:
-            return bloco_contagem(cel, "T", "PT");
+            return bloco_contagem(cel, O::T, "PT");
         case TTipoElemento::CNT:
-            return bloco_contagem(cel, "C", "CP");
+            return bloco_contagem(cel, O::C, "CP");
         case TTipoElemento::RBL: {
-            auto op = le_operando(t, "L");
+            auto op = le_operando(t, {O::L});
             if (!op) return operando_invalido(t);
-            if (!le_operando(cel.parametros[param::preset], "I Q R T C L"))
+            if (!le_operando(cel.parametros[param::preset], {O::I, O::Q, O::R, O::T, O::C, O::L}))
                 return recusa("entrada do RBL inválida (\"" + cel.parametros[param::preset] + "\").");
             return Termos{t, op->c()};
         }
@@ -117,7 +122,7 @@ private:
     }
 
     Resultado contato(const std::string& t, bool nf) {
-        auto op = le_operando(t, "I Q R T C CR L", true);
+        auto op = le_operando(t, {O::I, O::Q, O::R, O::T, O::C, O::CR, O::L}, true);
         if (!op) return operando_invalido(t);
         Termos s;
         if (op->bit > 0) {
@@ -136,8 +141,8 @@ private:
         return s;
     }
 
-    Resultado bloco_contagem(const Celula& cel, const char* familia, const char* prefixo) {
-        auto op = le_operando(cel.operando, familia);
+    Resultado bloco_contagem(const Celula& cel, O familia, const char* prefixo) {
+        auto op = le_operando(cel.operando, {familia});
         if (!op) return operando_invalido(cel.operando);
         if (!le_preset(cel.parametros[param::preset], prefixo))
             return recusa("preset inválido (\"" + cel.parametros[param::preset] + "\").");
@@ -148,28 +153,31 @@ private:
         const auto& p1 = cel.parametros[param::comp_p1];
         const auto& o = cel.parametros[param::comp_op];
         const auto& p3 = cel.parametros[param::comp_p3];
-        auto a = le_parametro(p1, "M K CA AT L");
+        auto a = le_parametro(p1, {O::M, O::K, O::CA, O::AT, O::L});
         if (!a) return parametro_invalido(p1);
-        auto b = le_parametro(p3, "M K CA AT L");
+        auto b = le_parametro(p3, {O::M, O::K, O::CA, O::AT, O::L});
         if (!b) return parametro_invalido(p3);
         if (o != "<" && o != ">" && o != "=")
             return recusa("operador de comparação inválido (\"" + o + "\").");
-        return Termos{"COMP", "(" + *a + (o == "=" ? "==" : o) + *b + ")"};
+        return Termos{"COMP", "(" + a->c() + (o == "=" ? "==" : o) + b->c() + ")"};
     }
 
     Resultado movimento(const Celula& cel) {
         const bool indireto = cel.tipo == TTipoElemento::MOVI;
         const auto& s = cel.parametros[param::mov_p1];
         const auto& d = cel.parametros[param::mov_p2];
-        auto fonte = le_parametro(s, indireto ? "M K CA AT" : "M K CA AT L");
-        if (!fonte) return parametro_invalido(s);
-        auto destino = le_parametro(d, indireto ? "M L R" : "M L");
-        if (!destino) return parametro_invalido(d);
+        auto fonte_lida = indireto ? le_parametro(s, {O::M, O::K, O::CA, O::AT})
+                                   : le_parametro(s, {O::M, O::K, O::CA, O::AT, O::L});
+        if (!fonte_lida) return parametro_invalido(s);
+        auto destino_lido = indireto ? le_parametro(d, {O::M, O::L, O::R}) : le_parametro(d, {O::M, O::L});
+        if (!destino_lido) return parametro_invalido(d);
+        const std::string fonte = fonte_lida->c();
+        const std::string destino = destino_lido->c();
         const std::string prefixo = indireto ? "MOVI" : "MOV";
-        Termos t{prefixo + *destino + ":=" + *fonte, *destino + "=" + *fonte + ";"};
-        if (indireto && (*fonte)[0] == 'M') {
+        Termos t{prefixo + destino + ":=" + fonte, destino + "=" + fonte + ";"};
+        if (indireto && fonte_lida->tipo == O::M) {
             // The source names an index into R or M.
-            t.c = *destino + "=" + ((*destino)[0] == 'R' ? "R[" : "M[") + *fonte + "];";
+            t.c = destino + "=" + (destino_lido->tipo == O::R ? "R[" : "M[") + fonte + "];";
         }
         return t;
     }
@@ -179,16 +187,17 @@ private:
         const auto& p1 = cel.parametros[param::mat_p1];
         const auto& o = cel.parametros[param::mat_op];
         const auto& p2 = cel.parametros[param::mat_p2];
-        auto res = le_parametro(r, "M L");
+        auto res = le_parametro(r, {O::M, O::L});
         if (!res) return parametro_invalido(r);
-        auto a = le_parametro(p1, "M K L");
+        auto a = le_parametro(p1, {O::M, O::K, O::L});
         if (!a) return parametro_invalido(p1);
-        auto b = le_parametro(p2, "M K L");
+        auto b = le_parametro(p2, {O::M, O::K, O::L});
         if (!b) return parametro_invalido(p2);
         if (o != "+" && o != "-" && o != "*" && o != "/")
             return recusa("operador matemático inválido (\"" + o + "\").");
-        const std::string longo = (*res)[0] == 'L' ? "{long}" : "";
-        return Termos{*res + "=" + *a + o + *b, *res + "=" + longo + *a + o + longo + *b};
+        const std::string longo = res->tipo == O::L ? "{long}" : "";
+        return Termos{res->c() + "=" + a->c() + o + b->c(),
+                      res->c() + "=" + longo + a->c() + o + longo + b->c()};
     }
 
     Resultado parametro_invalido(const std::string& t) {
@@ -199,8 +208,8 @@ private:
         // "PT 100" (fixed) or "PTM[5]" (from memory).
         const std::string fixo = std::string(prefixo) + " ";
         if (p.rfind(fixo, 0) == 0)
-            return le_numero(std::string_view(p).substr(fixo.size()), maior_constante).has_value();
-        if (p.rfind(prefixo, 0) == 0) return le_parametro(std::string_view(p).substr(2), "M").has_value();
+            return indice_na_faixa(O::K, std::string_view(p).substr(fixo.size())).has_value();
+        if (p.rfind(prefixo, 0) == 0) return le_parametro(std::string_view(p).substr(2), {O::M}).has_value();
         return false;
     }
 

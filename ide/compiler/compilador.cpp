@@ -9,7 +9,7 @@ namespace korvel::compiler {
 ResultadoCompilacao compila(const editor::LadderProgram& programa, int tipo_controlador,
                             const PlanilhaComunicacao& planilha) {
     ResultadoCompilacao r;
-    const auto modelo_escolhido = modelo(tipo_controlador);
+    const auto modelo_escolhido = modelos::modelo(tipo_controlador);
     if (!modelo_escolhido) {
         r.erro = erro_em("Modelo de controlador inválido (" + decimal(tipo_controlador) +
                              "). Escolha o modelo antes de compilar.",

@@ -5,7 +5,7 @@
 
 #include "ide/compiler/analise.h"
 #include "ide/compiler/gerador_c.h"
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 
 #include <optional>
 #include <string>

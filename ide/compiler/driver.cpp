@@ -146,7 +146,7 @@ bool DriverCompilacao::inicia(const PedidoCompilacao& pedido) {
 
     conclusao_ = ConclusaoCompilacao{};
     conclusao_.modelo = pedido.tipo_controlador;
-    modelo_ = modelo(pedido.tipo_controlador);
+    modelo_ = modelos::modelo(pedido.tipo_controlador);
     if (modelo_) conclusao_.mapa = modelo_->mapa;
     programas_ = pedido.programas;
     simul_editado_ = false;

@@ -79,7 +79,7 @@ enum class FimCompilacao {
 struct ConclusaoCompilacao {
     FimCompilacao fim = FimCompilacao::erro_programa;
     int modelo = 0;
-    MapaMemoria mapa{};
+    modelos::MapaMemoria mapa{};
     // Rebuilt at every compile, also after an error.
     link::TListaConsultas lista_consultas;
     // The rows' expressions for the simulation; only when the code was generated.
@@ -147,7 +147,7 @@ private:
     int posicao_ = 0;
 
     // Taken at the start.
-    std::optional<TModeloControlador> modelo_;
+    std::optional<modelos::TModeloControlador> modelo_;
     std::filesystem::path pasta_escrita_;
     std::filesystem::path pasta_ferramentas_;
     ProgramasFerramentas programas_;

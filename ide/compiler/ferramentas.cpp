@@ -16,9 +16,9 @@ ExecucaoFerramenta executa_make_clean(const fs::path& pasta, const ProgramasFerr
     return {{programas.make, "clean"}, pasta};
 }
 
-ExecucaoFerramenta executa_make(const TModeloControlador& m, const fs::path& pasta,
+ExecucaoFerramenta executa_make(const modelos::TModeloControlador& m, const fs::path& pasta,
                                 const ProgramasFerramentas& programas) {
-    if (m.comando_montagem == ComandoMontagem::monta_bat)
+    if (m.comando_montagem == modelos::ComandoMontagem::monta_bat)
         return {{(pasta / std::string(script_montagem)).string()}, pasta};
     return {{programas.make}, pasta};
 }
@@ -28,7 +28,7 @@ std::string parte_avrdude_instalada(std::string_view parte) {
     return std::string(parte);
 }
 
-std::optional<ExecucaoFerramenta> grava_avrdude(const TModeloControlador& m, const fs::path& pasta,
+std::optional<ExecucaoFerramenta> grava_avrdude(const modelos::TModeloControlador& m, const fs::path& pasta,
                                                 const std::string& porta,
                                                 const ProgramasFerramentas& programas) {
     if (m.parte_avrdude.empty()) return std::nullopt;

@@ -4,7 +4,7 @@
 // port and the model's part. Nothing here runs a tool or reaches a shell.
 
 #include "ide/common/ferramenta.h"
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 
 #include <filesystem>
 #include <optional>
@@ -29,7 +29,7 @@ std::filesystem::path pasta_firmware_de(const std::filesystem::path& base, std::
 ExecucaoFerramenta executa_make_clean(const std::filesystem::path& pasta,
                                       const ProgramasFerramentas& programas = {});
 // "make", or the folder's build script by its full path for the models built by script.
-ExecucaoFerramenta executa_make(const TModeloControlador& m, const std::filesystem::path& pasta,
+ExecucaoFerramenta executa_make(const modelos::TModeloControlador& m, const std::filesystem::path& pasta,
                                 const ProgramasFerramentas& programas = {});
 
 // The table's avrdude part as Debian's avrdude knows it (its m164 is "m164p").
@@ -37,7 +37,7 @@ std::string parte_avrdude_instalada(std::string_view parte);
 
 // The avrdude write of "PLC_download.hex" in `pasta`; nullopt for a model with no avrdude part
 // (model 71): nothing is started, the caller goes on as after the write.
-std::optional<ExecucaoFerramenta> grava_avrdude(const TModeloControlador& m,
+std::optional<ExecucaoFerramenta> grava_avrdude(const modelos::TModeloControlador& m,
                                                 const std::filesystem::path& pasta, const std::string& porta,
                                                 const ProgramasFerramentas& programas = {});
 

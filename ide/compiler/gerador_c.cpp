@@ -1,8 +1,8 @@
 #include "ide/compiler/gerador_c.h"
 
-#include "firmware/limites.h"
 #include "ide/common/texto.h"
-#include "ide/compiler/operandos.h"
+#include "ide/modelos/limites.h"
+#include "ide/operandos/operandos.h"
 
 namespace korvel::compiler {
 
@@ -11,6 +11,12 @@ using editor::LadderProgram;
 using editor::num_linhas;
 using editor::TTipoElemento;
 namespace param = editor::param;
+using O = operandos::TTipoOperando;
+using operandos::faixa;
+using operandos::indice_na_faixa;
+using operandos::le_numero;
+using operandos::le_operando;
+using operandos::le_parametro;
 
 namespace {
 
@@ -25,8 +31,9 @@ int numero_operando(const std::string& t) {
 // A preset caption: "PT 100" gives the constant "100", "PTM[05]" the memory "M[5]".
 std::string valor_preset(const std::string& p) {
     if (p.size() > 3 && p[2] == ' ')
-        return decimal(le_numero(std::string_view(p).substr(3), maior_constante).value_or(0));
-    return le_parametro(std::string_view(p).substr(2), "M").value_or("M[1]");
+        return decimal(indice_na_faixa(O::K, std::string_view(p).substr(3)).value_or(0));
+    const auto m = le_parametro(std::string_view(p).substr(2), {O::M});
+    return m ? m->c() : "M[1]";
 }
 bool preset_memoria(const std::string& p) {
     return p.size() > 2 && p[2] == 'M';
@@ -58,7 +65,7 @@ std::string potencia(int i) {
 
 class Gerador {
 public:
-    Gerador(AnaliseRungs& a, const LadderProgram& p, const TModeloControlador& m,
+    Gerador(AnaliseRungs& a, const LadderProgram& p, const modelos::TModeloControlador& m,
             const PlanilhaComunicacao& pl, ExpressoesRungs& e)
         : a_(a), p_(p), m_(m), pl_(pl), e_(e) {}
 
@@ -138,7 +145,7 @@ private:
                 add("CP[" + decimal(numero_operando(saida.operando)) + "]=" + valor_preset(ec[3]) + ";");
             break;
         case TTipoElemento::RBL:
-            ec[3] = le_operando(saida.parametros[param::preset], "I Q R T C L")->c();
+            ec[3] = le_operando(saida.parametros[param::preset], {O::I, O::Q, O::R, O::T, O::C, O::L})->c();
             add(tc(r, 14) + "=0;");
             add("CL[" + decimal(numero_operando(saida.operando)) + "]=0;");
             break;
@@ -239,13 +246,13 @@ private:
     // value outside the firmware's table moves nothing rather than read past it.
     std::string movimento_indireto(int r, const std::string& move) const {
         const Celula& cel = p_.celula(7, r);
-        const auto fonte = le_parametro(cel.parametros[param::mov_p1], "M");
-        const auto destino = le_parametro(cel.parametros[param::mov_p2], "M L R");
+        const auto fonte = le_parametro(cel.parametros[param::mov_p1], {O::M});
+        const auto destino = le_parametro(cel.parametros[param::mov_p2], {O::M, O::L, O::R});
         if (!fonte || !destino) return move; // a constant source
-        const std::string_view tabela = (*destino)[0] == 'R' ? "R" : "M";
-        int limite = limite_familia(tabela);
-        if (const auto l = firmware::limites_operandos(m_.numero)) limite = tabela == "R" ? l->R : l->M;
-        return "if (" + *fonte + ">=1 && " + *fonte + "<=" + decimal(limite) + ") " + move;
+        const O tabela = destino->tipo == O::R ? O::R : O::M;
+        int limite = faixa(tabela).maximo;
+        if (const auto l = modelos::limites_operandos(m_.numero)) limite = l->de(tabela);
+        return "if (" + fonte->c() + ">=1 && " + fonte->c() + "<=" + decimal(limite) + ") " + move;
     }
 
     std::optional<ErroCompilacao> menu(int r) {
@@ -356,7 +363,7 @@ private:
 
     AnaliseRungs& a_;
     const LadderProgram& p_;
-    const TModeloControlador& m_;
+    const modelos::TModeloControlador& m_;
     const PlanilhaComunicacao& pl_;
     ExpressoesRungs& e_;
     std::vector<std::string> linhas_;
@@ -385,8 +392,9 @@ std::string literal_c(std::string_view texto) {
     return s;
 }
 
-GeracaoC gera_codigo_c(AnaliseRungs& a, const LadderProgram& programa, const TModeloControlador& modelo,
-                       const PlanilhaComunicacao& planilha, ExpressoesRungs& expressoes) {
+GeracaoC gera_codigo_c(AnaliseRungs& a, const LadderProgram& programa,
+                       const modelos::TModeloControlador& modelo, const PlanilhaComunicacao& planilha,
+                       ExpressoesRungs& expressoes) {
     expressoes = ExpressoesRungs{};
     return Gerador(a, programa, modelo, planilha, expressoes).gera();
 }

@@ -3,7 +3,7 @@
 // rungs, and the per-row expressions the PC simulation evaluates.
 
 #include "ide/compiler/analise.h"
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 
 #include <array>
 #include <string>
@@ -35,7 +35,7 @@ struct GeracaoC {
 
 // `a` is the reduced analysis; it also receives the compare-row mark "COMP" in token 13.
 GeracaoC gera_codigo_c(AnaliseRungs& a, const editor::LadderProgram& programa,
-                       const TModeloControlador& modelo, const PlanilhaComunicacao& planilha,
+                       const modelos::TModeloControlador& modelo, const PlanilhaComunicacao& planilha,
                        ExpressoesRungs& expressoes);
 
 // A text as the body of a C string literal: quotes, backslashes and control characters escaped.

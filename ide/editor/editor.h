@@ -164,7 +164,7 @@ private:
     Resultado aplica_comp(const std::string& t);
     Resultado aplica_mov(const std::string& t);
     Resultado aplica_menu(const std::string& t);
-    Resultado recusa(std::string texto);
+    Resultado recusa(std::string_view texto);
 
     LadderProgram& programa_;
     Cursor& cursor_;

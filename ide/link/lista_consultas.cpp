@@ -1,9 +1,11 @@
 #include "ide/link/lista_consultas.h"
 
 #include "ide/common/texto.h"
+#include "ide/operandos/operandos.h"
 
 #include <array>
 #include <bitset>
+#include <optional>
 #include <string_view>
 
 namespace korvel::link {
@@ -20,11 +22,10 @@ struct Usados {
     std::bitset<max_memoria + 1> memoria;
 };
 
-// An index written in decimal digits only; leading zeros mean the same number, as everywhere else
-// in the program (R05 is R5). Anything else, or a number outside 1..maximo, names nothing polled.
-template <std::size_t N> void marca(std::bitset<N>& usados, std::string_view texto) {
-    const auto n = testa_inteiro(texto);
-    if (n && *n >= 1 && static_cast<std::size_t>(*n) < N) usados.set(static_cast<std::size_t>(*n));
+// An operand of the family read as everywhere else in the program (R05 is R5); one outside the
+// family's range, or past what the poll covers, names nothing polled.
+template <std::size_t N> void marca(std::bitset<N>& usados, std::optional<operandos::Operando> op) {
+    if (op && static_cast<std::size_t>(op->numero) < N) usados.set(static_cast<std::size_t>(op->numero));
 }
 
 // Every memory reference M[n] in a term or caption. The formula, move and compare texts all write
@@ -34,20 +35,22 @@ void marca_memorias(Usados& u, std::string_view t) {
         if (t[i] != 'M' || t[i + 1] != '[') continue;
         const std::size_t fim = t.find(']', i + 2);
         if (fim == std::string_view::npos) return;
-        marca(u.memoria, t.substr(i + 2, fim - (i + 2)));
+        marca(u.memoria, operandos::le_parametro(t.substr(i, fim + 1 - i), {operandos::TTipoOperando::M}));
         i = fim;
     }
 }
 
 // A contact, coil or block operand of family `letra`: the letter first (R12), or fifth after
 // "NOT " (NOT R12). The index is everything after the letter, so R100 is R100.
-template <std::size_t N> void marca_familia(std::bitset<N>& usados, std::string_view t, char letra) {
+template <std::size_t N>
+void marca_familia(std::bitset<N>& usados, std::string_view t, operandos::TTipoOperando familia) {
+    const char letra = operandos::nome(familia)[0];
     const char f = t.empty() ? '\0' : t[0];
     const char v = t.size() >= 5 ? t[4] : '\0';
     if (v == letra)
-        marca(usados, t.substr(5));
+        marca(usados, operandos::le_operando(t.substr(4), {familia}));
     else if (f == letra)
-        marca(usados, t.substr(1));
+        marca(usados, operandos::le_operando(t, {familia}));
 }
 
 void examina_termo(Usados& u, std::string_view t, std::string_view comp_p1, std::string_view comp_p3) {
@@ -62,9 +65,9 @@ void examina_termo(Usados& u, std::string_view t, std::string_view comp_p1, std:
     if (f == 'I' || v == 'I') u.entradas = true;
     if (f == 'Q' || v == 'Q') u.saidas = true;
 
-    marca_familia(u.rele, t, 'R');
-    marca_familia(u.temporizador, t, 'T');
-    marca_familia(u.contador, t, 'C');
+    marca_familia(u.rele, t, operandos::TTipoOperando::R);
+    marca_familia(u.temporizador, t, operandos::TTipoOperando::T);
+    marca_familia(u.contador, t, operandos::TTipoOperando::C);
 }
 
 std::string consulta(char a, char b, int indice) {

@@ -5,6 +5,7 @@
 
 #include "ide/common/tabela.h"
 #include "ide/editor/programa.h"
+#include "ide/operandos/operandos.h"
 
 #include <string>
 
@@ -18,10 +19,10 @@ inline constexpr int tamanho_lista_consultas = 500;
 using TListaConsultas = Tabela1<std::string, tamanho_lista_consultas>;
 
 // Polled index ranges of the controller's tables.
-inline constexpr int max_rele = 100;
+inline constexpr int max_rele = operandos::faixa(operandos::TTipoOperando::R).maximo;
 inline constexpr int max_temporizador = 20;
 inline constexpr int max_contador = 30;
-inline constexpr int max_memoria = 250;
+inline constexpr int max_memoria = operandos::faixa(operandos::TTipoOperando::M).maximo;
 
 // What the list is built from, per grid row: the seven cells' text-form terms left by the rung
 // analysis (token 2c of its text table, "v" for nothing) and the row's compare-block operand

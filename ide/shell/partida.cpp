@@ -1,7 +1,7 @@
 #include "ide/shell/partida.h"
 
-#include "ide/compiler/modelos.h"
 #include "ide/compiler/qt/compilacao_qt.h"
+#include "ide/modelos/modelos.h"
 #include "ide/simulation/qt/lancador_qt.h"
 
 #include <QAbstractButton>
@@ -15,10 +15,10 @@ namespace korvel::shell {
 using editor::qt::TForm1;
 
 void ajusta_tipo_controlador(TForm1& form1, int modelo) {
-    const compiler::AjusteModelo a = compiler::ajusta_tipo_controlador(modelo);
+    const modelos::AjusteModelo a = modelos::ajusta_tipo_controlador(modelo);
     if (a.legenda_status) {
         QColor cor = form1.rotulo(QStringLiteral("Label11"))->palette().color(QPalette::WindowText);
-        if (a.cor) cor = *a.cor == compiler::CorLegenda::vermelho ? QColor(255, 0, 0) : QColor(0, 0, 0);
+        if (a.cor) cor = *a.cor == modelos::CorLegenda::vermelho ? QColor(255, 0, 0) : QColor(0, 0, 0);
         form1.define_status_modelo(QString::fromStdString(*a.legenda_status), cor);
     }
     form1.botao(QStringLiteral("SpeedButton31"))->setEnabled(a.ihm_habilitado);

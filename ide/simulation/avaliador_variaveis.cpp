@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace korvel::simulation {
 
@@ -10,28 +11,15 @@ namespace {
 constexpr std::array<int, num_familias> inicio_familias = [] {
     std::array<int, num_familias> ini{};
     int n = 0;
-    for (std::size_t i = 0; i < faixas_familias.size(); ++i) {
+    for (std::size_t i = 0; i < tipos_familias.size(); ++i) {
         ini[i] = n;
-        n += faixas_familias[i].maximo;
+        n += operandos::faixa(tipos_familias[i]).maximo;
     }
     return ini;
 }();
 
 char maiuscula(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-bool letra(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool digito(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool mesmo_nome(std::string_view a, std::string_view maiusculas) {
-    if (a.size() != maiusculas.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (maiuscula(a[i]) != maiusculas[i]) return false;
-    return true;
 }
 
 } // namespace
@@ -49,23 +37,17 @@ double VariaveisAvaliador::operator()(Familia f, int n) const {
 }
 
 const double* VariaveisAvaliador::procura(std::string_view nome) const {
-    std::size_t i = 0;
-    while (i < nome.size() && letra(nome[i]))
-        ++i;
-    const std::string_view letras = nome.substr(0, i);
-    const std::string_view numero = nome.substr(i);
-    if (letras.empty() || numero.empty()) return nullptr;
-    int n = 0;
-    for (char c : numero) {
-        if (!digito(c)) return nullptr;
-        n = n * 10 + (c - '0');
-        if (n > 100000) return nullptr; // far beyond every family; stops overflow on long digit runs
-    }
-    for (std::size_t f = 0; f < faixas_familias.size(); ++f) {
-        if (!mesmo_nome(letras, faixas_familias[f].nome)) continue;
-        if (n < 1 || n > faixas_familias[f].maximo) return nullptr;
-        return &valores_[static_cast<std::size_t>(inicio_familias[f] + n - 1)];
-    }
+    // Expressions name the variables in either case.
+    std::string maiusculas(nome);
+    for (char& c : maiusculas)
+        c = maiuscula(c);
+    using O = operandos::TTipoOperando;
+    const auto op = operandos::le_operando(
+        maiusculas, {O::R, O::Q, O::I, O::T, O::C, O::CR, O::M, O::CA, O::AT, O::L, O::CL});
+    if (!op) return nullptr;
+    for (std::size_t f = 0; f < tipos_familias.size(); ++f)
+        if (tipos_familias[f] == op->tipo)
+            return &valores_[static_cast<std::size_t>(inicio_familias[f] + op->numero - 1)];
     return nullptr;
 }
 

@@ -6,42 +6,41 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ide/operandos/operandos.h"
+
 namespace korvel::simulation {
 
 enum class Familia : std::uint8_t { R, Q, I, T, C, CR, M, CA, AT, L, CL };
 
 inline constexpr int num_familias = 11;
 
-struct FaixaFamilia {
-    std::string_view nome; // as written in the expressions, upper case
-    int maximo;            // numbers 1..maximo
-};
-
-// M reaches 250 like the memory monitor; the words L and CL are 10.
-inline constexpr std::array<FaixaFamilia, num_familias> faixas_familias{{
-    {"R", 100},
-    {"Q", 100},
-    {"I", 100},
-    {"T", 100},
-    {"C", 100},
-    {"CR", 100},
-    {"M", 250},
-    {"CA", 100},
-    {"AT", 100},
-    {"L", 10},
-    {"CL", 10},
+// The families in the order the values lie in memory; their ranges are the operand table's.
+inline constexpr std::array<operandos::TTipoOperando, num_familias> tipos_familias{{
+    operandos::TTipoOperando::R,
+    operandos::TTipoOperando::Q,
+    operandos::TTipoOperando::I,
+    operandos::TTipoOperando::T,
+    operandos::TTipoOperando::C,
+    operandos::TTipoOperando::CR,
+    operandos::TTipoOperando::M,
+    operandos::TTipoOperando::CA,
+    operandos::TTipoOperando::AT,
+    operandos::TTipoOperando::L,
+    operandos::TTipoOperando::CL,
 }};
 
 class VariaveisAvaliador {
 public:
     static constexpr int total = [] {
         int n = 0;
-        for (const auto& f : faixas_familias)
-            n += f.maximo;
+        for (const auto t : tipos_familias)
+            n += operandos::faixa(t).maximo;
         return n;
     }();
 
-    static constexpr int maximo(Familia f) { return faixas_familias[static_cast<std::size_t>(f)].maximo; }
+    static constexpr int maximo(Familia f) {
+        return operandos::faixa(tipos_familias[static_cast<std::size_t>(f)]).maximo;
+    }
     static constexpr bool contem(Familia f, int n) { return n >= 1 && n <= maximo(f); }
 
     // Throws std::out_of_range for a number outside the family's range.

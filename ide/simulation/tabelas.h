@@ -4,14 +4,16 @@
 // the TON or CNT, every other timer and counter table by its number.
 
 #include "ide/common/tabela.h"
+#include "ide/operandos/operandos.h"
 
 #include <cstdint>
 
 namespace korvel::simulation {
 
-inline constexpr int num_variaveis = 100; // I, Q, R, T, C, CR, AT, CA
-inline constexpr int num_memorias = 250;  // M
-inline constexpr int num_palavras_l = 10; // L, CL
+inline constexpr int num_variaveis =
+    operandos::faixa(operandos::TTipoOperando::I).maximo; // I, Q, R, T, C, CR, AT, CA
+inline constexpr int num_memorias = operandos::faixa(operandos::TTipoOperando::M).maximo;
+inline constexpr int num_palavras_l = operandos::faixa(operandos::TTipoOperando::L).maximo; // L, CL
 inline constexpr int num_linhas_programa = 350;
 
 struct TabelasSimulacao {

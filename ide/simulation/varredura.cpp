@@ -275,7 +275,8 @@ bool Varredura::executa_linha(int r, ResultadoVarredura& res) {
             return false;
         }
         if (l.numero < 1 || l.numero > num_variaveis) {
-            interrompe(res, na_linha(r, "operando R" + decimal(l.numero) + " fora da faixa 1 a 100."));
+            interrompe(res, na_linha(r, "operando R" + decimal(l.numero) + " fora da faixa 1 a " +
+                                            decimal(num_variaveis) + "."));
             return false;
         }
         return true;
@@ -410,7 +411,8 @@ void Varredura::mostra(ResultadoVarredura& res) {
                 continue;
             }
             if (*num < 1 || *num > num_variaveis) {
-                interrompe(res, na_linha(r, "operando \"" + cel.operando + "\" fora da faixa 1 a 100."));
+                interrompe(res, na_linha(r, "operando \"" + cel.operando + "\" fora da faixa 1 a " +
+                                                decimal(num_variaveis) + "."));
                 continue;
             }
             const int n = static_cast<int>(*num);

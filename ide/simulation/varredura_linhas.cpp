@@ -1,6 +1,7 @@
 #include "ide/simulation/varredura_linhas.h"
 
 #include "ide/common/texto.h"
+#include "ide/operandos/operandos.h"
 #include "ide/simulation/tabelas.h"
 
 namespace korvel::simulation {
@@ -15,19 +16,7 @@ bool digito(char c) {
     return c >= '0' && c <= '9';
 }
 
-// "M[12]" -> ("M", 12); the family letters, a bracket, digits, a bracket.
-struct OperandoColchete {
-    std::string familia;
-    std::int64_t numero = 0;
-};
-std::optional<OperandoColchete> le_colchete(std::string_view t) {
-    const auto abre = t.find('[');
-    if (abre == std::string_view::npos || abre == 0 || t.size() < abre + 3 || t.back() != ']')
-        return std::nullopt;
-    auto n = numero_apos(t.substr(0, t.size() - 1), abre + 1);
-    if (!n) return std::nullopt;
-    return OperandoColchete{std::string(t.substr(0, abre)), *n};
-}
+using O = operandos::TTipoOperando;
 
 std::string sem_colchetes(std::string_view t) {
     std::string s;
@@ -131,7 +120,7 @@ private:
             const auto k =
                 p.size() > 5 ? numero_apos(std::string_view(p).substr(4, p.size() - 5), 0) : std::nullopt;
             if (!k || *k < 1 || *k > num_memorias)
-                falha("preset \"" + p + "\" fora da faixa M1 a M250.");
+                falha("preset \"" + p + "\" fora da faixa M1 a M" + decimal(num_memorias) + ".");
             else
                 l_.memoria_preset = static_cast<int>(*k);
         } else if (p.size() > 3) {
@@ -192,48 +181,30 @@ private:
             falha("movimento \"" + saida + "\" ilegível.");
             return;
         }
-        const auto destino = le_colchete(resto.substr(0, igual));
+        const auto destino = operandos::le_parametro(resto.substr(0, igual), {O::M, O::L, O::R});
         const std::string_view fonte = resto.substr(igual + 2);
-        int maximo = 0;
-        if (destino && destino->familia == "M") {
-            l_.destino = DestinoMovimento::memoria;
-            maximo = num_memorias;
-        } else if (destino && destino->familia == "L") {
-            l_.destino = DestinoMovimento::palavra_l;
-            maximo = num_palavras_l;
-        } else if (destino && destino->familia == "R" && l_.indireto) {
-            l_.destino = DestinoMovimento::rele;
-            maximo = num_variaveis;
-        }
-        if (maximo == 0 || destino->numero < 1 || destino->numero > maximo) {
+        if (!destino || (destino->tipo == O::R && !l_.indireto)) {
             falha("destino do movimento \"" + saida + "\" inválido.");
             return;
         }
-        l_.numero_destino = static_cast<int>(destino->numero);
+        l_.destino = destino->tipo == O::M   ? DestinoMovimento::memoria
+                     : destino->tipo == O::L ? DestinoMovimento::palavra_l
+                                             : DestinoMovimento::rele;
+        l_.numero_destino = destino->numero;
         if (auto k = numero_apos(fonte, 0)) {
             l_.fonte = FonteMovimento::constante;
             l_.numero_fonte = *k;
             return;
         }
-        const auto f = le_colchete(fonte);
-        maximo = 0;
-        if (f && f->familia == "M") {
-            l_.fonte = FonteMovimento::memoria;
-            maximo = num_memorias;
-        } else if (f && f->familia == "L" && !l_.indireto) {
-            l_.fonte = FonteMovimento::palavra_l;
-            maximo = num_palavras_l;
-        } else if (f && f->familia == "CA") {
-            l_.fonte = FonteMovimento::contador;
-            maximo = num_variaveis;
-        } else if (f && f->familia == "AT") {
-            l_.fonte = FonteMovimento::temporizador;
-            maximo = num_variaveis;
-        }
-        if (maximo == 0 || f->numero < 1 || f->numero > maximo) {
+        const auto f = operandos::le_parametro(fonte, {O::M, O::L, O::CA, O::AT});
+        if (!f || (f->tipo == O::L && l_.indireto)) {
             falha("origem do movimento \"" + saida + "\" inválida.");
             return;
         }
+        l_.fonte = f->tipo == O::M    ? FonteMovimento::memoria
+                   : f->tipo == O::L  ? FonteMovimento::palavra_l
+                   : f->tipo == O::CA ? FonteMovimento::contador
+                                      : FonteMovimento::temporizador;
         l_.numero_fonte = f->numero;
     }
 
@@ -242,7 +213,7 @@ private:
         if (!condicao()) return std::move(l_);
         const auto d = numero_apos(saida, 1);
         if (!d || *d < 1 || *d > num_palavras_l) {
-            falha("palavra \"" + saida + "\" fora da faixa L1 a L10.");
+            falha("palavra \"" + saida + "\" fora da faixa L1 a L" + decimal(num_palavras_l) + ".");
             return std::move(l_);
         }
         l_.numero = static_cast<int>(*d);

@@ -16,6 +16,7 @@
 namespace fs = std::filesystem;
 using namespace korvel;
 using namespace korvel::compiler;
+using namespace korvel::modelos;
 using korvel::compiler::teste::linha;
 
 namespace {

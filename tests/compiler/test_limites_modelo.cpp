@@ -1,7 +1,7 @@
 // A program may only name operands the chosen model's firmware tables hold.
 
-#include "firmware/limites.h"
 #include "ide/compiler/compilador.h"
+#include "ide/modelos/limites.h"
 #include "tests/compiler/construtor.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@ using namespace korvel::compiler::teste;
 
 namespace {
 
-int primeiro_modelo_com(const korvel::firmware::LimitesOperandos& l) {
+int primeiro_modelo_com(const korvel::modelos::LimitesOperandos& l) {
     for (int n = 1; n <= 71; ++n)
-        if (korvel::firmware::limites_operandos(n) == l) return n;
+        if (korvel::modelos::limites_operandos(n) == l) return n;
     return 0;
 }
 
@@ -21,10 +21,10 @@ int primeiro_modelo_com(const korvel::firmware::LimitesOperandos& l) {
 
 TEST(LimitesModelo, OperandsBeyondTheFirmwareTablesAreRefused) {
     const int pequeno = 1; // an ATmega8: 1 KB of RAM
-    const int grande = primeiro_modelo_com(korvel::firmware::limites_completos);
+    const int grande = primeiro_modelo_com(korvel::modelos::limites_completos);
     ASSERT_NE(grande, 0);
-    ASSERT_EQ(korvel::firmware::limites_operandos(pequeno), korvel::firmware::limites_1k);
-    const auto& l = korvel::firmware::limites_1k;
+    ASSERT_EQ(korvel::modelos::limites_operandos(pequeno), korvel::modelos::limites_1k);
+    const auto& l = korvel::modelos::limites_1k;
 
     struct Caso {
         const char* nome;

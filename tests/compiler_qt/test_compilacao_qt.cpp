@@ -114,7 +114,7 @@ struct Ambiente {
     }
     fs::path pasta_modelo(int n) {
         return korvel::compiler::pasta_firmware_de(pasta.path().toStdString(),
-                                                   korvel::compiler::modelo(n)->pasta_firmware);
+                                                   korvel::modelos::modelo(n)->pasta_firmware);
     }
 
     // Clicks "Compila" and waits for the end while the event loop runs.
@@ -148,7 +148,7 @@ private slots:
                                     .arg(QString::fromStdString(fim_do_registro(a.pasta_modelo(n))))));
             QVERIFY(fs::exists(a.pasta_modelo(n) / "PLC_download.hex"));
             QVERIFY(a.dialogos.registros.empty());
-            const auto util = korvel::compiler::modelo(n)->mapa.memoria_util();
+            const auto util = korvel::modelos::modelo(n)->mapa.memoria_util();
             QCOMPARE(a.status("Label7"), QString("%1  Bytes").arg(util));
             QCOMPARE(a.status("Label8"), QString("%1  Bytes").arg(c.imagem->bytes_programa));
             QCOMPARE(a.status("Label11"), QString("%1  Bytes").arg(c.imagem->bytes_dados));

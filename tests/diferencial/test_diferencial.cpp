@@ -35,7 +35,7 @@ constexpr int varreduras_por_programa = 300;
 // The first atmega32 model with no extra code of its own in "PLC.c" (the rate memory M8) and no
 // menu folder.
 int modelo_atmega32() {
-    for (const auto& m : compiler::tabela_modelos())
+    for (const auto& m : modelos::tabela_modelos())
         if (m.mcu == "atmega32" && !m.taxa_contador && !m.pasta_ihm) return m.numero;
     return 0;
 }
@@ -58,7 +58,7 @@ public:
             erro = "no atmega32 model folder";
             return;
         }
-        pasta_ = firmware::resolve_pasta(tmp_.caminho(), compiler::modelo(modelo_)->pasta_firmware);
+        pasta_ = firmware::resolve_pasta(tmp_.caminho(), modelos::modelo(modelo_)->pasta_firmware);
     }
     int modelo() const { return modelo_; }
 

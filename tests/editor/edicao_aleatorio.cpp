@@ -3,7 +3,7 @@
 
 #include "edicao_fixture.h"
 
-#include "ide/editor/operandos.h"
+#include "ide/operandos/operandos.h"
 
 #include <random>
 #include <string>
@@ -57,23 +57,24 @@ std::size_t parametros_do_tipo(T t) {
 
 // A committed operand names a variable in range; "?" waits for one.
 bool operando_valido(T t, const std::string& op) {
-    using O = TTipoOperando;
+    using O = operandos::TTipoOperando;
+    using operandos::le_operando;
     if (op == "?") return true;
     switch (t) {
     case T::NA:
     case T::NF:
-        return le_operando_simples(op, {O::R, O::Q, O::I, O::T, O::C}).has_value() ||
-               bit_de_palavra_valido(op);
+        if (const auto bit = le_operando(op, {O::L}, true)) return bit->bit > 0;
+        return le_operando(op, {O::R, O::Q, O::I, O::T, O::C}).has_value();
     case T::B:
-        return le_operando_simples(op, {O::R, O::Q, O::I, O::T, O::C, O::CR, O::L}).has_value();
+        return le_operando(op, {O::R, O::Q, O::I, O::T, O::C, O::CR, O::L}).has_value();
     case T::S:
     case T::RE:
     case T::RBL:
-        return le_operando_simples(op, {O::R, O::Q, O::I, O::T, O::C, O::L}).has_value();
+        return le_operando(op, {O::R, O::Q, O::I, O::T, O::C, O::L}).has_value();
     case T::TON:
-        return le_operando_simples(op, {O::T}).has_value();
+        return le_operando(op, {O::T}).has_value();
     case T::CNT:
-        return le_operando_simples(op, {O::C}).has_value();
+        return le_operando(op, {O::C}).has_value();
     default:
         return true;
     }

@@ -1,7 +1,5 @@
 #include "edicao_fixture.h"
 
-#include "ide/editor/operandos.h"
-
 using namespace korvel;
 using namespace korvel::editor;
 using korvel::editor::teste::Bancada;
@@ -289,18 +287,4 @@ TEST(Operandos, DoubleClickReopensOnlyWhatTheCellOwns) {
         EXPECT_FALSE(c.editor.editor_operando().visivel);
     }
     EXPECT_FALSE(c.editor.duplo_clique(RotuloEditavel::operando, 9, 400).editor_aberto.has_value());
-}
-
-TEST(Operandos, RangeTable) {
-    EXPECT_FALSE(le_operando_simples("R0", {TTipoOperando::R}));
-    EXPECT_TRUE(le_operando_simples("R007", {TTipoOperando::R}));
-    EXPECT_FALSE(le_operando_simples("Q12", {TTipoOperando::R}));
-    EXPECT_FALSE(le_operando_simples("R99999999999", {TTipoOperando::R}));
-    EXPECT_EQ(le_operando_simples("CR100", {TTipoOperando::CR})->indice, 100);
-    EXPECT_TRUE(bit_de_palavra_valido("L1/01"));
-    EXPECT_FALSE(bit_de_palavra_valido("L0/1"));
-    EXPECT_FALSE(bit_de_palavra_valido("L10/1"));
-    EXPECT_FALSE(bit_de_palavra_valido("L5/"));
-    EXPECT_EQ(faixa(TTipoOperando::M).maximo, 250);
-    EXPECT_EQ(faixa(TTipoOperando::K).maximo, 32767);
 }

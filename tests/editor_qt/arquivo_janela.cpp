@@ -1,6 +1,6 @@
 // "&Abrir..." and "&Salvar Como..." on the real main window, through the scripted file dialogs.
 
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 #include "tests/editor_qt/edicao_bancada.h"
 
 #include <QDir>
@@ -56,7 +56,7 @@ std::string caminho(Bancada& b, const char* nome) {
 }
 
 QString legenda_modelo(int modelo) {
-    return QString::fromStdString(*korvel::compiler::ajusta_tipo_controlador(modelo).legenda_status);
+    return QString::fromStdString(*korvel::modelos::ajusta_tipo_controlador(modelo).legenda_status);
 }
 
 } // namespace
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(b.estado().tabelas.preset_t[2], 150);
         QCOMPARE(b.rotulo("Label11"), legenda_modelo(12));
         QCOMPARE(b.botao("SpeedButton31")->isEnabled(),
-                 korvel::compiler::ajusta_tipo_controlador(12).ihm_habilitado);
+                 korvel::modelos::ajusta_tipo_controlador(12).ihm_habilitado);
         QVERIFY(!b.botao("SpeedButton11")->isEnabled());
         QVERIFY(!b.botao("SpeedButton29")->isEnabled());
         QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::arquivo_abrir);

@@ -9,7 +9,7 @@
 
 #include "firmware/pastas.h"
 #include "ide/compiler/compilador.h"
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 #include "tests/compiler/construtor.h"
 #include "tests/support/ferramentas_avr.h"
 #include "tests/support/pasta_temporaria.h"
@@ -67,10 +67,10 @@ std::optional<std::vector<Registro>> le_hex(const std::string& texto) {
 
 struct Pasta {
     korvel::teste::PastaTemporaria tmp;
-    korvel::compiler::TModeloControlador modelo;
+    korvel::modelos::TModeloControlador modelo;
     fs::path caminho;
 
-    explicit Pasta(int n) : modelo(*korvel::compiler::modelo(n)) {
+    explicit Pasta(int n) : modelo(*korvel::modelos::modelo(n)) {
         auto rel = gera_pastas(modelo_dir, tmp.caminho());
         EXPECT_TRUE(rel.ok());
         caminho = resolve_pasta(tmp.caminho(), modelo.pasta_firmware);
@@ -85,7 +85,7 @@ struct Pasta {
         fs::remove(caminho / "PLC_download.hex");
         SaidaProcesso limpa = executa_e_espera({"make", "clean"}, caminho);
         EXPECT_EQ(limpa.codigo, 0) << limpa.saida;
-        if (modelo.comando_montagem == korvel::compiler::ComandoMontagem::monta_bat)
+        if (modelo.comando_montagem == korvel::modelos::ComandoMontagem::monta_bat)
             return executa_e_espera({(caminho / nome_script_monta).string()}, caminho);
         return executa_e_espera({"make"}, caminho);
     }
@@ -285,7 +285,7 @@ TEST_P(MontagemGerada, CompiledProgramsBuildIntoAnImage) {
     PRECISA_AVR();
     const CasoGerado caso = GetParam();
     int n = 1;
-    while (n <= 71 && korvel::compiler::modelo(n)->mcu != caso.mcu)
+    while (n <= 71 && korvel::modelos::modelo(n)->mcu != caso.mcu)
         ++n;
     ASSERT_LE(n, 71) << "no model runs on " << caso.mcu;
     const auto r = korvel::compiler::compila(caso.programa(), n);

@@ -9,13 +9,14 @@
 #include <set>
 #include <sstream>
 
-#include "firmware/limites.h"
 #include "firmware/pastas.h"
+#include "ide/modelos/limites.h"
 #include "tests/support/pasta_temporaria.h"
 
 namespace fs = std::filesystem;
-using korvel::compiler::tabela_modelos;
+using korvel::modelos::tabela_modelos;
 using namespace korvel::firmware;
+using namespace korvel::modelos;
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST(FirmwareFolders, AllModelsUnderTheirExactNamesWithTheirChipAndMap) {
         EXPECT_NE(h.find("#define N_M " + std::to_string(l->M) + "\n"), std::string::npos);
         EXPECT_NE(h.find("#define MODELO " + std::to_string(m.numero) + "\n"), std::string::npos);
 
-        const bool usb = m.comando_montagem == korvel::compiler::ComandoMontagem::monta_bat;
+        const bool usb = m.comando_montagem == korvel::modelos::ComandoMontagem::monta_bat;
         EXPECT_EQ(fs::exists(pasta / nome_script_monta), usb);
         if (usb) {
             EXPECT_NE(fs::status(pasta / nome_script_monta).permissions() & fs::perms::owner_exec,

@@ -8,7 +8,7 @@
 
 #include "firmware/pastas.h"
 #include "ide/common/processo.h"
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 #include "tests/support/ferramentas_avr.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tools/simavr/controlador_avr.h"
@@ -33,7 +33,7 @@ struct Controlador {
     std::string erro;
 
     explicit Controlador(int modelo) {
-        auto m = *korvel::compiler::modelo(modelo);
+        auto m = *korvel::modelos::modelo(modelo);
         if (!korvel::firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, tmp.caminho()).ok()) {
             erro = "generation failed";
             return;

@@ -7,7 +7,7 @@
 
 #include "firmware/pastas.h"
 #include "ide/common/processo.h"
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 #include "tests/support/ferramentas_avr.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tools/controlador_virtual/tabelas_simavr.h"
@@ -28,7 +28,7 @@ constexpr const char* programa = "#include \"firmware.h\"\r\n"
 TEST(ControladorVirtualSimavr, DebugRepliesAreTheLiveValuesOfTheProgramInItsFlash) {
     if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
     korvel::teste::PastaTemporaria tmp;
-    const auto m = *korvel::compiler::modelo(5);
+    const auto m = *korvel::modelos::modelo(5);
     ASSERT_TRUE(korvel::firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, tmp.caminho()).ok());
     const fs::path pasta = korvel::firmware::resolve_pasta(tmp.caminho(), m.pasta_firmware);
     std::ofstream(pasta / "PLC.c", std::ios::binary) << programa;

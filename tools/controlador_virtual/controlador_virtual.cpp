@@ -1,6 +1,6 @@
 #include "tools/controlador_virtual/controlador_virtual.h"
 
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +16,7 @@ constexpr char CR = '\r';
 const ParteAvr& parte_do_modelo(const Configuracao& c) {
     std::string mcu = c.mcu;
     if (mcu.empty()) {
-        const auto m = compiler::modelo(c.modelo);
+        const auto m = modelos::modelo(c.modelo);
         if (!m) throw std::invalid_argument("no model " + std::to_string(c.modelo));
         mcu = std::string(m->mcu);
     }
@@ -140,10 +140,10 @@ long TabelasFixas::valor(char familia, int n) {
 ControladorVirtual::ControladorVirtual(Configuracao c, std::unique_ptr<TabelasPrograma> tabelas)
     : config_(std::move(c)), tabelas_(tabelas ? std::move(tabelas) : std::make_unique<TabelasFixas>()),
       flash_(parte_do_modelo(config_)) {
-    const auto m = compiler::modelo(config_.modelo);
+    const auto m = modelos::modelo(config_.modelo);
     if (config_.codigo.empty() && m) config_.codigo = std::string(m->codigo_modelo);
     if (config_.tipo.empty())
-        config_.tipo = m && m->via_gravacao == compiler::ViaGravacao::avrdude ? "IHM2" : "IHM1";
+        config_.tipo = m && m->via_gravacao == modelos::ViaGravacao::avrdude ? "IHM2" : "IHM1";
     if (config_.ack.empty()) config_.ack = config_.modelo == 33 ? "YSBLD\r" : "OK\r";
     if (config_.ligado) {
         modo_ = Modo::rodando;
@@ -337,7 +337,7 @@ void ControladorVirtual::responde(std::string bytes, Micros agora) {
 }
 
 std::string ControladorVirtual::resposta_debug(std::string_view cmd) {
-    const auto m = compiler::modelo(config_.modelo);
+    const auto m = modelos::modelo(config_.modelo);
     const int n = static_cast<int>(u8(cmd[2]));
     const std::string idx = std::to_string(n);
     auto b = [&](char fam) { return std::string(1, tabelas_->bit(fam, n) ? '1' : '0'); };
@@ -373,8 +373,8 @@ void ControladorVirtual::executa_rodando(std::string_view cmd, Micros agora) {
         modo_ = Modo::boot;
         tabelas_->para();
         anota(agora, '*', "boot loader");
-        const auto m = compiler::modelo(config_.modelo);
-        if (m && m->via_gravacao == compiler::ViaGravacao::usb) {
+        const auto m = modelos::modelo(config_.modelo);
+        if (m && m->via_gravacao == modelos::ViaGravacao::usb) {
             // The chip restarts as a USB device: its serial port goes away until it runs again.
             porta_presente_ = false;
             pendente_.clear();

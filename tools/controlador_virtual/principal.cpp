@@ -4,7 +4,7 @@
 // SIGTERM / SIGINT or "sair" on stdin. Lines on stdin: "desliga", "liga", "entrada N 0|1", "sair".
 // --help lists the options.
 
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 #include "tools/controlador_virtual/servidor_pty.h"
 #ifdef KORVEL_CV_SIMAVR
 #include "tools/controlador_virtual/tabelas_simavr.h"
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
 #ifdef KORVEL_CV_SIMAVR
         std::string mcu = c.mcu;
         if (mcu.empty()) {
-            const auto m = korvel::compiler::modelo(c.modelo);
+            const auto m = korvel::modelos::modelo(c.modelo);
             if (!m) {
                 std::fprintf(stderr, "no model %d\n", c.modelo);
                 return 2;

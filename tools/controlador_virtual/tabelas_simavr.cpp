@@ -1,6 +1,6 @@
 #include "tools/controlador_virtual/tabelas_simavr.h"
 
-#include "firmware/limites.h"
+#include "ide/modelos/limites.h"
 #include "tools/simavr/controlador_avr.h"
 
 #include <stdexcept>
@@ -57,7 +57,7 @@ void TabelasSimavr::avanca(Micros agora) {
 }
 
 bool TabelasSimavr::dentro(char familia, int n) const {
-    const firmware::Chip* c = firmware::chip(mcu_);
+    const modelos::Chip* c = modelos::chip(mcu_);
     if (!c || n < 1) return false;
     const auto& l = c->limites;
     switch (familia) {

@@ -1,6 +1,6 @@
 #include "tools/simavr/controlador_avr.h"
 
-#include "firmware/limites.h"
+#include "ide/modelos/limites.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,7 +43,7 @@ void libera(elf_firmware_t& f) {
 
 std::unique_ptr<ControladorAvr> ControladorAvr::carrega_elf(const fs::path& elf, std::string_view mcu,
                                                             std::string& erro) {
-    const firmware::Chip* chip = firmware::chip(mcu);
+    const modelos::Chip* chip = modelos::chip(mcu);
     if (!chip) {
         erro = "unknown chip " + std::string(mcu);
         return nullptr;

@@ -1,80 +1,20 @@
-// Operand notation and `aplica_operando`: the commit of the operand editor's text into the element
-// under the cursor, stage by stage. A text that names no variable of the range table is refused
-// and never stored.
+// `aplica_operando`: the commit of the operand editor's text into the element under the cursor,
+// stage by stage. A text that names no variable of the range table is refused and never stored.
 
-#include "ide/editor/operandos.h"
-
-#include "ide/common/texto.h"
 #include "ide/editor/editor.h"
+#include "ide/operandos/operandos.h"
 
 #include <algorithm>
 
 namespace korvel::editor {
 
-Faixa faixa(TTipoOperando t) {
-    switch (t) {
-    case TTipoOperando::M:
-        return {1, 250};
-    case TTipoOperando::L:
-    case TTipoOperando::CL:
-        return {1, 10};
-    case TTipoOperando::K:
-    case TTipoOperando::PT:
-    case TTipoOperando::CP:
-        return {0, 32767};
-    case TTipoOperando::Z:
-        return {1, 10};
-    default:
-        return {1, 100};
-    }
-}
-
-std::optional<TTipoOperando> familia(std::string_view letras) {
-    struct Par {
-        std::string_view letras;
-        TTipoOperando tipo;
-    };
-    static constexpr Par pares[] = {
-        {"I", TTipoOperando::I},   {"Q", TTipoOperando::Q},   {"R", TTipoOperando::R},
-        {"T", TTipoOperando::T},   {"C", TTipoOperando::C},   {"CR", TTipoOperando::CR},
-        {"L", TTipoOperando::L},   {"M", TTipoOperando::M},   {"K", TTipoOperando::K},
-        {"AT", TTipoOperando::AT}, {"CA", TTipoOperando::CA}, {"PT", TTipoOperando::PT},
-        {"CP", TTipoOperando::CP}, {"CL", TTipoOperando::CL}, {"Z", TTipoOperando::Z},
-    };
-    for (const Par& p : pares)
-        if (p.letras == letras) return p.tipo;
-    return std::nullopt;
-}
-
-std::optional<std::int32_t> indice_na_faixa(TTipoOperando t, std::string_view digitos) {
-    const auto v = testa_inteiro(digitos);
-    if (!v || !faixa(t).contem(*v)) return std::nullopt;
-    return v;
-}
-
-std::optional<OperandoSimples> le_operando_simples(std::string_view texto,
-                                                   std::initializer_list<TTipoOperando> permitidas) {
-    std::size_t n = 0;
-    while (n < texto.size() && texto[n] >= 'A' && texto[n] <= 'Z')
-        ++n;
-    const auto f = familia(texto.substr(0, n));
-    if (!f || std::find(permitidas.begin(), permitidas.end(), *f) == permitidas.end()) return std::nullopt;
-    const auto i = indice_na_faixa(*f, texto.substr(n));
-    if (!i) return std::nullopt;
-    return OperandoSimples{*f, *i};
-}
-
-bool bit_de_palavra_valido(std::string_view t) {
-    if (t.size() < 4 || t[0] != 'L' || t[2] != '/') return false;
-    const auto palavra = testa_inteiro(t.substr(1, 1));
-    const auto bit = testa_inteiro(t.substr(3));
-    return palavra && faixa_palavra_bit.contem(*palavra) && bit && faixa_bit.contem(*bit);
-}
-
 namespace {
 
 using T = TTipoElemento;
-using O = TTipoOperando;
+using O = operandos::TTipoOperando;
+using operandos::indice_na_faixa;
+using operandos::le_operando;
+namespace recusas = operandos::recusas;
 
 char maiuscula(char k) {
     return (k >= 'a' && k <= 'z') ? static_cast<char>(k - 'a' + 'A') : k;
@@ -114,9 +54,9 @@ std::optional<std::string> parametro(std::string_view t, Formas formas) {
 
 } // namespace
 
-Resultado Editor::recusa(std::string texto) {
+Resultado Editor::recusa(std::string_view texto) {
     Resultado r;
-    r.mensagens.push_back({std::move(texto), "ERRO !!!", TipoCaixa::titulada});
+    r.mensagens.push_back({std::string(texto), "ERRO !!!", TipoCaixa::titulada});
     erro_operando_ = 1;
     return r;
 }
@@ -162,26 +102,29 @@ Resultado Editor::aplica_contato(const std::string& t) {
     case 'Q':
     case 'I': {
         const O familia_op = letra == 'R' ? O::R : letra == 'Q' ? O::Q : O::I;
-        const auto op = le_operando_simples(t, {familia_op});
+        const auto op = le_operando(t, {familia_op});
         valido = op.has_value();
         // Committing a contact releases the simulated bit it names.
         if (op) {
             auto& bits = familia_op == O::R   ? tabelas_.bits_r
                          : familia_op == O::Q ? tabelas_.bits_q
                                               : tabelas_.bits_i;
-            bits[op->indice] = false;
+            bits[op->numero] = false;
         }
         break;
     }
     case 'T':
-        valido = le_operando_simples(t, {O::T}).has_value();
+        valido = le_operando(t, {O::T}).has_value();
         break;
     case 'C':
-        valido = le_operando_simples(t, {O::C}).has_value();
+        valido = le_operando(t, {O::C}).has_value();
         break;
-    case 'L':
-        valido = bit_de_palavra_valido(t);
+    case 'L': {
+        // A contact reads one bit of a word: only the bit form names it.
+        const auto op = le_operando(t, {O::L}, true);
+        valido = op && op->bit > 0;
         break;
+    }
     default:
         break;
     }
@@ -193,7 +136,7 @@ Resultado Editor::aplica_contato(const std::string& t) {
         return r;
     }
     // The contact comes back fresh, its editor open again with "R".
-    Resultado r = recusa(std::string("Operador ") + letra + " Inválido !!!");
+    Resultado r = recusa(recusas::contato(letra));
     r.junta(coloca_contato(celula_cursor().tipo));
     erro_operando_ = 1;
     return r;
@@ -201,9 +144,9 @@ Resultado Editor::aplica_contato(const std::string& t) {
 
 Resultado Editor::aplica_bobina(const std::string& t) {
     const bool b = celula_cursor().tipo == T::B;
-    const auto op = b ? le_operando_simples(t, {O::R, O::Q, O::I, O::T, O::C, O::CR, O::L})
-                      : le_operando_simples(t, {O::R, O::Q, O::I, O::T, O::C, O::L});
-    if (!op) return recusa("Operador Saída Inválido !!!");
+    const auto op = b ? le_operando(t, {O::R, O::Q, O::I, O::T, O::C, O::CR, O::L})
+                      : le_operando(t, {O::R, O::Q, O::I, O::T, O::C, O::L});
+    if (!op) return recusa(recusas::saida);
     Resultado r;
     celula_cursor().operando = t;
     r.programa_alterado = true;
@@ -214,7 +157,7 @@ Resultado Editor::aplica_bobina(const std::string& t) {
 Resultado Editor::aplica_ton_cnt(const std::string& t) {
     Celula& c = celula_cursor();
     const bool ton = c.tipo == T::TON;
-    const std::string erro_texto = ton ? "Operador Timer Inválido !!!" : "Operador Contador Inválido !!!";
+    const std::string_view erro_texto = ton ? recusas::temporizador : recusas::contador;
     Resultado r;
     if (editor_operando_.estagio == Estagio::preset) {
         const std::string prefixo = ton ? "PT" : "CP";
@@ -233,7 +176,7 @@ Resultado Editor::aplica_ton_cnt(const std::string& t) {
         esconde_editor();
         return r;
     }
-    if (!le_operando_simples(t, {ton ? O::T : O::C})) return recusa(erro_texto);
+    if (!le_operando(t, {ton ? O::T : O::C})) return recusa(erro_texto);
     c.operando = t;
     r.programa_alterado = true;
     esconde_editor();
@@ -242,8 +185,7 @@ Resultado Editor::aplica_ton_cnt(const std::string& t) {
 }
 
 Resultado Editor::aplica_rbl(const std::string& t) {
-    if (!le_operando_simples(t, {O::R, O::Q, O::I, O::T, O::C, O::L}))
-        return recusa("Operador RBL Inválido !!!");
+    if (!le_operando(t, {O::R, O::Q, O::I, O::T, O::C, O::L})) return recusa(recusas::rbl);
     Resultado r;
     r.programa_alterado = true;
     Celula& c = celula_cursor();
@@ -258,7 +200,7 @@ Resultado Editor::aplica_rbl(const std::string& t) {
 }
 
 Resultado Editor::aplica_mat(const std::string& t) {
-    const char* const erro_texto = "Operador Matemático Inválido !!!";
+    const std::string_view erro_texto = recusas::matematica;
     if (t.empty()) return recusa(erro_texto);
     Celula& c = celula_cursor();
     Resultado r;
@@ -299,7 +241,7 @@ Resultado Editor::aplica_comp(const std::string& t) {
     if (t.empty()) return r; // Enter on an empty parameter waits for one
     Celula& c = celula_cursor();
     if (editor_operando_.estagio == Estagio::comp_operador) {
-        if (t != "<" && t != ">" && t != "=") return recusa("Operador Comparação Inválido !!!");
+        if (t != "<" && t != ">" && t != "=") return recusa(recusas::comparacao);
         c.parametros[param::comp_op] = t;
         r.programa_alterado = true;
         esconde_editor();
@@ -310,13 +252,13 @@ Resultado Editor::aplica_comp(const std::string& t) {
     if (!valor) {
         switch (maiuscula(t.front())) {
         case 'C':
-            return recusa("Contador Inválido !!!");
+            return recusa(recusas::contador_comparado);
         case 'T':
-            return recusa("Timer Inválido !!!");
+            return recusa(recusas::temporizador_comparado);
         case 'L':
-            return recusa("Operador L Inválido !!!");
+            return recusa(recusas::palavra_l);
         default:
-            return recusa("Operador Comparação Inválido !!!");
+            return recusa(recusas::comparacao);
         }
     }
     const bool p1 = editor_operando_.estagio == Estagio::comp_p1;
@@ -337,7 +279,7 @@ Resultado Editor::aplica_mov(const std::string& t) {
     if (p1 && !movi) formas = {.k = true, .ca = true, .at = true, .l = true};
     if (!p1) formas = {.l = true, .r = movi};
     const auto valor = parametro(t, formas);
-    if (!valor) return recusa(movi ? "Operador MOVI Inválido !!!" : "Operador MOV Inválido !!!");
+    if (!valor) return recusa(movi ? recusas::movi : recusas::mov);
     c.parametros[p1 ? param::mov_p1 : param::mov_p2] = *valor;
     r.programa_alterado = true;
     esconde_editor();

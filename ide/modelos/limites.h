@@ -2,16 +2,16 @@
 // What each model's firmware can hold: the chip it runs on and how many operands of each family its
 // tables have room for. The firmware folder generator writes these sizes into every folder's
 // "modelo.h", and the compiler reads the same numbers to refuse an operand the firmware cannot hold,
-// so the two can never disagree. Header-only on purpose: the compiler includes it without linking
-// the firmware library.
+// so the two can never disagree.
 
 #include <array>
 #include <optional>
 #include <string_view>
 
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
+#include "ide/operandos/operandos.h"
 
-namespace korvel::firmware {
+namespace korvel::modelos {
 
 // Highest operand number of each family (numbers run from 1). CR and CA follow C, AT follows T.
 struct LimitesOperandos {
@@ -22,6 +22,33 @@ struct LimitesOperandos {
     int C;
     int M;
     int L;
+
+    // The table a family lives in; 0 when the family takes no table room (constants).
+    constexpr int de(operandos::TTipoOperando t) const {
+        using O = operandos::TTipoOperando;
+        switch (t) {
+        case O::I:
+            return I;
+        case O::Q:
+            return Q;
+        case O::R:
+            return R;
+        case O::T:
+        case O::AT:
+            return T;
+        case O::C:
+        case O::CR:
+        case O::CA:
+            return C;
+        case O::M:
+            return M;
+        case O::L:
+        case O::CL:
+            return L;
+        default:
+            return 0;
+        }
+    }
     bool operator==(const LimitesOperandos&) const = default;
 };
 
@@ -67,11 +94,11 @@ constexpr const Chip* chip(std::string_view mcu) {
 
 // Limits of model n's firmware; nullopt for a number without a row (model 0).
 inline std::optional<LimitesOperandos> limites_operandos(int n) {
-    auto m = compiler::modelo(n);
+    auto m = modelo(n);
     if (!m) return std::nullopt;
     const Chip* c = chip(m->mcu);
     if (!c) return std::nullopt;
     return c->limites;
 }
 
-} // namespace korvel::firmware
+} // namespace korvel::modelos

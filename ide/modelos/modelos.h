@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvel::compiler {
+namespace korvel::modelos {
 
 inline constexpr int num_modelos = 71;
 
@@ -94,4 +94,4 @@ struct AjusteModelo {
 };
 AjusteModelo ajusta_tipo_controlador(int tipo_controlador);
 
-} // namespace korvel::compiler
+} // namespace korvel::modelos

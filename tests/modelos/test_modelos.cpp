@@ -1,11 +1,11 @@
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-using namespace korvel::compiler;
+using namespace korvel::modelos;
 
 TEST(Modelos, LookupOutsideTheTableGivesNothing) {
     for (int n : {-1, 0, 72, 1000})
