@@ -11,17 +11,18 @@ using korvel::editor::TTipoElemento;
 namespace {
 
 LadderProgram programa_cheio() {
-    // 175 two-row seal-in rungs: five contacts in series, a parallel contact, a coil.
+    // 175 two-row seal-in rungs: five contacts in series, a parallel contact, a coil. Operands stay
+    // within what the smallest firmware tables hold, so any model compiles it.
     LadderProgram p;
     for (int r = 1; r < 350; r += 2) {
         for (int c = 1; c <= 6; ++c) {
             auto& cel = p.celula(c, r);
             cel.tipo = c == 6 ? TTipoElemento::H : (c % 2 ? TTipoElemento::NA : TTipoElemento::NF);
-            if (c < 6) cel.operando = "I" + std::to_string(c + r % 50);
+            if (c < 6) cel.operando = "I" + std::to_string(1 + (c + r) % 20);
         }
         auto& saida = p.celula(7, r);
         saida.tipo = TTipoElemento::B;
-        saida.operando = "Q" + std::to_string(1 + r % 100);
+        saida.operando = "Q" + std::to_string(1 + r % 20);
         auto& ramo = p.celula(1, r + 1);
         ramo.tipo = TTipoElemento::NA;
         ramo.operando = saida.operando;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "ide/common/gravacao.h"
 #include "ide/common/pastas.h"
 #include "ide/modelos/limites.h"
 
@@ -45,29 +46,12 @@ std::optional<std::string> le_arquivo(const fs::path& p) {
     return s.str();
 }
 
-// Through a temporary file and a rename, so a failed write never leaves half a file.
+// An exclusive temporary file and a rename: never half a file, never a write through a link.
 bool grava_arquivo(const fs::path& p, std::string_view texto, bool executavel, std::string& erro) {
-    fs::path tmp = p;
-    tmp += ".korvel_tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f || !f.write(texto.data(), static_cast<std::streamsize>(texto.size())) || !f.flush()) {
-            erro = "cannot write " + tmp.string();
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    if (executavel)
-        fs::permissions(tmp,
-                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec,
-                        ec);
-    if (!ec) fs::rename(tmp, p, ec);
-    if (ec) {
+    OpcoesGravacao opcoes;
+    if (executavel) opcoes.permissoes = 0755;
+    if (auto ec = korvel::grava_arquivo(p, texto, opcoes)) {
         erro = "cannot write " + p.string() + ": " + ec.message();
-        fs::remove(tmp, ec);
         return false;
     }
     return true;

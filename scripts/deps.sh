@@ -4,7 +4,7 @@ set -euo pipefail
 
 pacotes=(
   cmake ninja-build g++ pkg-config make
-  qt6-base-dev qt6-serialport-dev libgl-dev xvfb xauth fonts-dejavu-core
+  qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev xvfb xauth fonts-dejavu-core
   gcc-avr avr-libc binutils-avr avrdude dfu-programmer simavr libsimavr-dev libelf-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -6,14 +6,21 @@ cd "$(dirname "$0")/.."
 raiz=$(pwd)
 scripts/deps.sh
 cmake --preset release
-cmake --build --preset release -j"$(nproc)"
+# Only what the program needs, so a first start is quick; the test command builds everything.
+simuladores=(io_panel crate_sorter crate_filler tank_level)
+alvos=(Korvel1 gera_pastas)
+existentes=$(cmake --build --preset release --target help)
+for s in "${simuladores[@]}"; do
+  grep -q "^$s:" <<<"$existentes" && alvos+=("$s")
+done
+cmake --build --preset release -j"$(nproc)" --target "${alvos[@]}"
 
 runtime="${KORVEL_RUNTIME:-$raiz/runtime}"
 mkdir -p "$runtime/simuladores_processo"
 if [ -x "$raiz/build/release/firmware/gera_pastas" ]; then
   "$raiz/build/release/firmware/gera_pastas" "$raiz/firmware" "$runtime"
 fi
-for s in io_panel crate_sorter crate_filler tank_level; do
+for s in "${simuladores[@]}"; do
   [ -x "$raiz/build/release/simulators/$s/$s" ] && [ ! -e "$runtime/simuladores_processo/$s" ] \
     && cp "$raiz/build/release/simulators/$s/$s" "$runtime/simuladores_processo/"
 done

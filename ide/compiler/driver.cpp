@@ -1,12 +1,12 @@
 #include "ide/compiler/driver.h"
 
 #include "ide/common/cp1252.h"
+#include "ide/common/gravacao.h"
 #include "ide/common/texto.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -58,34 +58,15 @@ std::string linha_cp1252(const std::string& linha) {
     return s;
 }
 
-// "PLC.c" with CR LF line ends, through a temporary file so a failed write leaves no half source.
+// "PLC.c" with CR LF line ends. Written aside and renamed, so a failed write leaves no half source
+// and a link placed in the folder is never written through.
 std::error_code salva_fonte(const fs::path& arquivo, const std::vector<std::string>& linhas) {
     std::string texto;
     for (const std::string& l : linhas) {
         texto += linha_cp1252(l);
         texto += "\r\n";
     }
-    const fs::path temporario = fs::path(arquivo).concat(".tmp");
-    {
-        std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
-        if (!f) return std::error_code(errno ? errno : EACCES, std::generic_category());
-        f.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-        f.flush();
-        if (!f) {
-            const std::error_code ec(errno ? errno : EIO, std::generic_category());
-            f.close();
-            std::error_code ignorado;
-            fs::remove(temporario, ignorado);
-            return ec;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporario, arquivo, ec);
-    if (ec) {
-        std::error_code ignorado;
-        fs::remove(temporario, ignorado);
-    }
-    return ec;
+    return grava_arquivo(arquivo, texto);
 }
 
 std::string texto_ferramenta(const ExecucaoFerramenta& e) {
@@ -239,8 +220,7 @@ void DriverCompilacao::apos_make_clean(const FimFerramenta& fim) {
 
 void DriverCompilacao::guarda_registro() {
     // Best effort: the log helps the user, and its failure must not hide the compile's own outcome.
-    std::ofstream f(pasta_ferramentas_ / nome_registro_montagem, std::ios::binary | std::ios::trunc);
-    if (f) f << saida_ferramentas_;
+    (void)grava_arquivo(pasta_ferramentas_ / nome_registro_montagem, saida_ferramentas_);
 }
 
 void DriverCompilacao::apos_montagem(const FimFerramenta&) {

@@ -1,11 +1,11 @@
 #include "ide/editor/arquivo_ld.h"
 
+#include "ide/common/gravacao.h"
 #include "ide/common/texto.h"
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,29 +32,6 @@ struct Descritor {
         return r;
     }
 };
-
-bool escreve_tudo(int fd, const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
-}
-
-std::string sufixo_aleatorio() {
-    static std::mt19937_64 gerador{std::random_device{}()};
-    static constexpr char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<std::size_t> d(0, sizeof letras - 2);
-    std::string s;
-    for (int i = 0; i < 8; ++i)
-        s += letras[d(gerador)];
-    return s;
-}
 
 } // namespace
 
@@ -152,9 +129,6 @@ std::optional<Mensagem> salva_arquivo_ld(const std::filesystem::path& caminho,
         auto real = std::filesystem::weakly_canonical(caminho, ec);
         if (!ec) alvo = real;
     }
-    std::filesystem::path pasta = alvo.parent_path();
-    if (pasta.empty()) pasta = ".";
-
     struct stat st_alvo {};
     const bool existe = ::stat(alvo.c_str(), &st_alvo) == 0;
     if (existe && S_ISDIR(st_alvo.st_mode)) return erro_arquivo("salvar", caminho, EISDIR);
@@ -163,36 +137,12 @@ std::optional<Mensagem> salva_arquivo_ld(const std::filesystem::path& caminho,
     if (existe && (::access(alvo.c_str(), W_OK) != 0 || (st_alvo.st_mode & 0222) == 0))
         return erro_arquivo("salvar", caminho, EACCES);
 
-    Descritor d;
-    std::filesystem::path temporario;
-    for (int tentativa = 0; tentativa < 20 && d.fd < 0; ++tentativa) {
-        temporario = pasta / ("." + alvo.filename().string() + "." + sufixo_aleatorio() + ".tmp");
-        d.fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (d.fd < 0 && errno != EEXIST) return erro_arquivo("salvar", caminho, errno);
-    }
-    if (d.fd < 0) return erro_arquivo("salvar", caminho, EEXIST);
-
-    auto desiste = [&](int erro) {
-        d.fecha();
-        ::unlink(temporario.c_str());
-        return erro_arquivo("salvar", caminho, erro);
-    };
-    if (existe) (void)::fchmod(d.fd, st_alvo.st_mode & 07777); // keep the old file's permissions
-    if (!escreve_tudo(d.fd, bytes.data(), bytes.size())) return desiste(errno);
-    if (::fsync(d.fd) != 0) return desiste(errno);
-    if (d.fecha() != 0) {
-        const int erro = errno;
-        ::unlink(temporario.c_str());
-        return erro_arquivo("salvar", caminho, erro);
-    }
-    if (::rename(temporario.c_str(), alvo.c_str()) != 0) {
-        const int erro = errno;
-        ::unlink(temporario.c_str());
-        return erro_arquivo("salvar", caminho, erro);
-    }
-    // The rename itself reaches the disk with the folder.
-    Descritor dir{::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.fd >= 0) (void)::fsync(dir.fd);
+    OpcoesGravacao opcoes;
+    opcoes.duravel = true;
+    if (existe) opcoes.permissoes = st_alvo.st_mode & 07777; // keep the old file's permissions
+    if (auto e = grava_arquivo(
+            alvo, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), opcoes))
+        return erro_arquivo("salvar", caminho, e.value());
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ide/editor/qt/dialogos_qt.h"
 #include "ide/shell/partida.h"
+#include "ide/shell/traducoes.h"
 #include "ide/simulation/qt/ponte_dde.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvel1"));
+    korvel::shell::instala_traducoes_qt(app);
     korvel::editor::qt::DialogosQt dialogos;
     // The bridge to the simulators: its items are created on the main window's first showing.
     std::unique_ptr<korvel::simulation::qt::PonteDde> ponte;

@@ -43,7 +43,9 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
         };
     form1_ =
         std::make_unique<TForm1>(estado_.programa, estado_.vista, estado_.cursor, estado_.tabelas, dialogos_);
-    form3_ = std::make_unique<editor::qt::TForm3>();
+    // The compile report is owned by the main window, so it stays above it instead of falling behind
+    // at the next click there.
+    form3_ = std::make_unique<editor::qt::TForm3>(form1_.get());
     form4_ = std::make_unique<simulation::qt::TForm4>(estado_.monitor, dialogos_);
     form5_ = std::make_unique<TForm5>();
     form6_ = std::make_unique<TForm6>();
@@ -54,8 +56,9 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
     form11_ = std::make_unique<TForm11>();
     ordem_ = {form1_.get(), form3_.get(), form4_.get(), form5_.get(),  form6_.get(),
               form7_.get(), form8_.get(), form9_.get(), form10_.get(), form11_.get()};
+    // The memory monitor has a place of its own, clear of the grid's first columns.
     for (QWidget* w : ordem_)
-        centraliza(*w);
+        if (w != form4_.get()) centraliza(*w);
 
     controle_editor_ = std::make_unique<editor::qt::ControleEditor>(*form1_, estado_.programa, estado_.cursor,
                                                                     estado_.tabelas, dialogos_);

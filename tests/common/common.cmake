@@ -1,3 +1,4 @@
 korvel_gtest(test_common
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cp1252.cpp ${CMAKE_CURRENT_LIST_DIR}/test_texto.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_gravacao.cpp
   LIBS korvel_common)

@@ -309,6 +309,24 @@ TEST_F(Driver, ImageLargerThanTheModelEmptiesTheSourceAndDeletesTheImage) {
     }
 }
 
+TEST_F(Driver, LinksInTheFolderAreReplacedNeverWrittenThrough) {
+    const fs::path p = pasta(1);
+    const fs::path alheio = tmp / "alheio";
+    escreve(alheio, "someone else's file");
+    for (const char* nome : {"PLC.c", "PLC.c.tmp", nome_registro_montagem})
+        fs::create_symlink(alheio, p / nome);
+    // Both roads that write the source: the generated one, and the empty one of an image too large.
+    for (int bytes : {1256, 4000}) {
+        SCOPED_TRACE(bytes);
+        ASSERT_TRUE(inicia(1));
+        monta(1, imagem(modelo_(1), bytes));
+        EXPECT_EQ(le(alheio), "someone else's file");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p / "PLC.c")));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p / nome_registro_montagem)));
+        EXPECT_NE(le(p / nome_registro_montagem).find("saída da montagem"), std::string::npos);
+    }
+}
+
 TEST_F(Driver, MissingImageClosesTheStatusWithTheNoSpaceMessageAndNamesTheLog) {
     const fs::path p = pasta(40);
     ASSERT_TRUE(inicia(40));

@@ -3,6 +3,8 @@
 
 #include "tests/editor_qt/edicao_bancada.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 
 using korvel::Icone;
@@ -10,6 +12,7 @@ using korvel::TipoCaixa;
 using korvel::editor::TTipoElemento;
 using korvel::editor::qt::ControleEditor;
 using korvel::editor::qt::retangulo_celula;
+using korvel::editor::qt::TFrame2;
 using korvel::teste::Bancada;
 using korvel::teste::DialogosRoteiro;
 using T = TTipoElemento;
@@ -200,6 +203,73 @@ private slots:
         b.tecla(Qt::Key_Up);
         QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 2"));
         QCOMPARE(b.grade().posicao_rolagem(), 0);
+    }
+
+    void letra_do_editor_nao_abre_menu() {
+        Bancada b;
+        QMenuBar* barra = b.form1().ActionMainMenuBar1();
+        QMenu* arquivo = barra->findChild<QMenu*>(QStringLiteral("Arquivo"));
+        QSignalSpy abrir(b.form1().acao("FileOpen1"), &QAction::triggered);
+        // "Arquivo" clicked and closed with Escape leaves the menu bar holding the keyboard.
+        const auto abre_e_fecha_arquivo = [&] {
+            QTest::mouseClick(barra, Qt::LeftButton, {},
+                              barra->actionGeometry(arquivo->menuAction()).center());
+            QTRY_VERIFY(arquivo->isVisible());
+            QTest::keyClick(arquivo, Qt::Key_Escape);
+            QTRY_VERIFY(!arquivo->isVisible());
+        };
+
+        abre_e_fecha_arquivo();
+        b.clica(1, 1); // the grid takes the keyboard back
+        QVERIFY(!barra->hasFocus());
+        b.digita("ai1");
+        b.enter();
+        QCOMPARE(b.cel(1, 1).tipo, T::NA);
+        QCOMPARE(b.cel(1, 1).operando, std::string("I1"));
+        QVERIFY(!arquivo->isVisible());
+        QCOMPARE(abrir.count(), 0);
+
+        // Without that click, a letter the editor takes still goes no further.
+        b.tecla(Qt::Key_Right);
+        abre_e_fecha_arquivo();
+        b.digita("a");
+        QCOMPARE(b.cel(2, 1).tipo, T::NA);
+        QVERIFY(!arquivo->isVisible());
+        b.digita("i2");
+        b.enter();
+
+        // While simulating the palette is off, but its letters do not open menus either.
+        b.partida.controle_editor().define_simulando(true);
+        abre_e_fecha_arquivo();
+        b.digita("a");
+        QVERIFY(!arquivo->isVisible());
+        QCOMPARE(abrir.count(), 0);
+    }
+
+    void teclas_mantem_o_cursor_a_vista() {
+        Bancada b;
+        TFrame2& g = b.grade();
+        const auto cursor_a_vista = [&] {
+            const QRect cel = retangulo_celula(b.estado().cursor.coluna, b.estado().cursor.linha);
+            return cel.top() >= g.posicao_rolagem() &&
+                   cel.bottom() < g.posicao_rolagem() + g.viewport()->height();
+        };
+        // The wheel leaves the cursor far above; an arrow brings it back into view.
+        g.rola_para(40 * korvel::editor::qt::passo_linha);
+        QVERIFY(!cursor_a_vista());
+        b.tecla(Qt::Key_Right);
+        QVERIFY(cursor_a_vista());
+        // And an element placed out of sight is shown where it went.
+        g.rola_para(40 * korvel::editor::qt::passo_linha);
+        b.digita("h");
+        QCOMPARE(b.cel(2, 1).tipo, T::H);
+        QVERIFY(cursor_a_vista());
+        // Below the view too: one step of scrolling does not reach it.
+        b.clica(1, 10);
+        g.rola_para(0);
+        b.tecla(Qt::Key_Down);
+        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 11"));
+        QVERIFY(cursor_a_vista());
     }
 
     void simulacao_esconde_cursor_e_editores() {

@@ -160,6 +160,26 @@ TEST(FirmwareFolders, RegenerationKeepsTheUsersFilesAndUpdatesOnlyItsOwn) {
     EXPECT_EQ(le(outro / "firmware_ktrv12" / "firmware.h"), "/* vendor header */\n");
 }
 
+TEST(FirmwareFolders, LinksPlacedInAFolderAreNeverWrittenThrough) {
+    korvel::teste::PastaTemporaria tmp;
+    const fs::path alheio = tmp / "alheio";
+    grava(alheio, "someone else's file\n");
+    const fs::path m1 = tmp / "runtime" / "firmware_ktrv11";
+    fs::create_directories(m1);
+    // Where the old generator put its temporaries, and the record itself.
+    for (const char* nome : {"makefile.korvel_tmp", ".korvel_gerado.korvel_tmp", "modelo.h.korvel_tmp"})
+        fs::create_symlink(alheio, m1 / nome);
+    fs::create_symlink(alheio, m1 / ".korvel_gerado");
+
+    ASSERT_TRUE(gera_pastas(modelo_dir, tmp / "runtime").ok());
+    EXPECT_EQ(le(alheio), "someone else's file\n");
+    EXPECT_EQ(le(m1 / "makefile"), le(modelo_dir / "makefile"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m1 / ".korvel_gerado")));
+    // No temporary is left behind.
+    for (const auto& e : fs::directory_iterator(m1))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST(FirmwareFolders, AnExistingFolderUnderAnotherCaseIsUsedNotDoubled) {
     korvel::teste::PastaTemporaria tmp;
     fs::create_directories(tmp / "FIRMWARE_KTRV11");

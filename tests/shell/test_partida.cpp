@@ -67,6 +67,17 @@ private slots:
             QVERIFY(!w->isVisible());
     }
 
+    void janelas_no_seu_lugar_e_por_cima() {
+        Abertura a;
+        // The memory monitor keeps its own place, clear of the grid where I1 usually is.
+        QCOMPARE(a.partida.form4().pos(), QPoint(41, 131));
+        // The compile report belongs to the main window and so stays above it.
+        QCOMPARE(a.partida.form3().parentWidget(), &a.form1());
+        QVERIFY(a.partida.form3().isWindow());
+        // The splash stays over the main window, which start-up shows first.
+        QVERIFY(a.partida.form10().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
     void abertura_completa() {
         Abertura a;
         a.partida.inicia();
@@ -159,8 +170,8 @@ private slots:
     void teclas_menus_e_botoes_antes_da_grade_nao_fazem_nada() {
         Abertura a;
         int teclas = 0;
-        a.form1().ao_pressionar_tecla = [&](int) { ++teclas; };
-        a.form1().ao_digitar = [&](const QString&) { ++teclas; };
+        a.form1().ao_pressionar_tecla = [&](int) { return ++teclas, true; };
+        a.form1().ao_digitar = [&](const QString&) { return ++teclas, true; };
         QSignalSpy botoes(&a.form1(), &korvel::editor::qt::TForm1::botao_clicado);
         QSignalSpy acoes(&a.form1(), &korvel::editor::qt::TForm1::acao_executada);
         const auto tentar = [&] {

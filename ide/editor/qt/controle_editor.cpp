@@ -1,5 +1,6 @@
 #include "ide/editor/qt/controle_editor.h"
 
+#include "ide/editor/paleta.h"
 #include "ide/editor/qt/geometria.h"
 
 #include <QAbstractButton>
@@ -71,8 +72,8 @@ std::optional<Botao> botao_da_paleta(const QString& nome) {
 ControleEditor::ControleEditor(TForm1& janela, LadderProgram& programa, Cursor& cursor,
                                simulation::TabelasSimulacao& tabelas, Dialogs& dialogos, QObject* pai)
     : QObject(pai), janela_(janela), dialogos_(dialogos), editor_(programa, cursor, tabelas) {
-    janela_.ao_pressionar_tecla = [this](int tecla) { tecla_pressionada(tecla); };
-    janela_.ao_digitar = [this](const QString& texto) { tecla_digitada(texto); };
+    janela_.ao_pressionar_tecla = [this](int tecla) { return tecla_pressionada(tecla); };
+    janela_.ao_digitar = [this](const QString& texto) { return tecla_digitada(texto); };
     connect(&janela_, &TForm1::botao_clicado, this, &ControleEditor::botao_clicado);
     janela_.Frame21()->ao_duplo_clique_rotulo = [this](RotuloEditavel r, int c, int l) {
         return duplo_clique_rotulo(r, c, l);
@@ -172,6 +173,8 @@ void ControleEditor::mostra(Resultado&& r) {
         grade->rola_para(0);
         break;
     }
+    // Whatever moved or placed, the user sees where.
+    if (!editor_.simulando) grade->mostra_celula_cursor();
     if (r.legenda_coluna) legenda(janela_.rotulo(QStringLiteral("Label9")), *r.legenda_coluna);
     if (r.legenda_linha) legenda(janela_.rotulo(QStringLiteral("Label10")), *r.legenda_linha);
     sincroniza_editores();
@@ -185,51 +188,63 @@ void ControleEditor::mostra(Resultado&& r) {
     }
 }
 
-void ControleEditor::tecla_pressionada(int tecla) {
+bool ControleEditor::tecla_pressionada(int tecla) {
     TFrame2* grade = janela_.Frame21();
     // The row comment editor takes its own keys; Enter on it was handled by the window.
-    if (grade->editor_comentario() && grade->editor_comentario()->isVisible()) return;
+    if (grade->editor_comentario() && grade->editor_comentario()->isVisible()) return false;
     if (tecla == Qt::Key_Backspace) {
-        if (editor_.simulando) return;
+        if (editor_.simulando) return false;
+        bool tomada = true;
         if (const int n = mensagem_ativa()) {
             editor_.backspace_mensagem(n);
             marca_alteracao();
         } else if (editor_.editor_operando().visivel) {
             editor_.backspace_editor_operando();
+        } else {
+            tomada = false;
         }
         sincroniza_editores();
-        return;
+        return tomada;
     }
+    const Tecla t = tecla_do_editor(tecla);
     // An entry left open when the simulation started waits for its end: its box is hidden.
-    if (editor_.simulando && editor_.editor_operando().visivel) return;
-    mostra(editor_.tecla_pressionada(tecla_do_editor(tecla)));
+    if (editor_.simulando && editor_.editor_operando().visivel) return t != Tecla::outra;
+    mostra(editor_.tecla_pressionada(t));
+    return t != Tecla::outra;
 }
 
-void ControleEditor::tecla_digitada(const QString& texto) {
+bool ControleEditor::tecla_digitada(const QString& texto) {
     TFrame2* grade = janela_.Frame21();
-    if (grade->editor_comentario() && grade->editor_comentario()->isVisible()) return;
+    if (grade->editor_comentario() && grade->editor_comentario()->isVisible()) return false;
     const Qt::KeyboardModifiers mods = janela_.modificadores();
+    const Modificadores mod{mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier)};
+    bool tomada = false;
     for (const QChar ch : texto) {
         // The editors and the shortcuts know single-byte characters only.
         if (ch.unicode() == 0 || ch.unicode() > 0x7e) continue;
         const char k = static_cast<char>(ch.unicode());
+        // A shortcut letter is the editor's even while the simulation keeps the palette off.
+        const bool atalho = !mod.ctrl && !mod.alt && botao_do_atalho(k).has_value();
         if (editor_.simulando) {
-            mostra(editor_.tecla_digitada(
-                k, {mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier)}));
+            mostra(editor_.tecla_digitada(k, mod));
+            tomada = tomada || atalho;
             continue;
         }
         if (const int n = mensagem_ativa()) {
             editor_.tecla_mensagem(n, k);
             marca_alteracao();
             sincroniza_editores();
+            tomada = true;
         } else if (editor_.editor_operando().visivel) {
             editor_.tecla_editor_operando(k);
             sincroniza_editores();
+            tomada = true;
         } else {
-            mostra(editor_.tecla_digitada(
-                k, {mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier)}));
+            mostra(editor_.tecla_digitada(k, mod));
+            tomada = tomada || atalho;
         }
     }
+    return tomada;
 }
 
 void ControleEditor::botao_clicado(const QString& nome) {

@@ -42,9 +42,10 @@ public:
     // Puts the operand and message editors where the core says, with the core's texts.
     void sincroniza_editores();
 
-    // Handlers, public for the window's hooks (and for tests that drive them).
-    void tecla_pressionada(int tecla);
-    void tecla_digitada(const QString& texto);
+    // Handlers, public for the window's hooks (and for tests that drive them). The key handlers say
+    // whether the editor took the key, so that it goes no further.
+    bool tecla_pressionada(int tecla);
+    bool tecla_digitada(const QString& texto);
     void botao_clicado(const QString& nome);
     bool duplo_clique_rotulo(RotuloEditavel rotulo, int coluna, int linha);
 

@@ -150,6 +150,16 @@ void TFrame2::rola_para(int y) {
     verticalScrollBar()->setValue(y);
 }
 
+void TFrame2::mostra_celula_cursor() {
+    const QRect cel = retangulo_celula(cursor_.coluna, cursor_.linha);
+    const int topo = posicao_rolagem();
+    const int altura = viewport()->height();
+    if (cel.top() < topo)
+        rola_para(cel.top());
+    else if (cel.bottom() >= topo + altura)
+        rola_para(cel.bottom() - altura + 1);
+}
+
 void TFrame2::move_cursor(int coluna, int linha) {
     if (!LadderProgram::contem(coluna, linha)) return;
     const int antiga = cursor_.linha;
@@ -357,6 +367,7 @@ void TFrame2::pinta(QPainter& p, const QRect& area) const {
 SuperficieGrade::SuperficieGrade(TFrame2& grade) : QWidget(nullptr), grade_(grade) {
     setObjectName(QStringLiteral("SuperficieGrade"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void SuperficieGrade::paintEvent(QPaintEvent* e) {
@@ -365,7 +376,12 @@ void SuperficieGrade::paintEvent(QPaintEvent* e) {
 }
 
 void SuperficieGrade::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) grade_.figclick(e->position().toPoint());
+    if (e->button() != Qt::LeftButton) return;
+    // The grid takes the keyboard from the menu bar, which would read the next letter as a menu's;
+    // a row comment being typed keeps it.
+    const QLineEdit* comentario = grade_.editor_comentario();
+    if (!comentario || comentario->isHidden()) setFocus(Qt::MouseFocusReason);
+    grade_.figclick(e->position().toPoint());
 }
 
 void SuperficieGrade::mouseDoubleClickEvent(QMouseEvent* e) {

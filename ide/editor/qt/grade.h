@@ -51,6 +51,8 @@ public:
     int posicao_rolagem() const;
     void rola_para(int y);
     void rola_por(int dy) { rola_para(posicao_rolagem() + dy); }
+    // Scrolls the least that brings the cursor cell into view (the wheel may have left it outside).
+    void mostra_celula_cursor();
 
     // The cursor, moved by the program; repaints and reports the new position.
     void move_cursor(int coluna, int linha);

@@ -270,15 +270,16 @@ void TForm1::mostra_posicao(int coluna, int linha) {
     l10->adjustSize();
 }
 
-void TForm1::FormKeyDown(int tecla) {
-    if (!pronta()) return;
-    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && frame21_->confirma_editor_comentario()) return;
-    if (ao_pressionar_tecla) ao_pressionar_tecla(tecla);
+bool TForm1::FormKeyDown(int tecla) {
+    if (!pronta()) return false;
+    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && frame21_->confirma_editor_comentario())
+        return true;
+    return ao_pressionar_tecla && ao_pressionar_tecla(tecla);
 }
 
-void TForm1::FormKeyPress(const QString& texto) {
-    if (!pronta() || texto.isEmpty()) return;
-    if (ao_digitar) ao_digitar(texto);
+bool TForm1::FormKeyPress(const QString& texto) {
+    if (!pronta() || texto.isEmpty()) return false;
+    return ao_digitar && ao_digitar(texto);
 }
 
 bool TForm1::FormCloseQuery() {
@@ -314,10 +315,10 @@ bool TForm1::eventFilter(QObject* obj, QEvent* e) {
     proximo_da_cadeia_ = w->isWindow() ? nullptr : w->parentWidget();
     auto* k = static_cast<QKeyEvent*>(e);
     modificadores_ = k->modifiers();
-    FormKeyDown(k->key());
-    if (!k->text().isEmpty() && k->text().at(0).isPrint()) FormKeyPress(k->text());
+    bool tomada = FormKeyDown(k->key());
+    if (!k->text().isEmpty() && k->text().at(0).isPrint()) tomada = FormKeyPress(k->text()) || tomada;
     modificadores_ = {};
-    return false;
+    return tomada;
 }
 
 } // namespace korvel::editor::qt

@@ -51,12 +51,14 @@ public:
     // Whether the grid has been built; before that, buttons, keys and the file menu do nothing.
     bool pronta() const { return frame21_->montada(); }
 
-    // Key preview: the window's key-down and key-press handlers see every key first and never take it.
-    void FormKeyDown(int tecla);
-    void FormKeyPress(const QString& texto);
-    // Steps that later parts of the editor add (arrows, Delete, the one-letter palette shortcuts).
-    std::function<void(int tecla)> ao_pressionar_tecla;
-    std::function<void(const QString& texto)> ao_digitar;
+    // Key preview: the window's key-down and key-press handlers see every key first. A key the editor
+    // took goes no further (the menu bar in keyboard mode would open a menu on its letter); true then.
+    bool FormKeyDown(int tecla);
+    bool FormKeyPress(const QString& texto);
+    // Steps that later parts of the editor add (arrows, Delete, the one-letter palette shortcuts);
+    // each says whether it took the key.
+    std::function<bool(int tecla)> ao_pressionar_tecla;
+    std::function<bool(const QString& texto)> ao_digitar;
     // Ctrl, Alt, ... held with the key being previewed (a typed letter with Ctrl or Alt is a menu
     // shortcut, never a palette one).
     Qt::KeyboardModifiers modificadores() const { return modificadores_; }

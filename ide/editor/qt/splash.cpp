@@ -35,7 +35,10 @@ QPixmap figura_splash(QSize tamanho) {
 
 } // namespace
 
-TForm10::TForm10(QWidget* pai) : QWidget(pai, Qt::Window | Qt::FramelessWindowHint) {
+// A window manager keeps a plain window below the main one, which start-up shows first; the splash
+// must stay on top for its three seconds.
+TForm10::TForm10(QWidget* pai)
+    : QWidget(pai, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("Form10"));
     setFixedSize(807, 573);
     setAutoFillBackground(true);

@@ -1,0 +1,87 @@
+#include "ide/common/gravacao.h"
+
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvel {
+namespace {
+
+struct Descritor {
+    int fd = -1;
+    ~Descritor() {
+        if (fd >= 0) ::close(fd);
+    }
+    int fecha() {
+        const int r = ::close(fd);
+        fd = -1;
+        return r;
+    }
+};
+
+std::string sufixo_aleatorio() {
+    static std::mt19937_64 gerador{std::random_device{}()};
+    static constexpr char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> d(0, sizeof letras - 2);
+    std::string s;
+    for (int i = 0; i < 12; ++i)
+        s += letras[d(gerador)];
+    return s;
+}
+
+bool escreve_tudo(int fd, std::string_view dados) {
+    while (!dados.empty()) {
+        const ssize_t k = ::write(fd, dados.data(), dados.size());
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        dados.remove_prefix(static_cast<std::size_t>(k));
+    }
+    return true;
+}
+
+std::error_code erro(int e) {
+    return {e ? e : EIO, std::generic_category()};
+}
+
+} // namespace
+
+std::error_code grava_arquivo(const std::filesystem::path& destino, std::string_view conteudo,
+                              const OpcoesGravacao& opcoes) {
+    std::filesystem::path pasta = destino.parent_path();
+    if (pasta.empty()) pasta = ".";
+    Descritor d;
+    std::filesystem::path temporario;
+    for (int tentativa = 0; tentativa < 20 && d.fd < 0; ++tentativa) {
+        temporario = pasta / ("." + destino.filename().string() + "." + sufixo_aleatorio() + ".tmp");
+        // O_EXCL creates a new file or fails, even on a dangling link.
+        d.fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (d.fd < 0 && errno != EEXIST) return erro(errno);
+    }
+    if (d.fd < 0) return erro(EEXIST);
+
+    auto desiste = [&](int e) {
+        if (d.fd >= 0) d.fecha();
+        ::unlink(temporario.c_str());
+        return erro(e);
+    };
+    if (opcoes.permissoes && ::fchmod(d.fd, static_cast<mode_t>(*opcoes.permissoes)) != 0)
+        return desiste(errno);
+    if (!escreve_tudo(d.fd, conteudo)) return desiste(errno);
+    if (opcoes.duravel && ::fsync(d.fd) != 0) return desiste(errno);
+    if (d.fecha() != 0) return desiste(errno);
+    // rename replaces whatever the name holds, a link included, without following it.
+    if (::rename(temporario.c_str(), destino.c_str()) != 0) return desiste(errno);
+    if (opcoes.duravel) {
+        Descritor dir{::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (dir.fd >= 0) (void)::fsync(dir.fd);
+    }
+    return {};
+}
+
+} // namespace korvel
