@@ -263,7 +263,7 @@ AnaliseRungs analisa_rungs(const LadderProgram& p) {
                 const Celula& cel = p.celula(c, r);
                 if (cel.tipo == TTipoElemento::vazio && r == k) {
                     // Every rung's first row must be complete, not only the program's first.
-                    a.erro = erro_em("Primeira linha do Rung de estar completa", r, c);
+                    a.erro = erro_em(onde(r, c) + "Primeira linha do Rung de estar completa", r, c);
                     return a;
                 }
                 auto termos = tradutor.traduz(c, r);

@@ -67,7 +67,14 @@ class Gerador {
 public:
     Gerador(AnaliseRungs& a, const LadderProgram& p, const modelos::TModeloControlador& m,
             const PlanilhaComunicacao& pl, ExpressoesRungs& e)
-        : a_(a), p_(p), m_(m), pl_(pl), e_(e) {}
+        : a_(a), p_(p), m_(m), pl_(pl), e_(e) {
+        e_.tabela_r = faixa(O::R).maximo;
+        e_.tabela_m = faixa(O::M).maximo;
+        if (const auto l = modelos::limites_operandos(m_.numero)) {
+            e_.tabela_r = l->de(O::R);
+            e_.tabela_m = l->de(O::M);
+        }
+    }
 
     GeracaoC gera() {
         GeracaoC g;
@@ -249,9 +256,7 @@ private:
         const auto fonte = le_parametro(cel.parametros[param::mov_p1], {O::M});
         const auto destino = le_parametro(cel.parametros[param::mov_p2], {O::M, O::L, O::R});
         if (!fonte || !destino) return move; // a constant source
-        const O tabela = destino->tipo == O::R ? O::R : O::M;
-        int limite = faixa(tabela).maximo;
-        if (const auto l = modelos::limites_operandos(m_.numero)) limite = l->de(tabela);
+        const int limite = destino->tipo == O::R ? e_.tabela_r : e_.tabela_m;
         return "if (" + fonte->c() + ">=1 && " + fonte->c() + "<=" + decimal(limite) + ") " + move;
     }
 
@@ -276,7 +281,9 @@ private:
         for (int i = 1; i <= n; ++i) {
             std::array<std::string, 4> campo;
             int virgulas = 0;
-            auto falha = [&](const char* texto) { return erro_em(texto, r, 7); };
+            auto falha = [&](const char* texto) {
+                return erro_em("Linha " + decimal(r) + ", coluna 7: " + texto, r, 7);
+            };
             for (char ch : p_.mensagem_menu(i)) {
                 if (ch == ',') {
                     ++virgulas;

@@ -26,6 +26,10 @@ struct ExpressoesRungs {
     Tabela1<std::array<std::string, 11>, editor::num_linhas> expressoes_c{};
     // Rows whose condition holds a comparator: the simulation evaluates them from the C form.
     Tabela1<bool, editor::num_linhas> linha_comparacao{};
+    // The R and M table sizes of the model's firmware: an indirect move whose index lies outside
+    // them moves nothing, on the controller and in the simulation alike.
+    int tabela_r = 100;
+    int tabela_m = 250;
 };
 
 struct GeracaoC {

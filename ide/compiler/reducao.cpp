@@ -1,6 +1,9 @@
 #include "ide/compiler/reducao.h"
 
 #include "ide/common/texto.h"
+#include "ide/compiler/reducao_exata.h"
+
+#include <vector>
 
 namespace korvel::compiler {
 
@@ -150,60 +153,108 @@ void combina_serie(TabelaTermos& texto, TabelaTermos& c) {
         serie_linha(texto, c, r);
 }
 
-void combina_paralelo(AnaliseRungs& a, const LadderProgram& p) {
-    for (int k = 1; k <= num_linhas; ++k) {
-        if (a.linhas_rung[k] <= 1) continue;
-        const int top = a.inicio_rung[k];
-        const int last = top + a.linhas_rung[k] - 1;
-        for (int low = top + 1; low <= last; ++low) {
-            paralelo_par(a, p, top, low, last);
-            combina_serie(a.tabela_operandos, a.tabela_c);
-        }
+namespace {
+
+void combina_paralelo_rung(AnaliseRungs& a, const LadderProgram& p, int k) {
+    const int top = a.inicio_rung[k];
+    const int last = top + a.linhas_rung[k] - 1;
+    for (int low = top + 1; low <= last; ++low) {
+        paralelo_par(a, p, top, low, last);
+        for (int r = top; r <= last; ++r)
+            serie_linha(a.tabela_operandos, a.tabela_c, r);
     }
 }
+
+// Wires only: always true.
+void sempre_verdadeira(AnaliseRungs& a, int k) {
+    if (vazio(a.tabela_operandos.termo(k, 1)) && !vazio(a.tabela_operandos.termo(k, 7))) {
+        a.tabela_operandos.termo(k, 1) = "1";
+        a.tabela_c.termo(k, 1) = "1";
+    }
+}
+
+} // namespace
+
+void combina_paralelo(AnaliseRungs& a, const LadderProgram& p) {
+    for (int k = 1; k <= num_linhas; ++k)
+        if (a.linhas_rung[k] > 1) combina_paralelo_rung(a, p, k);
+}
+
+namespace {
+
+// An output below the rung's first row: two coils on one condition, which no folding mends.
+std::optional<ErroCompilacao> saida_abaixo(const AnaliseRungs& a, const LadderProgram& p, int k) {
+    const int last = k + a.linhas_rung[k] - 1;
+    for (int r = k + 1; r <= last; ++r)
+        if (p.celula(7, r).tipo != TTipoElemento::vazio)
+            return erro_em(onde_linha(k) + "mais de uma saída na mesma lógica (linha " + decimal(r) + ").", r,
+                           7);
+    return std::nullopt;
+}
+
+// Branch shapes the row-by-row reduction folds wrongly.
+std::optional<ErroCompilacao> ramos_do_rung(const AnaliseRungs& a, const LadderProgram& p, int k) {
+    const int last = k + a.linhas_rung[k] - 1;
+    for (int r = k + 1; r <= last; ++r) {
+        // The branch meets other rows at the columns a link touches; between two meeting
+        // points (or the left rail and the first) the cells conduct in series.
+        int inicio = 1;
+        for (int c = 1; c <= 6; ++c) {
+            const bool toca =
+                (r < last && p.celula(c, r).ligacao_vertical) || p.celula(c, r - 1).ligacao_vertical;
+            if (!toca) continue;
+            int vazias = 0, fios = 0;
+            for (int j = inicio; j <= c; ++j) {
+                const auto t = p.celula(j, r).tipo;
+                vazias += t == TTipoElemento::vazio;
+                fios += t == TTipoElemento::H;
+            }
+            const int n = c - inicio + 1;
+            if (vazias > 0 && vazias < n)
+                return erro_em(onde_linha(k) + "ramo interrompido na linha " + decimal(r) + ", colunas " +
+                                   decimal(inicio) + " a " + decimal(c) + ".",
+                               r, c);
+            if (fios == n)
+                return erro_em(onde_linha(k) + "ramo só com ligações horizontais na linha " + decimal(r) +
+                                   ", colunas " + decimal(inicio) + " a " + decimal(c) + ".",
+                               r, c);
+            inicio = c + 1;
+        }
+        // Beyond its last meeting point a branch leads nowhere: the reduction would still
+        // join its contacts at column 6.
+        for (int c = inicio; c <= 6; ++c) {
+            const auto t = p.celula(c, r).tipo;
+            if (t != TTipoElemento::vazio && t != TTipoElemento::H)
+                return erro_em(onde_linha(k) + "ramo sem ligação à direita na linha " + decimal(r) +
+                                   ", coluna " + decimal(c) + ".",
+                               r, c);
+        }
+    }
+    return std::nullopt;
+}
+
+// A term left in the rung anywhere but its first row's condition and output.
+std::optional<ErroCompilacao> sobra_do_rung(const AnaliseRungs& a, int k) {
+    const int last = k + a.linhas_rung[k] - 1;
+    for (int r = k; r <= last; ++r)
+        for (int c = 1; c <= 6; ++c) {
+            if (r == k && c == 1) continue;
+            if (!vazio(a.tabela_operandos.termo(r, c)))
+                return erro_em(onde_linha(k) + "a lógica não pode ser reduzida a uma só condição (sobra \"" +
+                                   a.tabela_operandos.termo(r, c) + "\" na linha " + decimal(r) +
+                                   ", coluna " + decimal(c) + ").",
+                               r, c);
+        }
+    return std::nullopt;
+}
+
+} // namespace
 
 std::optional<ErroCompilacao> verifica_ramos(const AnaliseRungs& a, const LadderProgram& p) {
     for (int k = 1; k <= num_linhas; ++k) {
         if (a.linhas_rung[k] <= 1) continue;
-        const int last = k + a.linhas_rung[k] - 1;
-        for (int r = k + 1; r <= last; ++r) {
-            if (p.celula(7, r).tipo != TTipoElemento::vazio)
-                return erro_em(
-                    onde_linha(k) + "mais de uma saída na mesma lógica (linha " + decimal(r) + ").", r, 7);
-            // The branch meets other rows at the columns a link touches; between two meeting
-            // points (or the left rail and the first) the cells conduct in series.
-            int inicio = 1;
-            for (int c = 1; c <= 6; ++c) {
-                const bool toca =
-                    (r < last && p.celula(c, r).ligacao_vertical) || p.celula(c, r - 1).ligacao_vertical;
-                if (!toca) continue;
-                int vazias = 0, fios = 0;
-                for (int j = inicio; j <= c; ++j) {
-                    const auto t = p.celula(j, r).tipo;
-                    vazias += t == TTipoElemento::vazio;
-                    fios += t == TTipoElemento::H;
-                }
-                const int n = c - inicio + 1;
-                if (vazias > 0 && vazias < n)
-                    return erro_em(onde_linha(k) + "ramo interrompido na linha " + decimal(r) + ", colunas " +
-                                       decimal(inicio) + " a " + decimal(c) + ".",
-                                   r, c);
-                if (fios == n)
-                    return erro_em(onde_linha(k) + "ramo só com ligações horizontais na linha " + decimal(r) +
-                                       ", colunas " + decimal(inicio) + " a " + decimal(c) + ".",
-                                   r, c);
-                inicio = c + 1;
-            }
-            // Beyond its last meeting point a branch leads nowhere: the reduction would still
-            // join its contacts at column 6.
-            for (int c = inicio; c <= 6; ++c) {
-                const auto t = p.celula(c, r).tipo;
-                if (t != TTipoElemento::vazio && t != TTipoElemento::H)
-                    return erro_em(onde_linha(k) + "ramo sem ligação à direita na linha " + decimal(r) +
-                                       ", coluna " + decimal(c) + ".",
-                                   r, c);
-            }
-        }
+        if (auto e = saida_abaixo(a, p, k)) return e;
+        if (auto e = ramos_do_rung(a, p, k)) return e;
     }
     return std::nullopt;
 }
@@ -211,31 +262,42 @@ std::optional<ErroCompilacao> verifica_ramos(const AnaliseRungs& a, const Ladder
 std::optional<ErroCompilacao> conclui_reducao(AnaliseRungs& a) {
     for (int k = 1; k <= num_linhas; ++k) {
         if (a.linhas_rung[k] == 0) continue;
-        const int last = k + a.linhas_rung[k] - 1;
-        for (int r = k; r <= last; ++r)
-            for (int c = 1; c <= 6; ++c) {
-                if (r == k && c == 1) continue;
-                if (!vazio(a.tabela_operandos.termo(r, c)))
-                    return erro_em(onde_linha(k) +
-                                       "a lógica não pode ser reduzida a uma só condição (sobra \"" +
-                                       a.tabela_operandos.termo(r, c) + "\" na linha " + decimal(r) +
-                                       ", coluna " + decimal(c) + ").",
-                                   r, c);
-            }
-        // Wires only: always true.
-        if (vazio(a.tabela_operandos.termo(k, 1)) && !vazio(a.tabela_operandos.termo(k, 7))) {
-            a.tabela_operandos.termo(k, 1) = "1";
-            a.tabela_c.termo(k, 1) = "1";
-        }
+        if (auto e = sobra_do_rung(a, k)) return e;
+        sempre_verdadeira(a, k);
     }
     return std::nullopt;
 }
 
 std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const LadderProgram& p) {
-    if (auto e = verifica_ramos(a, p)) return e;
+    // The row-by-row reduction keeps the original's forms; a rung it cannot fold is folded from its
+    // circuit, read before the tables are rewritten. Rungs are judged in order, so the first broken
+    // one is the one named.
+    const AnaliseRungs desenho = a;
+    std::vector<bool> pelo_circuito(num_linhas + 1, false);
+    for (int k = 1; k <= num_linhas; ++k)
+        if (a.linhas_rung[k] > 1 && !saida_abaixo(a, p, k) && ramos_do_rung(a, p, k)) pelo_circuito[k] = true;
     combina_serie(a.tabela_operandos, a.tabela_c);
-    combina_paralelo(a, p);
-    return conclui_reducao(a);
+    for (int k = 1; k <= num_linhas; ++k)
+        if (a.linhas_rung[k] > 1 && !pelo_circuito[k]) combina_paralelo_rung(a, p, k);
+    for (int k = 1; k <= num_linhas; ++k) {
+        if (a.linhas_rung[k] == 0) continue;
+        if (a.linhas_rung[k] > 1)
+            if (auto e = saida_abaixo(a, p, k)) return e;
+        std::optional<ErroCompilacao> erro = a.linhas_rung[k] > 1 ? ramos_do_rung(a, p, k) : std::nullopt;
+        if (!erro) erro = sobra_do_rung(a, k);
+        if (erro) {
+            const auto condicao = dobra_circuito(desenho, p, k);
+            if (!condicao) return erro;
+            const int last = k + a.linhas_rung[k] - 1;
+            for (int r = k; r <= last; ++r)
+                for (int c = 1; c <= 6; ++c)
+                    a.tabela_operandos.termo(r, c) = a.tabela_c.termo(r, c) = "v";
+            a.tabela_operandos.termo(k, 1) = condicao->texto;
+            a.tabela_c.termo(k, 1) = condicao->c;
+        }
+        sempre_verdadeira(a, k);
+    }
+    return std::nullopt;
 }
 
 } // namespace korvel::compiler

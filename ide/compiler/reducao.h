@@ -21,7 +21,9 @@ std::optional<ErroCompilacao> verifica_ramos(const AnaliseRungs& a, const editor
 // contact would be dropped. A condition of wires only becomes the constant 1.
 std::optional<ErroCompilacao> conclui_reducao(AnaliseRungs& a);
 
-// Both reductions and both checks, in order.
+// Both reductions, rung by rung in order. A rung they cannot fold faithfully is folded from its
+// circuit instead; refused are only an output below the first row and a circuit that has no
+// series-parallel condition (a bridge).
 std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const editor::LadderProgram& programa);
 
 } // namespace korvel::compiler

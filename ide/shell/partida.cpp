@@ -103,6 +103,13 @@ void Partida::liga_simulacao_e_compilacao() {
     // Only a program whose image fits runs in the simulation.
     compilacao_->ao_concluir = [this](const compiler::ConclusaoCompilacao& c) {
         if (c.fim == compiler::FimCompilacao::cabe && c.expressoes) varredura_->carrega(*c.expressoes);
+        // A refusal points at a cell: the cursor goes there, in view, unless an entry is open.
+        editor::qt::TFrame2* grade = form1_->Frame21();
+        if (c.erro && c.erro->linha >= 1 && c.erro->coluna >= 1 && grade->montada() &&
+            !grade->editor_operando_visivel()) {
+            grade->move_cursor(c.erro->coluna, c.erro->linha);
+            grade->mostra_celula_cursor();
+        }
     };
 }
 

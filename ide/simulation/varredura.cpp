@@ -2,6 +2,7 @@
 
 #include "ide/common/texto.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -60,20 +61,15 @@ OperandoGrade familia_grade(std::string_view t) {
 
 } // namespace
 
-std::int32_t valor_memoria(double v) {
-    if (std::isnan(v)) return 0;
-    const double t = std::trunc(v);
-    if (t >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (t <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(t);
+std::uint32_t valor_palavra_l(double v) {
+    if (!std::isfinite(v)) return 0;
+    // Whole numbers beyond 2^64 have no low bits left in a double; they keep none.
+    const double t = std::fmod(std::trunc(v), 4294967296.0);
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(t < 0 ? t + 4294967296.0 : t));
 }
 
-std::uint32_t valor_palavra_l(double v) {
-    if (std::isnan(v)) return 0;
-    double t = std::trunc(v);
-    if (t > 4294967295.0) t = 4294967295.0;
-    if (t < -2147483648.0) t = -2147483648.0;
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(t));
+std::int32_t valor_memoria(double v) {
+    return static_cast<std::int32_t>(valor_palavra_l(v));
 }
 
 Varredura::Varredura(TabelasSimulacao& tabelas, MonitorMemorias& monitor,
@@ -92,6 +88,8 @@ Varredura::Varredura(TabelasSimulacao& tabelas, MonitorMemorias& monitor,
 }
 
 void Varredura::carrega(const compiler::ExpressoesRungs& expressoes) {
+    tabela_r_ = std::min(expressoes.tabela_r, num_variaveis);
+    tabela_m_ = std::min(expressoes.tabela_m, num_memorias);
     for (int r = 1; r <= num_linhas_programa; ++r) {
         linhas_[r] = prepara_linha(expressoes, r, avaliador_);
         const LinhaVarredura& l = linhas_[r];
@@ -319,15 +317,9 @@ bool Varredura::executa_linha(int r, ResultadoVarredura& res) {
         case FonteMovimento::memoria:
             v = valor_memoria(*var(Familia::M, s));
             if (l.indireto) {
-                const int maximo = l.destino == DestinoMovimento::rele ? num_variaveis : num_memorias;
-                if (v < 1 || v > maximo) {
-                    interrompe(res,
-                               na_linha(r, "MOVI aponta para " +
-                                               std::string(l.destino == DestinoMovimento::rele ? "R" : "M") +
-                                               decimal(v) + " (M" + decimal(s) + "), fora da faixa 1 a " +
-                                               decimal(maximo) + "."));
-                    return true;
-                }
+                // Outside the firmware's table the generated guard moves nothing; so does this.
+                const int maximo = l.destino == DestinoMovimento::rele ? tabela_r_ : tabela_m_;
+                if (v < 1 || v > maximo) return true;
                 const auto k = static_cast<int>(v);
                 v = l.destino == DestinoMovimento::rele ? (t_.bits_r[k] ? 1 : 0)
                                                         : valor_memoria(*var(Familia::M, k));
@@ -345,8 +337,8 @@ bool Varredura::executa_linha(int r, ResultadoVarredura& res) {
         }
         switch (l.destino) {
         case DestinoMovimento::memoria:
-            // An L word into an int memory keeps its low 32 bits, as the C assignment does.
-            escreve_memoria(l.numero_destino, static_cast<std::int32_t>(static_cast<std::uint32_t>(v)), res);
+            // An L word into a memory keeps its low 32 bits, as the C assignment does.
+            escreve_memoria(l.numero_destino, valor_memoria(static_cast<double>(v)), res);
             break;
         case DestinoMovimento::palavra_l:
             *var(Familia::L, l.numero_destino) = static_cast<std::uint32_t>(v);

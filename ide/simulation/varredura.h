@@ -120,13 +120,16 @@ private:
     Avaliador avaliador_;
     std::array<double*, num_familias> base_{};
     Tabela1<LinhaVarredura, num_linhas_programa> linhas_;
+    // The compiled model's R and M table sizes, which bound an indirect move's index.
+    int tabela_r_ = num_variaveis;
+    int tabela_m_ = num_memorias;
     EstadoSimulacao estado_ = EstadoSimulacao::desligada;
     std::string texto_;
 };
 
-// A math result as the firmware stores it: truncated toward zero, beyond 32 bits saturated.
+// A math result as the C assignment stores it in a memory: truncated toward zero, its low 32 bits.
 std::int32_t valor_memoria(double v);
-// An L word value: truncated, saturated to the 32-bit range, then taken as unsigned.
+// The same into an L word, taken as unsigned.
 std::uint32_t valor_palavra_l(double v);
 
 } // namespace korvel::simulation

@@ -324,7 +324,9 @@ TEST(GeraCodigoC, MenuMessageErrors) {
         menu(p, 1, "1", {mensagem});
         const auto r = compila(p, 24);
         ASSERT_TRUE(r.erro) << mensagem;
-        EXPECT_EQ(r.erro->mensagem.texto, texto) << mensagem;
+        // The box names the MENU's cell, where the cursor goes.
+        EXPECT_EQ(r.erro->mensagem.texto, std::string("Linha 1, coluna 7: ") + texto) << mensagem;
+        EXPECT_EQ(std::pair(r.erro->linha, r.erro->coluna), std::pair(1, 7));
         EXPECT_EQ(r.erro->mensagem.titulo, "ERRO !!!");
         EXPECT_TRUE(r.linhas_plc.empty());
         EXPECT_EQ(r.expressoes.expressoes_linha[1][1], "I1"); // results so far stay

@@ -1,12 +1,15 @@
 // Random rungs against an independent reading of the rung as a circuit: for every input
 // combination the compiled condition (both forms) must equal reachability from the left rail to
-// the output, or the compile must refuse the rung. A silent disagreement is a fault.
+// the output, or the compile must refuse the rung. A silent disagreement is a fault, and so is a
+// refused rung whose circuit folds into series and parallel parts.
 
 #include "ide/compiler/compilador.h"
 #include "tests/compiler/construtor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <string_view>
@@ -99,6 +102,49 @@ bool oraculo(const Rung& g, unsigned entradas) {
     return raiz(0) == raiz(no(6, 1));
 }
 
+// Whether the circuit folds into one series-parallel condition: branches between the same two
+// points merge, a point with two branches joins them, a point with one is a dead end, a branch
+// from a point to itself goes; the fold succeeds when one branch joins the rail to the output.
+bool dobravel(const Rung& g) {
+    auto no = [](int b, int r) { return b == 0 ? 0 : 1 + (r - 1) * 6 + (b - 1); };
+    std::vector<int> grupo(1 + 4 * 6);
+    std::iota(grupo.begin(), grupo.end(), 0);
+    std::function<int(int)> raiz = [&](int x) { return grupo[x] == x ? x : grupo[x] = raiz(grupo[x]); };
+    for (int r = 1; r < g.linhas; ++r)
+        for (int c = 1; c <= 6; ++c)
+            if (g.liga[c][r]) grupo[raiz(no(c, r))] = raiz(no(c, r + 1));
+    std::vector<std::pair<int, int>> ramos;
+    for (int r = 1; r <= g.linhas; ++r)
+        for (int c = 1; c <= 6; ++c)
+            if (g.tipo[c][r] != 0) ramos.emplace_back(raiz(no(c - 1, r)), raiz(no(c, r)));
+    const int trilho = raiz(0), saida = raiz(no(6, 1));
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (auto& [a, b] : ramos)
+            if (a > b) std::swap(a, b);
+        std::sort(ramos.begin(), ramos.end());
+        const auto antes = ramos.size();
+        ramos.erase(std::unique(ramos.begin(), ramos.end()), ramos.end());
+        std::erase_if(ramos, [](auto r) { return r.first == r.second; });
+        mudou = ramos.size() != antes;
+        for (int x = 1; x < static_cast<int>(grupo.size()) && !mudou; ++x) {
+            if (x == trilho || x == saida) continue;
+            std::vector<std::size_t> em;
+            for (std::size_t i = 0; i < ramos.size(); ++i)
+                if (ramos[i].first == x || ramos[i].second == x) em.push_back(i);
+            if (em.empty() || em.size() > 2) continue;
+            const auto outro = [&](std::size_t i) {
+                return ramos[i].first == x ? ramos[i].second : ramos[i].first;
+            };
+            if (em.size() == 2) ramos.emplace_back(outro(em[0]), outro(em[1]));
+            for (auto i = em.rbegin(); i != em.rend(); ++i)
+                ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(*i));
+            mudou = true;
+        }
+    }
+    return ramos.size() == 1 && std::minmax(ramos[0].first, ramos[0].second) == std::minmax(trilho, saida);
+}
+
 Rung sorteia(std::mt19937& rng, bool so_editor) {
     Rung g;
     g.linhas = std::uniform_int_distribution<int>(1, 4)(rng);
@@ -161,13 +207,16 @@ LadderProgram programa(const Rung& g) {
     return p;
 }
 
-void verifica_familia(bool so_editor, unsigned semente, int casos) {
+void verifica_familia(bool so_editor, unsigned semente, int casos, bool com_pontes) {
     std::mt19937 rng(semente);
     int recusados = 0, aceitos = 0;
     for (int n = 0; n < casos; ++n) {
         const Rung g = sorteia(rng, so_editor);
         const auto r = compila(programa(g), 1);
         if (r.erro) {
+            ASSERT_FALSE(dobravel(g))
+                << "case " << n << " refused though it folds: " << r.erro->mensagem.texto << "\n"
+                << desenho(g);
             ++recusados;
             continue;
         }
@@ -182,17 +231,64 @@ void verifica_familia(bool so_editor, unsigned semente, int casos) {
             ASSERT_EQ(Avaliador(texto, e).avalia(), esperado) << "case " << n << " text " << texto;
         }
     }
-    // Both outcomes must occur, or the generator has stopped exploring.
+    // Both outcomes must occur, or the generator has stopped exploring. The editor lets a lower row
+    // go on down only where a link arrives from above; no such rung has been a bridge, so all fold.
     EXPECT_GT(aceitos, casos / 10);
-    EXPECT_GT(recusados, 0);
+    if (com_pontes)
+        EXPECT_GT(recusados, 0);
+    else
+        EXPECT_EQ(recusados, 0);
 }
 
 } // namespace
 
+// Shapes the row-by-row reduction cannot fold, each checked against the circuit for every input.
+TEST(PropriedadeReducao, ShapesOnlyTheCircuitFoldsAreFoldedExactly) {
+    const auto rung = [](int linhas, std::initializer_list<std::array<int, 6>> tipos,
+                         std::initializer_list<std::pair<int, int>> ligacoes) {
+        Rung g;
+        g.linhas = linhas;
+        int r = 1;
+        for (const auto& linha : tipos) {
+            for (int c = 1; c <= 6; ++c) {
+                g.tipo[c][r] = linha[static_cast<std::size_t>(c - 1)];
+                g.entrada[c][r] = 1 + (c + r) % num_entradas;
+            }
+            ++r;
+        }
+        for (auto [c, lr] : ligacoes)
+            g.liga[c][lr] = true;
+        return g;
+    };
+    const struct {
+        const char* nome;
+        Rung g;
+    } casos[] = {
+        // Q1 = I1: a wire beside a wire, and a dead stub left of it.
+        {"wire beside a wire", rung(2, {{2, 1, 1, 1, 1, 1}, {0, 1, 0, 0, 0, 0}}, {{1, 1}, {2, 1}})},
+        {"wire bypass shorts the contacts", rung(2, {{2, 2, 1, 1, 1, 1}, {1, 1, 0, 0, 0, 0}}, {{2, 1}})},
+        {"gap inside a branch", rung(2, {{2, 2, 2, 1, 1, 1}, {0, 2, 0, 0, 0, 0}}, {{3, 1}})},
+        {"branch of a branch",
+         rung(3, {{2, 2, 2, 2, 1, 1}, {2, 2, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}}, {{2, 1}, {1, 2}})},
+        {"dead loop",
+         rung(3, {{2, 2, 1, 1, 1, 1}, {0, 0, 2, 2, 0, 0}, {0, 0, 2, 2, 0, 0}}, {{2, 1}, {2, 2}, {4, 2}})},
+    };
+    for (const auto& caso : casos) {
+        ASSERT_TRUE(dobravel(caso.g)) << caso.nome;
+        const auto r = compila(programa(caso.g), 1);
+        ASSERT_FALSE(r.erro) << caso.nome << ": " << r.erro->mensagem.texto;
+        for (unsigned e = 0; e < (1u << num_entradas); ++e) {
+            const bool esperado = oraculo(caso.g, e);
+            EXPECT_EQ(Avaliador(r.expressoes.expressoes_c[1][1], e).avalia(), esperado) << caso.nome;
+            EXPECT_EQ(Avaliador(r.expressoes.expressoes_linha[1][1], e).avalia(), esperado) << caso.nome;
+        }
+    }
+}
+
 TEST(PropriedadeReducao, EditorLegalRungsMatchTheCircuitOrAreRefused) {
-    verifica_familia(true, 20240611u, 2000);
+    verifica_familia(true, 20240611u, 2000, false);
 }
 
 TEST(PropriedadeReducao, FileRungsMatchTheCircuitOrAreRefused) {
-    verifica_familia(false, 7u, 2000);
+    verifica_familia(false, 7u, 2000, true);
 }

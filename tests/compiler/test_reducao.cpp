@@ -201,28 +201,14 @@ struct CasoRecusa {
 
 TEST(Reducao, RefusesWhatItCannotFoldFaithfully) {
     const CasoRecusa casos[] = {
-        {"branch that disagrees with its join",
-         [](auto& p) {
-             linha(p, 1, {"I1", "I2", "I3", "I4", "-", "-", "Q1"});
-             linha(p, 2, {"I5", "I6", "", "", "", "", ""});
-             linha(p, 3, {"I7", "", "", "", "", "", ""});
-             liga(p, {{2, 1}, {1, 2}});
-         },
-         "não pode ser reduzida", 1, 3},
-        {"wire-only bypass",
+        {"bridge: the circuit has no series-parallel condition",
          [](auto& p) {
              linha(p, 1, {"I1", "I2", "-", "-", "-", "-", "Q1"});
-             linha(p, 2, {"-", "-", "", "", "", "", ""});
-             liga(p, {{2, 1}});
+             linha(p, 2, {"", "I5", "I6", "", "", "", ""});
+             linha(p, 3, {"I3", "I4", "", "", "", "", ""});
+             liga(p, {{1, 1}, {3, 1}, {2, 2}});
          },
-         "só com ligações horizontais", 2, 2},
-        {"gap inside a branch",
-         [](auto& p) {
-             linha(p, 1, {"I1", "I2", "I3", "-", "-", "-", "Q1"});
-             linha(p, 2, {"", "I4", "", "", "", "", ""});
-             liga(p, {{3, 1}});
-         },
-         "ramo interrompido", 2, 3},
+         "Rung da linha 1", 1, 2},
         {"parallel outputs",
          [](auto& p) {
              linha(p, 1, {"I1", "-", "-", "-", "-", "-", "Q1"});
@@ -310,6 +296,21 @@ TEST(Reducao, RefusesWhatItCannotFoldFaithfully) {
     }
 }
 
+TEST(Reducao, TheFirstBrokenRungIsTheOneNamed) {
+    LadderProgram p;
+    // Rung 1: a bridge; rung 5: two outputs on one condition.
+    linha(p, 1, {"I1", "I2", "-", "-", "-", "-", "Q1"});
+    linha(p, 2, {"", "I5", "I6", "", "", "", ""});
+    linha(p, 3, {"I3", "I4", "", "", "", "", ""});
+    liga(p, {{1, 1}, {3, 1}, {2, 2}});
+    linha(p, 5, {"I1", "-", "-", "-", "-", "-", "Q2"});
+    linha(p, 6, {"I2", "-", "-", "-", "-", "-", "Q3"});
+    liga(p, {{1, 5}});
+    const auto r = compila(p, 1);
+    ASSERT_TRUE(r.erro);
+    EXPECT_EQ(r.erro->mensagem.texto.rfind("Rung da linha 1:", 0), 0u) << r.erro->mensagem.texto;
+}
+
 TEST(Reducao, ErrorStillCarriesTheAnalysisTokens) {
     LadderProgram p;
     linha(p, 1, {"I1", "-", "-", "-", "-", "-", "Q1"});
@@ -317,7 +318,7 @@ TEST(Reducao, ErrorStillCarriesTheAnalysisTokens) {
     linha(p, 3, {"I3", "", "-", "-", "-", "-", "Q3"});
     const auto r = compila(p, 1);
     ASSERT_TRUE(r.erro);
-    EXPECT_EQ(r.erro->mensagem.texto, "Primeira linha do Rung de estar completa");
+    EXPECT_EQ(r.erro->mensagem.texto, "Linha 3, coluna 2: Primeira linha do Rung de estar completa");
     EXPECT_EQ(r.termos_analise.termo(2, 1), "I2");
     EXPECT_EQ(r.termos_analise.termo(2, 7), "Q2");
 }

@@ -1,3 +1,4 @@
+#include "ide/editor/qt/geometria.h"
 #include "ide/shell/partida.h"
 #include "tests/support/dialogos_roteiro.h"
 
@@ -130,6 +131,32 @@ private slots:
         a.partida.Timer7Timer();
         QCOMPARE(e.ticks_abertura, 4);
         QVERIFY(!t7->isActive());
+    }
+
+    void recusa_da_compilacao_leva_o_cursor_a_celula() {
+        Abertura a;
+        a.abre_ate_a_grade();
+        // Rung 1 fine, rung 40's first row has a gap at column 3.
+        auto& p = a.partida.estado().programa;
+        for (int r : {1, 40})
+            for (int c = 1; c <= 7; ++c) {
+                auto& cel = p.celula(c, r);
+                cel.tipo =
+                    c == 7 ? korvel::editor::TTipoElemento::B
+                           : (c == 1 ? korvel::editor::TTipoElemento::NA : korvel::editor::TTipoElemento::H);
+                cel.operando = c == 1 ? "I1" : c == 7 ? "Q1" : "";
+            }
+        p.celula(3, 40) = {};
+        a.botao("SpeedButton18")->click();
+        QTRY_VERIFY(!a.dialogos.registros.empty());
+        QCOMPARE(a.dialogos.registros.back().texto,
+                 std::string("Linha 40, coluna 3: Primeira linha do Rung de estar completa"));
+        QCOMPARE(a.partida.estado().cursor, (Cursor{3, 40}));
+        QCOMPARE(a.texto("Label10"), QStringLiteral("Lin: 40"));
+        auto* g = a.form1().Frame21();
+        const QRect cel = korvel::editor::qt::retangulo_celula(3, 40);
+        QVERIFY(cel.top() >= g->posicao_rolagem());
+        QVERIFY(cel.bottom() < g->posicao_rolagem() + g->viewport()->height());
     }
 
     void porta_lida_do_arquivo() {

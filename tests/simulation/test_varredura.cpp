@@ -1,6 +1,7 @@
 // The simulation scan, tick by tick, on programs compiled by the real compiler core.
 
 #include "ide/compiler/compilador.h"
+#include "ide/modelos/limites.h"
 #include "ide/simulation/varredura.h"
 #include "tests/compiler/construtor.h"
 #include "tests/simulation/texto_saida.h"
@@ -31,10 +32,11 @@ protected:
     editor::LiveView vista;
     Publicacao pub;
     Varredura s{t, monitor, p, vista, &pub};
+    // Model 47 (an ATmega644P) holds every operand range the simulation knows.
+    int modelo = 47;
 
     void compila() {
-        // Model 47 (an ATmega644P) holds every operand range the simulation knows.
-        const auto r = compiler::compila(p, 47);
+        const auto r = compiler::compila(p, modelo);
         ASSERT_FALSE(r.erro) << r.erro->mensagem.texto;
         s.carrega(r.expressoes);
     }
@@ -445,7 +447,7 @@ TEST_F(Varre, MovesCopyValuesAndUseTheLWords) {
     EXPECT_EQ(t.mem_m[8], 3);
 }
 
-TEST_F(Varre, MathIntoLWordsSaturationAndOutputColumnMath) {
+TEST_F(Varre, MathIntoLWordsWrapsLikeTheCAssignmentAndOutputColumnMath) {
     linha(p, 1, {"-", "-", "-", "-", "-", "-", ""});
     mat(p, 1, 1, "L[2]", "M[1]", "*", "M[2]");
     linha(p, 2, {"-", "-", "-", "-", "-", "-", ""});
@@ -459,7 +461,7 @@ TEST_F(Varre, MathIntoLWordsSaturationAndOutputColumnMath) {
     memoria(2, 30000);
     tick();
     EXPECT_EQ(s.avaliador().variavel(Familia::L, 2), 3000000000.0);
-    EXPECT_EQ(t.mem_m[3], 2147483647);
+    EXPECT_EQ(t.mem_m[3], static_cast<std::int32_t>(3000000000U));
     EXPECT_EQ(t.mem_m[4], 0);
     t.bits_i[1] = true;
     ticks(3);
@@ -537,20 +539,63 @@ TEST_F(Varre, BadRowHaltsOnceNamingTheRow) {
     }
 }
 
-TEST_F(Varre, IndirectMoveRunsAndHaltsOnAnIndexOutOfRange) {
-    linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
-    mov(p, 1, true, "M[1]", "M[2]");
+// A negative difference kept in an L word is a large unsigned number; back in a memory it is the
+// small negative one again, as the controller's C assignments give it.
+TEST_F(Varre, NegativeDifferenceThroughAnLWordComesBackNegative) {
+    linha(p, 1, {"-", "-", "-", "-", "-", "-", ""});
+    mat(p, 1, 1, "L[2]", "M[3]", "-", "M[4]");
+    linha(p, 2, {"-", "-", "-", "-", "-", "-", ""});
+    mat(p, 1, 2, "M[8]", "L[2]", "+", "K1");
     liga();
-    memoria(1, 40);
-    memoria(40, 9);
-    t.bits_i[1] = true;
+    memoria(3, 5);
+    memoria(4, 45);
     tick();
-    EXPECT_EQ(t.mem_m[2], 9);
-    memoria(1, 251);
-    const auto r = tick();
-    EXPECT_TRUE(r.interrompida);
-    ASSERT_EQ(r.mensagens.size(), 1u);
-    EXPECT_NE(r.mensagens[0].texto.find("M251"), std::string::npos) << r.mensagens[0].texto;
+    EXPECT_EQ(s.avaliador().variavel(Familia::L, 2), 4294967256.0);
+    EXPECT_EQ(t.mem_m[8], -39);
+}
+
+// An indirect move on a model whose firmware table is shorter than the simulation's: within the
+// table it moves, outside it moves nothing and the scan goes on, as the generated guard does.
+class MoviNoModelo : public Varre {
+protected:
+    void verifica(int numero_modelo, const char* destino, bool rele) {
+        modelo = numero_modelo;
+        const auto limites = modelos::limites_operandos(modelo);
+        ASSERT_TRUE(limites);
+        const int tabela = rele ? limites->R : limites->M;
+        ASSERT_LT(tabela, rele ? 100 : 250) << "the case needs a table shorter than the simulation's";
+        linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
+        mov(p, 1, true, "M[1]", destino);
+        liga();
+        t.bits_i[1] = true;
+        for (const int indice : {tabela, tabela + 1, 0, -3}) {
+            SCOPED_TRACE(indice);
+            // Slot `indice` (where it exists) holds 1, the destination 7 (or off).
+            if (rele) {
+                if (indice >= 1) t.bits_r[indice] = true;
+                t.bits_r[2] = false;
+            } else {
+                if (indice >= 1) memoria(indice, 1);
+                memoria(2, 7);
+            }
+            memoria(1, indice);
+            const auto r = tick();
+            EXPECT_FALSE(r.interrompida);
+            const bool moveu = indice >= 1 && indice <= tabela;
+            if (rele)
+                EXPECT_EQ(t.bits_r[2], moveu);
+            else
+                EXPECT_EQ(t.mem_m[2], moveu ? 1 : 7);
+        }
+    }
+};
+
+TEST_F(MoviNoModelo, MemoriesOfAnAtmega32Model) {
+    verifica(27, "M[2]", false);
+}
+
+TEST_F(MoviNoModelo, RelaysOfA1KbModel) {
+    verifica(1, "R[2]", true);
 }
 
 TEST(TraduzComparacao, CFormToWords) {
