@@ -2,14 +2,18 @@
  * program) and "ihm.c" (display menu) use. Tables are indexed from 1 with the operand numbers, so
  * each holds one entry more than the model's limit (modelo.h); entry 0 is unused.
  *
+ * The firmware and the program are linked apart: the firmware area is the same whatever the
+ * program, and the program (PLC.c, ihm.c, entrada.c) is linked against the firmware's symbols and
+ * reached through its entry table at INICIO_PROGRAMA (struct entrada_programa below).
+ *
  * "PLC.c" defines timerplc_init() and programa() itself (with the old implicit int of its era), so
- * they are declared only where the firmware calls them, never here, to keep the two forms from
+ * they are declared only where they are called or listed, never here, to keep the two forms from
  * clashing. */
 #ifndef FIRMWARE_H
 #define FIRMWARE_H
 
-#include <avr/io.h>
 #include <avr/eeprom.h>
+#include <avr/io.h>
 #include <avr/pgmspace.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -30,30 +34,31 @@
 #define N_TELAS 15 /* menu screens */
 
 /* Ladder operands. Bits are one byte each: the generated code reads and writes them as lvalues. */
-extern unsigned char I[N_I + 1];   /* inputs */
-extern unsigned char Q[N_Q + 1];   /* outputs */
-extern unsigned char R[N_R + 1];   /* relays */
-extern unsigned char T[N_T + 1];   /* timer done bits */
-extern unsigned char IT[N_T + 1];  /* timer enable inputs */
-extern int PT[N_T + 1];            /* timer presets */
-extern int AT[N_T + 1];            /* timer accumulators, 6 per scan */
-extern unsigned char C[N_C + 1];   /* counter done bits */
-extern unsigned char INC[N_C + 1]; /* counter count inputs */
-extern unsigned char CR[N_C + 1];  /* counter resets */
-extern int CP[N_C + 1];            /* counter presets; SEM_CONTADOR until the program sets one */
-extern int CA[N_C + 1];            /* counter accumulators */
-extern int M[N_M + 1];             /* integer memories */
-extern uint16_t E[N_M + 1];        /* EEPROM copies of the memories (in EEPROM, not SRAM) */
+extern unsigned char I[N_I + 1];        /* inputs */
+extern unsigned char Q[N_Q + 1];        /* outputs */
+extern unsigned char R[N_R + 1];        /* relays */
+extern unsigned char T[N_T + 1];        /* timer done bits */
+extern unsigned char IT[N_T + 1];       /* timer enable inputs */
+extern int PT[N_T + 1];                 /* timer presets */
+extern int AT[N_T + 1];                 /* timer accumulators, 6 per scan */
+extern unsigned char C[N_C + 1];        /* counter done bits */
+extern unsigned char INC[N_C + 1];      /* counter count inputs */
+extern unsigned char CR[N_C + 1];       /* counter resets */
+extern int CP[N_C + 1];                 /* counter presets; SEM_CONTADOR until the program sets one */
+extern int CA[N_C + 1];                 /* counter accumulators */
+extern int M[N_M + 1];                  /* integer memories */
+extern uint16_t E[N_E + 1];             /* EEPROM cells: M copies, and what the menu stores (in EEPROM) */
 extern unsigned long L[N_L_TABELA + 1]; /* 32-bit bit-register words; the menu also keeps its
                                            submenu indexes in L[2..16] */
-extern unsigned char CL[N_CL + 1]; /* shift-block edge latches */
-extern unsigned char RI[N_RI + 1]; /* internal relays of the menu logic */
+extern unsigned char CL[N_CL + 1];      /* shift-block edge latches */
+extern unsigned char RI[N_RI + 1];      /* internal relays of the menu logic */
 
 /* A counter whose preset nobody set is not a counter: it is left alone, as the PC simulation leaves
  * a counter number that no CNT block uses. */
 #define SEM_CONTADOR (-32767 - 1)
 
-/* Internal timers 1..7 of "ihm.c", stepped like the ladder timers. */
+/* Internal timers 1..7 of "ihm.c", stepped like the ladder timers. The firmware sets their presets
+ * at start-up (ihm.c sets only PTI[6]); see firmware.c. */
 extern unsigned char ITI[N_TI + 1];
 extern unsigned char TI[N_TI + 1];
 extern int ATI[N_TI + 1];
@@ -69,7 +74,9 @@ extern unsigned int tecla;
 extern unsigned char posicao_display;
 extern unsigned char inicio_escrita;
 extern unsigned char mod_adj_in;
-extern int contdisp; /* "ihm.c" defines it on most models; the firmware's weak one serves the rest */
+#if CONTDISP_FIRMWARE
+extern int contdisp; /* this model's "ihm.c" uses the firmware's call counter */
+#endif
 
 /* Display: 2 lines of 16 characters; address 0x00 starts line 1, 0x40 line 2, 0xff means "where
  * the cursor is". The stand-in keeps the screen in SRAM (tela) where a test harness can read it. */
@@ -88,7 +95,8 @@ void EEPROM_write(uint16_t* celula, int valor);
  * address. The makefile tells the two apart (KORVEL_PLC_C), so each call reaches its own form. */
 void monta_menu_ram(const char* texto, unsigned char endereco, unsigned char indice, unsigned char codigo);
 void monta_menu_flash(const char* texto, unsigned char endereco, unsigned char indice, unsigned char codigo);
-void monta_menu_L(const char* texto_flash, unsigned char endereco, unsigned char indice, unsigned char codigo);
+void monta_menu_L(const char* texto_flash, unsigned char endereco, unsigned char indice,
+                  unsigned char codigo);
 void imprime_inteiro_em(int valor, unsigned char codigo, unsigned char endereco);
 void imprime_long(long valor, unsigned char codigo, unsigned char endereco);
 #ifdef KORVEL_PLC_C
@@ -103,12 +111,34 @@ void imprime_long(long valor, unsigned char codigo, unsigned char endereco);
 void uart_putc(unsigned char c);
 void uart_puts(const char* texto);
 
-/* Scan. One scan is one 50 ms tick: inputs, PI block, ladder program, menu, timers, counters,
- * outputs, then fim_de_varredura(), which does nothing and exists so that a simulator can stop
- * after each scan. varreduras counts the scans done. */
+/* Scan: inputs, PI block, ladder program, menu, timers, counters, outputs, then
+ * fim_de_varredura(), which does nothing and exists so that a simulator can stop after each scan.
+ * Timers count units of 50/6 ms: the default build scans continuously and adds the units a
+ * hardware tick counted since the last scan; the lock-step build (VARREDURA_SINCRONA) runs one scan
+ * per 50 ms and adds six, which is the PC simulation's model of time. varreduras counts the scans
+ * done, unidades_tempo the units since start-up. */
 extern unsigned long varreduras;
+extern unsigned long unidades_tempo;
 void le_entradas(void);    /* board hook: fills I[] (weak, empty in the stand-in) */
 void escreve_saidas(void); /* board hook: drives Q[] (weak, empty in the stand-in) */
 void fim_de_varredura(void);
+void inicio_do_programa(void); /* empty: a simulator stops here, tables set, before timerplc_init */
+
+/* The program area's first bytes: what the firmware needs to start a program it was not linked
+ * with. entrada.c fills it from the program link (programa.ld); the firmware checks the mark, the
+ * model and the RAM window before it copies the initial data, clears the variables and calls in. */
+#define ENTRADA_ASSINATURA 0x4b31 /* "K1" */
+struct entrada_programa {
+    uint16_t assinatura;
+    uint16_t modelo;
+    void (*timerplc_init)(void);
+    void (*programa)(void);
+    void (*ihm_exe)(void);
+    uint16_t dados_flash;  /* flash address of the initial data */
+    uint16_t dados_inicio; /* SRAM: initialised variables ... */
+    uint16_t dados_fim;
+    uint16_t zero_inicio; /* ... then the variables cleared at start-up */
+    uint16_t zero_fim;
+};
 
 #endif

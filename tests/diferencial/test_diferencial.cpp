@@ -69,9 +69,9 @@ public:
             for (const auto& l : linhas)
                 out << l << "\r\n";
         }
-        for (const char* velho : {"PLC.o", "PLC_firmware.elf", "PLC_download.hex"})
+        for (const char* velho : {"PLC.o", "programa.elf", "PLC_download.hex"})
             fs::remove(pasta_ / velho);
-        const auto make = executa_e_espera({"make"}, pasta_);
+        const auto make = executa_e_espera({"make", "VARREDURA=passo"}, pasta_);
         if (make.codigo != 0) {
             erro = "make failed:\n" + make.saida;
             return nullptr;

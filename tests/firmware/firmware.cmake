@@ -17,5 +17,12 @@ if(TARGET korvel_simavr)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_varredura.cpp
     LIBS korvel_firmware korvel_simavr)
   target_compile_definitions(test_firmware_varredura PRIVATE
+    KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo"
+    KORVEL_FIRMWARE_AMOSTRAS="${CMAKE_CURRENT_LIST_DIR}/amostras")
+
+  korvel_gtest(test_firmware_area_programa
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_area_programa.cpp
+    LIBS korvel_firmware korvel_compiler korvel_simavr)
+  target_compile_definitions(test_firmware_area_programa PRIVATE
     KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo")
 endif()

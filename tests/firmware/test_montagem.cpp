@@ -211,6 +211,15 @@ TEST(MontagemLimites, AProgramTooBigForFlashOrRamLeavesNoImage) {
     }
 }
 
+TEST(MontagemLimites, AnIndexPastATableShowsInTheBuildLog) {
+    PRECISA_AVR();
+    Pasta p(1);
+    std::ofstream(p.caminho / "PLC.c") << "#include \"firmware.h\"\nextern timerplc_init(void)\n{\n}\n"
+                                          "extern programa(void)\n{\nM[300]=I[1];\n}\n";
+    SaidaProcesso s = p.monta();
+    EXPECT_NE(s.saida.find("array subscript is above array bounds"), std::string::npos) << s.saida;
+}
+
 TEST(MontagemLimites, CleanKeepsTheProgramSources) {
     PRECISA_AVR();
     Pasta p(53);
@@ -222,7 +231,8 @@ TEST(MontagemLimites, CleanKeepsTheProgramSources) {
     ASSERT_EQ(s.codigo, 0) << s.saida;
     EXPECT_EQ(le(p.caminho / "PLC.c"), le(amostras / "PLC_simples.c"));
     EXPECT_EQ(le(p.caminho / "ihm.c"), le(amostras / "ihm_contdisp_firmware.c"));
-    for (const char* gerado : {"PLC_download.hex", "PLC.o", "firmware.o", "PLC_firmware.elf", "ihm.o"})
+    for (const char* gerado :
+         {"PLC_download.hex", "PLC.o", "firmware.o", "firmware.elf", "programa.elf", "ihm.o"})
         EXPECT_FALSE(fs::exists(p.caminho / gerado)) << gerado;
     for (auto nome : arquivos_modelo)
         EXPECT_TRUE(fs::exists(p.caminho / nome)) << nome;

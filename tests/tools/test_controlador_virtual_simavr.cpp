@@ -37,7 +37,7 @@ TEST(ControladorVirtualSimavr, DebugRepliesAreTheLiveValuesOfTheProgramInItsFlas
 
     Configuracao c;
     c.modelo = 5;
-    ControladorVirtual cv(c, std::make_unique<TabelasSimavr>(pasta / "PLC_firmware.elf", std::string(m.mcu)));
+    ControladorVirtual cv(c, std::make_unique<TabelasSimavr>(pasta / "firmware.elf", std::string(m.mcu)));
     std::string erro;
     ASSERT_TRUE(cv.carrega_hex((pasta / "PLC_download.hex").string(), erro)) << erro;
     ASSERT_EQ(cv.tabelas().erro(), "");

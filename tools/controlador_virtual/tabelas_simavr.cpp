@@ -35,7 +35,8 @@ void TabelasSimavr::varre() {
     for (const auto& [n, v] : entradas_)
         if (dentro('I', n)) avr_->escreve_byte("I", n, v ? 1 : 0);
     std::string e;
-    if (!avr_->varredura(e)) {
+    // One 50 ms step: a lock-step image scans once; a default image scans for 50 ms of its own time.
+    if (!(avr_->sincrona() ? avr_->varredura(e) : avr_->corre_ate_ms(avr_->ms() + 50, e))) {
         erro_ = e;
         avr_.reset();
         return;

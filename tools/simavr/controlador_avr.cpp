@@ -9,8 +9,10 @@
 #include <stdexcept>
 
 extern "C" {
+#include <avr_uart.h>
 #include <sim_avr.h>
 #include <sim_elf.h>
+#include <sim_io.h>
 }
 
 namespace fs = std::filesystem;
@@ -41,8 +43,13 @@ void libera(elf_firmware_t& f) {
 
 } // namespace
 
-std::unique_ptr<ControladorAvr> ControladorAvr::carrega_elf(const fs::path& elf, std::string_view mcu,
-                                                            std::string& erro) {
+std::unique_ptr<ControladorAvr> ControladorAvr::abre(const fs::path& pasta, std::string_view mcu,
+                                                     std::string& erro) {
+    return abre(ImagemAvr{pasta / "firmware.elf", pasta / "programa.elf", pasta / "PLC_download.hex", 0}, mcu,
+                erro);
+}
+
+std::unique_ptr<ControladorAvr> ControladorAvr::cria(std::string_view mcu, std::string& erro) {
     const modelos::Chip* chip = modelos::chip(mcu);
     if (!chip) {
         erro = "unknown chip " + std::string(mcu);
@@ -54,61 +61,28 @@ std::unique_ptr<ControladorAvr> ControladorAvr::carrega_elf(const fs::path& elf,
         erro = "simavr does not know " + std::string(mcu);
         return nullptr;
     }
-    elf_firmware_t f{};
-    if (elf_read_firmware(elf.c_str(), &f) != 0) {
-        erro = "cannot read " + elf.string();
-        libera(f);
-        return nullptr;
-    }
-    for (std::uint32_t i = 0; i < f.symbolcount; ++i)
-        c->simbolos_[f.symbol[i]->symbol] = f.symbol[i]->addr;
-    // Without symbols avr_load_firmware builds no trace table pointing into them, so they can go.
-    for (std::uint32_t i = 0; i < f.symbolcount; ++i)
-        std::free(f.symbol[i]);
-    std::free(f.symbol);
-    f.symbol = nullptr;
-    f.symbolcount = 0;
-
     avr_init(c->avr_);
     c->avr_->frequency = static_cast<std::uint32_t>(chip->f_cpu);
     c->periodo_tick_ = chip->f_cpu / 20;
-    // Quiet while loading: simavr reports each section it loads on stdout.
-    const auto nivel = c->avr_->log;
-    c->avr_->log = LOG_NONE;
-    avr_load_firmware(c->avr_, &f);
-    c->avr_->log = nivel;
-    libera(f);
     return c;
 }
 
-bool ControladorAvr::inicia(std::string& erro) {
-    const auto inicio = simbolos_.find("timerplc_init");
-    const auto fim = simbolos_.find("fim_de_varredura");
-    if (inicio == simbolos_.end() || fim == simbolos_.end()) {
-        erro = "timerplc_init or fim_de_varredura missing from the image";
-        return false;
-    }
-    fim_ = fim->second;
-    // Past the start-up code that clears the tables, to the program's own start-up.
-    if (!corre_ate(inicio->second, 5'000'000)) {
-        erro = "the firmware never reached timerplc_init (state " + std::to_string(avr_->state) + ")";
-        return false;
-    }
-    return true;
-}
-
-std::unique_ptr<ControladorAvr> ControladorAvr::abre(const fs::path& pasta, std::string_view mcu,
+std::unique_ptr<ControladorAvr> ControladorAvr::abre(const ImagemAvr& imagem, std::string_view mcu,
                                                      std::string& erro) {
-    auto c = carrega_elf(pasta / "PLC_firmware.elf", mcu, erro);
-    if (!c || !c->carrega_hex(pasta / "PLC_download.hex", erro) || !c->inicia(erro)) return nullptr;
+    auto c = cria(mcu, erro);
+    if (!c || !c->le_simbolos(imagem.firmware_elf, true, erro)) return nullptr;
+    if (!imagem.programa_elf.empty() && fs::exists(imagem.programa_elf) &&
+        !c->le_simbolos(imagem.programa_elf, false, erro))
+        return nullptr;
+    if (!c->carrega_hex(imagem.hex, imagem.hex_desde, erro) || !c->inicia(erro)) return nullptr;
     return c;
 }
 
 std::unique_ptr<ControladorAvr> ControladorAvr::abre_flash(const fs::path& elf, std::string_view mcu,
                                                            const std::vector<std::uint8_t>& flash,
                                                            std::string& erro) {
-    auto c = carrega_elf(elf, mcu, erro);
-    if (!c) return nullptr;
+    auto c = cria(mcu, erro);
+    if (!c || !c->le_simbolos(elf, true, erro)) return nullptr;
     if (flash.size() > c->avr_->flashend + 1u) {
         erro = "flash larger than the chip's";
         return nullptr;
@@ -116,6 +90,82 @@ std::unique_ptr<ControladorAvr> ControladorAvr::abre_flash(const fs::path& elf, 
     std::copy(flash.begin(), flash.end(), c->avr_->flash);
     if (!c->inicia(erro)) return nullptr;
     return c;
+}
+
+bool ControladorAvr::inicia(std::string& erro) {
+    escuta_serial();
+    const auto inicio = simbolos_.find("inicio_do_programa");
+    const auto fim = simbolos_.find("fim_de_varredura");
+    if (inicio == simbolos_.end() || fim == simbolos_.end()) {
+        erro = "inicio_do_programa or fim_de_varredura missing from the firmware";
+        return false;
+    }
+    fim_ = fim->second;
+    sincrona_ = simbolos_.contains("varredura_sincrona");
+    // Past the start-up code that clears the tables and sets up the program's variables.
+    if (!corre_ate(inicio->second, 5'000'000)) {
+        erro = "the firmware never reached inicio_do_programa (state " + std::to_string(avr_->state) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool ControladorAvr::le_simbolos(const fs::path& elf, bool carrega_flash, std::string& erro) {
+    elf_firmware_t f{};
+    if (elf_read_firmware(elf.c_str(), &f) != 0) {
+        erro = "cannot read " + elf.string();
+        libera(f);
+        return false;
+    }
+    for (std::uint32_t i = 0; i < f.symbolcount; ++i)
+        simbolos_[f.symbol[i]->symbol] = f.symbol[i]->addr;
+    // Without symbols avr_load_firmware builds no trace table pointing into them, so they can go.
+    for (std::uint32_t i = 0; i < f.symbolcount; ++i)
+        std::free(f.symbol[i]);
+    std::free(f.symbol);
+    f.symbol = nullptr;
+    f.symbolcount = 0;
+    if (carrega_flash) {
+        // Quiet while loading: simavr reports each section it loads on stdout.
+        const auto nivel = avr_->log;
+        avr_->log = LOG_NONE;
+        avr_load_firmware(avr_, &f);
+        avr_->log = nivel;
+    }
+    libera(f);
+    return true;
+}
+
+namespace {
+
+void recebe_byte_serial(avr_irq_t*, std::uint32_t valor, void* param) {
+    auto* destino = static_cast<std::pair<std::vector<ByteSerial>*, avr_t*>*>(param);
+    const avr_t* avr = destino->second;
+    destino->first->push_back(
+        {static_cast<std::uint8_t>(valor), static_cast<double>(avr->cycle) * 1000.0 / avr->frequency});
+}
+
+} // namespace
+
+void ControladorAvr::escuta_serial() {
+    // The firmware's line is USART 0 on every chip simavr runs. No console echo, no real-time sleep
+    // while the firmware polls the transmitter.
+    std::uint32_t flags = 0;
+    avr_ioctl(avr_, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
+    avr_irq_t* saida = avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT);
+    if (!saida) return;
+    destino_serial_ = std::make_unique<std::pair<std::vector<ByteSerial>*, avr_t*>>(&serial_, avr_);
+    avr_irq_register_notify(saida, recebe_byte_serial, destino_serial_.get());
+}
+
+double ControladorAvr::ms() const {
+    return static_cast<double>(avr_->cycle) * 1000.0 / avr_->frequency;
+}
+
+bool ControladorAvr::corre_ate_ms(double ms_alvo, std::string& erro) {
+    while (ms() < ms_alvo)
+        if (!varredura(erro)) return false;
+    return true;
 }
 
 ControladorAvr::~ControladorAvr() {
@@ -136,9 +186,9 @@ bool ControladorAvr::corre_ate(std::uint32_t alvo, std::uint64_t limite) {
 }
 
 bool ControladorAvr::varredura(std::string& erro, std::uint64_t limite_instrucoes) {
-    // The scan waits for the 50 ms compare of its timer: move the chip's clock on by one tick so
-    // the wait ends at once instead of spinning through 400 000 cycles.
-    avr_->cycle += periodo_tick_;
+    // A lock-step scan waits for the 50 ms compare of its timer: move the chip's clock on by one
+    // tick so the wait ends at once instead of spinning through 400 000 cycles.
+    if (sincrona_) avr_->cycle += periodo_tick_;
     if (avr_->pc == fim_) {
         avr_run(avr_); // off the hook, so the next scan can reach it again
         ++instrucoes_;
@@ -150,7 +200,7 @@ bool ControladorAvr::varredura(std::string& erro, std::uint64_t limite_instrucoe
     return false;
 }
 
-bool ControladorAvr::carrega_hex(const fs::path& arquivo, std::string& erro) {
+bool ControladorAvr::carrega_hex(const fs::path& arquivo, std::uint32_t desde, std::string& erro) {
     std::ifstream in(arquivo);
     if (!in) {
         erro = "cannot read " + arquivo.string();
@@ -175,7 +225,7 @@ bool ControladorAvr::carrega_hex(const fs::path& arquivo, std::string& erro) {
             base = tipo == 2 ? v << 4 : v << 16;
             continue;
         }
-        if (tipo != 0) continue;
+        if (tipo != 0 || endereco < desde) continue;
         if (endereco + n > avr_->flashend + 1u) {
             erro = "record beyond the flash in " + arquivo.string();
             return false;
@@ -200,6 +250,23 @@ std::uint32_t ControladorAvr::endereco(std::string_view tabela, int n, int taman
     if (n < 0 || a + static_cast<std::uint32_t>(tamanho) > avr_->ramend + 1u)
         throw std::out_of_range(std::string(tabela) + "[" + std::to_string(n) + "] outside the SRAM");
     return a;
+}
+
+std::uint32_t ControladorAvr::simbolo(std::string_view nome) const {
+    const auto s = simbolos_.find(nome);
+    if (s == simbolos_.end()) throw std::out_of_range("no symbol " + std::string(nome) + " in the image");
+    return s->second;
+}
+
+std::string ControladorAvr::linha_display(int linha) const {
+    std::string t;
+    for (int i = 0; i < 16; ++i)
+        t += static_cast<char>(byte("tela", (linha == 1 ? 16 : 0) + i));
+    return t;
+}
+
+bool ControladorAvr::cursor_visivel() const {
+    return byte("cursor_visivel", 0) != 0;
 }
 
 std::uint8_t ControladorAvr::byte(std::string_view tabela, int n) const {
