@@ -239,13 +239,14 @@ std::filesystem::path pasta_destino_ihm(int tipo_controlador, const std::filesys
 ResultadoMontagem monta_codigo_ihm(const Menu& menu, int tipo_controlador,
                                    const std::filesystem::path& dir_ihm) {
     CodigoIhm codigo = gera_codigo_ihm(menu, tipo_controlador);
-    if (codigo.erro) return {std::move(codigo.erro), {}};
+    if (codigo.erro) return {std::move(codigo.erro), {}, {}};
     const std::filesystem::path pasta = pasta_destino_ihm(tipo_controlador, dir_ihm);
     const std::filesystem::path arquivo = pasta / "ihm.c";
     auto falha = [&](const std::filesystem::path& nome, int e) {
         return ResultadoMontagem{
             Mensagem{"Não foi possível gravar \"" + nome.string() + "\".\n" + std::strerror(e), "ERRO !!!",
                      TipoCaixa::titulada},
+            {},
             {}};
     };
     std::error_code ec;
@@ -257,7 +258,7 @@ ResultadoMontagem monta_codigo_ihm(const Menu& menu, int tipo_controlador,
         texto += "\r\n";
     }
     if (auto e = grava_atomico(arquivo, texto)) return falha(arquivo, e.value());
-    return {std::nullopt, arquivo};
+    return {std::nullopt, arquivo, std::move(codigo.linhas)};
 }
 
 } // namespace korvel::hmi

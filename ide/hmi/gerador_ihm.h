@@ -39,7 +39,8 @@ std::filesystem::path pasta_destino_ihm(int tipo_controlador, const std::filesys
 
 struct ResultadoMontagem {
     std::optional<Mensagem> erro;
-    std::filesystem::path arquivo; // the "ihm.c" written, when no error
+    std::filesystem::path arquivo;   // the "ihm.c" written, when no error
+    std::vector<std::string> linhas; // what it holds
 };
 
 // The button: generates, then writes "ihm.c" (CR LF, Windows-1252) through a temporary file and a
