@@ -1,12 +1,12 @@
 #include "ide/hmi/gerador_ihm.h"
 
-#include "firmware/limites.h"
 #include "ide/common/cp1252.h"
 #include "ide/common/grava_atomico.h"
 #include "ide/common/pastas.h"
 #include "ide/common/texto.h"
-#include "ide/compiler/modelos.h"
 #include "ide/hmi/geracao.h"
+#include "ide/modelos/limites.h"
+#include "ide/modelos/modelos.h"
 
 #include <cstring>
 
@@ -164,7 +164,7 @@ void editor_cursor(Geracao& g) {
 } // namespace
 
 std::optional<TabelasFirmware> tabelas_firmware(int tipo_controlador) {
-    const auto lim = firmware::limites_operandos(tipo_controlador);
+    const auto lim = modelos::limites_operandos(tipo_controlador);
     if (!lim) return std::nullopt;
     // The EEPROM copies E[] have one cell per memory.
     return TabelasFirmware{lim->M, lim->R, lim->L, lim->M};
@@ -231,7 +231,7 @@ CodigoIhm gera_codigo_ihm(const Menu& menu, int tipo_controlador) {
 }
 
 std::filesystem::path pasta_destino_ihm(int tipo_controlador, const std::filesystem::path& dir_ihm) {
-    const auto m = compiler::modelo(tipo_controlador);
+    const auto m = modelos::modelo(tipo_controlador);
     if (!m || !m->pasta_ihm) return dir_ihm;
     return resolve_pasta(dir_ihm, m->pasta_firmware);
 }

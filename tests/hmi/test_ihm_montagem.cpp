@@ -6,8 +6,8 @@
 #include "firmware/pastas.h"
 #include "ide/common/pastas.h"
 #include "ide/common/processo.h"
-#include "ide/compiler/modelos.h"
 #include "ide/hmi/gerador_ihm.h"
+#include "ide/modelos/modelos.h"
 #include "tests/hmi/menus_teste.h"
 #include "tests/support/ferramentas_avr.h"
 #include "tests/support/pasta_temporaria.h"
@@ -54,7 +54,7 @@ protected:
         ASSERT_EQ(make.codigo, 0) << make.saida;
         ASSERT_TRUE(fs::exists(pasta / "PLC_download.hex")) << make.saida;
         // The same source with the bounds warnings on: no index past a firmware table.
-        const std::string mcu(korvel::compiler::modelo(modelo)->mcu);
+        const std::string mcu(korvel::modelos::modelo(modelo)->mcu);
         const auto avisos =
             korvel::executa_e_espera({"avr-gcc", "-mmcu=" + mcu, "-std=gnu89", "-O2", "-Warray-bounds=2",
                                       "-DKORVEL_IHM_C", "-c", "ihm.c", "-o", "ihm.avisos.o"},
