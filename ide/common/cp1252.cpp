@@ -89,7 +89,8 @@ std::optional<char32_t> proximo_cp(std::string_view t, std::size_t& i) {
 std::string cp1252_para_utf8(std::string_view bytes) {
     std::string s;
     s.reserve(bytes.size() + bytes.size() / 4);
-    for (char c : bytes) acrescenta_utf8(s, byte_para_cp(static_cast<unsigned char>(c)));
+    for (char c : bytes)
+        acrescenta_utf8(s, byte_para_cp(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -107,7 +108,9 @@ std::optional<std::string> utf8_para_cp1252(std::string_view texto) {
     return s;
 }
 
-bool cabe_em_cp1252(char32_t cp) { return cp_para_byte(cp).has_value(); }
+bool cabe_em_cp1252(char32_t cp) {
+    return cp_para_byte(cp).has_value();
+}
 
 std::optional<std::u32string> utf8_para_u32(std::string_view texto) {
     std::u32string r;
@@ -122,7 +125,8 @@ std::optional<std::u32string> utf8_para_u32(std::string_view texto) {
 
 std::string u32_para_utf8(std::u32string_view texto) {
     std::string s;
-    for (char32_t cp : texto) acrescenta_utf8(s, cp);
+    for (char32_t cp : texto)
+        acrescenta_utf8(s, cp);
     return s;
 }
 
@@ -133,6 +137,21 @@ std::size_t comprimento_utf8(std::string_view texto) {
         ++n;
     }
     return n;
+}
+
+std::string utf8_para_cp1252_substituindo(std::string_view texto) {
+    if (auto bytes = utf8_para_cp1252(texto)) return std::move(*bytes);
+    std::string s;
+    if (auto cps = utf8_para_u32(texto)) {
+        for (char32_t cp : *cps) {
+            const auto b = utf8_para_cp1252(u32_para_utf8(std::u32string_view(&cp, 1)));
+            s += b ? *b : std::string("?");
+        }
+    } else {
+        for (char c : texto)
+            s += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    }
+    return s;
 }
 
 } // namespace korvel

@@ -15,6 +15,10 @@ std::string cp1252_para_utf8(std::string_view bytes);
 // nullopt when the text holds a character that Windows-1252 cannot store (or is not valid UTF-8).
 std::optional<std::string> utf8_para_cp1252(std::string_view texto);
 
+// As utf8_para_cp1252, but a character the code page lacks becomes "?" (and so does each byte of an
+// invalid UTF-8 sequence at or above 0x80), so the rest of the text keeps its single bytes.
+std::string utf8_para_cp1252_substituindo(std::string_view texto);
+
 // Whether one Unicode code point can be stored in Windows-1252.
 bool cabe_em_cp1252(char32_t cp);
 

@@ -41,29 +41,13 @@ std::unique_ptr<link::OperandosDepuracao> operandos_depuracao(const ResultadoCom
     return o;
 }
 
-// One line of "PLC.c" in Windows-1252: the controller's display shows one byte per character, so a
-// character the code page lacks becomes "?" and never turns the rest of the line into UTF-8.
-std::string linha_cp1252(const std::string& linha) {
-    if (auto bytes = utf8_para_cp1252(linha)) return std::move(*bytes);
-    std::string s;
-    if (auto cps = utf8_para_u32(linha)) {
-        for (char32_t cp : *cps) {
-            const auto b = utf8_para_cp1252(u32_para_utf8(std::u32string_view(&cp, 1)));
-            s += b ? *b : std::string("?");
-        }
-    } else {
-        for (char c : linha)
-            s += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-    }
-    return s;
-}
-
 // "PLC.c" with CR LF line ends. Written aside and renamed, so a failed write leaves no half source
 // and a link placed in the folder is never written through.
 std::error_code salva_fonte(const fs::path& arquivo, const std::vector<std::string>& linhas) {
     std::string texto;
     for (const std::string& l : linhas) {
-        texto += linha_cp1252(l);
+        // The display shows one byte per character: never let one character turn a line into UTF-8.
+        texto += utf8_para_cp1252_substituindo(l);
         texto += "\r\n";
     }
     return grava_arquivo(arquivo, texto);

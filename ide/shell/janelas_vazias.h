@@ -25,11 +25,6 @@ class TForm6 : public JanelaVazia { // firmware recovery
 public:
     TForm6();
 };
-class Tform7 : public JanelaVazia { // HMI menu designer
-    Q_OBJECT
-public:
-    Tform7();
-};
 class TForm8 : public JanelaVazia { // communication sheet
     Q_OBJECT
 public:

@@ -49,7 +49,9 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
     form4_ = std::make_unique<simulation::qt::TForm4>(estado_.monitor, dialogos_);
     form5_ = std::make_unique<TForm5>();
     form6_ = std::make_unique<TForm6>();
-    form7_ = std::make_unique<Tform7>();
+    // The menu designer reads the model only when it generates.
+    form7_ = std::make_unique<hmi::qt::Tform7>(dialogos_, diretorio_,
+                                               [this] { return estado_.programa.tipo_controlador; });
     form8_ = std::make_unique<TForm8>();
     form9_ = std::make_unique<TForm9>();
     form10_ = std::make_unique<editor::qt::TForm10>();
@@ -126,7 +128,7 @@ void Partida::liga_menus() {
     connect(form1_->acao(QStringLiteral("Action1")), &QAction::triggered, form11_.get(),
             &JanelaVazia::mostra_na_frente);
     connect(form1_->botao(QStringLiteral("SpeedButton31")), &QAbstractButton::clicked, form7_.get(),
-            &JanelaVazia::mostra_na_frente);
+            &hmi::qt::Tform7::mostra_na_frente);
     connect(form1_->botao(QStringLiteral("SpeedButton33")), &QAbstractButton::clicked, form8_.get(),
             &JanelaVazia::mostra_na_frente);
 }

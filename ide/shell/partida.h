@@ -9,6 +9,7 @@
 #include "ide/editor/qt/janela_principal.h"
 #include "ide/editor/qt/janela_status.h"
 #include "ide/editor/qt/splash.h"
+#include "ide/hmi/qt/form7.h"
 #include "ide/shell/estado_programa.h"
 #include "ide/shell/janelas_vazias.h"
 #include "ide/simulation/qt/controlador.h"
@@ -72,7 +73,7 @@ public:
     simulation::qt::TForm4& form4() { return *form4_; }
     TForm5& form5() { return *form5_; }
     TForm6& form6() { return *form6_; }
-    Tform7& form7() { return *form7_; }
+    hmi::qt::Tform7& form7() { return *form7_; }
     TForm8& form8() { return *form8_; }
     TForm9& form9() { return *form9_; }
     editor::qt::TForm10& form10() { return *form10_; }
@@ -100,7 +101,7 @@ private:
     std::unique_ptr<simulation::qt::TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     std::unique_ptr<TForm6> form6_;
-    std::unique_ptr<Tform7> form7_;
+    std::unique_ptr<hmi::qt::Tform7> form7_;
     std::unique_ptr<TForm8> form8_;
     std::unique_ptr<TForm9> form9_;
     std::unique_ptr<editor::qt::TForm10> form10_;

@@ -6,7 +6,8 @@ using namespace korvel;
 
 TEST(Cp1252, RoundTripOfEveryByte) {
     std::string todos;
-    for (int b = 0; b < 256; ++b) todos.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        todos.push_back(static_cast<char>(b));
     const auto utf8 = cp1252_para_utf8(todos);
     const auto de_volta = utf8_para_cp1252(utf8);
     ASSERT_TRUE(de_volta.has_value());
@@ -32,9 +33,9 @@ TEST(Cp1252, PortugueseTextsAndTheUpperHalf) {
 
 TEST(Cp1252, RefusesWhatItCannotHold) {
     EXPECT_FALSE(utf8_para_cp1252("日本").has_value());
-    EXPECT_FALSE(utf8_para_cp1252("\xC3").has_value());       // truncated sequence
+    EXPECT_FALSE(utf8_para_cp1252("\xC3").has_value());         // truncated sequence
     EXPECT_FALSE(utf8_para_cp1252("\xED\xA0\x80").has_value()); // surrogate
-    EXPECT_FALSE(utf8_para_cp1252("\xC0\xAF").has_value());   // overlong
+    EXPECT_FALSE(utf8_para_cp1252("\xC0\xAF").has_value());     // overlong
     EXPECT_FALSE(cabe_em_cp1252(U'\u4E00'));
     EXPECT_TRUE(cabe_em_cp1252(U'ç'));
 }
@@ -42,4 +43,10 @@ TEST(Cp1252, RefusesWhatItCannotHold) {
 TEST(Cp1252, CharacterCount) {
     EXPECT_EQ(comprimento_utf8("ação"), 4u);
     EXPECT_EQ(comprimento_utf8(""), 0u);
+}
+
+TEST(Cp1252, SubstitutingKeepsTheRestOfTheTextSingleBytes) {
+    EXPECT_EQ(utf8_para_cp1252_substituindo("Pressão"), "Press\xE3o");
+    EXPECT_EQ(utf8_para_cp1252_substituindo("a\u4E2Dé"), "a?\xE9");
+    EXPECT_EQ(utf8_para_cp1252_substituindo(std::string("x\xFFy")), "x?y"); // not UTF-8
 }

@@ -1,0 +1,183 @@
+#include "ide/hmi/arquivo_mmi.h"
+
+#include "ide/common/cp1252.h"
+#include "ide/common/gravacao.h"
+#include "ide/common/texto.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace korvel::hmi {
+namespace {
+
+Mensagem erro_arquivo(const char* acao, const std::filesystem::path& caminho, int erro) {
+    return Mensagem{std::string("Não foi possível ") + acao + " o arquivo \"" + caminho.string() + "\".\n" +
+                        std::strerror(erro),
+                    "ERRO !!!", TipoCaixa::titulada};
+}
+
+std::string campo_1(const LinhaMenu& l) {
+    return l.texto_l1 + "!" + l.operando_l1.texto + "!" + l.mult_l1.texto;
+}
+
+} // namespace
+
+std::array<TRegistroMenu, num_linhas_menu> monta_registros_mmi(const Menu& menu) {
+    std::array<TRegistroMenu, num_linhas_menu> r;
+    for (int k = 0; k < num_linhas_menu; ++k) {
+        const LinhaMenu& l = menu[k];
+        r[k] = {campo_1(l), l.texto_l2, l.tipo_l2.texto, l.operando_l2.texto, l.mult_l2.texto};
+    }
+    return r;
+}
+
+std::vector<std::uint8_t> bytes_arquivo_mmi(const Menu& menu) {
+    // Zeroed every time: nothing of an earlier, longer text survives behind a field.
+    std::vector<std::uint8_t> bytes(tamanho_arquivo_mmi, 0);
+    const auto registros = monta_registros_mmi(menu);
+    for (int k = 0; k < num_linhas_menu; ++k) {
+        std::uint8_t* reg = bytes.data() + k * tamanho_registro_mmi;
+        for (int c = 0; c < 5; ++c) {
+            std::string t = utf8_para_cp1252_substituindo(registros[k][c]);
+            if (t.size() > tamanho_campo_mmi) t.resize(tamanho_campo_mmi);
+            std::uint8_t* campo = reg + c * (tamanho_campo_mmi + 1);
+            campo[0] = static_cast<std::uint8_t>(t.size());
+            std::memcpy(campo + 1, t.data(), t.size());
+        }
+    }
+    return bytes;
+}
+
+std::optional<Mensagem> recusa_salvar_mmi(const Menu& menu) {
+    for (int k = 0; k < num_linhas_menu; ++k) {
+        const LinhaMenu& l = menu[k];
+        const std::string linha = "Linha " + decimal(k + 1) + " do menu: ";
+        for (const auto& [texto, nome] : {std::pair{&l.texto_l1, "o texto da linha 1"},
+                                          std::pair{&l.operando_l1.texto, "o operando da linha 1"},
+                                          std::pair{&l.mult_l1.texto, "o multiplicador da linha 1"}}) {
+            if (texto->find('!') != std::string::npos)
+                return Mensagem{linha + nome + " contém \"!\", que o arquivo de menu usa como separador.",
+                                "ERRO !!!", TipoCaixa::titulada};
+        }
+        const auto registros = monta_registros_mmi(menu);
+        for (const std::string& campo : registros[k]) {
+            if (utf8_para_cp1252_substituindo(campo).size() > tamanho_campo_mmi)
+                return Mensagem{linha + "um campo passa de 250 caracteres e não cabe no arquivo de menu.",
+                                "ERRO !!!", TipoCaixa::titulada};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<TRegistroMenu> decodifica_registros_mmi(std::span<const std::uint8_t> bytes) {
+    std::vector<TRegistroMenu> registros;
+    for (std::size_t pos = 0;
+         pos + tamanho_registro_mmi <= bytes.size() && registros.size() < num_linhas_menu;
+         pos += tamanho_registro_mmi) {
+        TRegistroMenu r;
+        for (int c = 0; c < 5; ++c) {
+            const std::uint8_t* campo = bytes.data() + pos + c * (tamanho_campo_mmi + 1);
+            // A length the field cannot hold reads as the whole field.
+            const std::size_t n = std::min<std::size_t>(campo[0], tamanho_campo_mmi);
+            r[c] = cp1252_para_utf8(std::string_view(reinterpret_cast<const char*>(campo + 1), n));
+        }
+        registros.push_back(std::move(r));
+    }
+    return registros;
+}
+
+void aplica_registros_mmi(Menu& menu, const std::vector<TRegistroMenu>& registros) {
+    for (int k = 0; k < num_linhas_menu; ++k) {
+        LinhaMenu& l = menu[k];
+        if (k >= static_cast<int>(registros.size())) {
+            // A short file: the rows it lacks start afresh rather than as empty texts, which the
+            // generator would take for lines in use.
+            l = LinhaMenu();
+            continue;
+        }
+        const TRegistroMenu& r = registros[k];
+        l.tipo_l1.texto = texto_vazio;
+        l.operando_l1.texto = texto_vazio;
+        l.mult_l1.texto = multiplicador_vazio;
+        l.texto_l1.clear();
+        int s = 0;
+        for (char ch : r[0]) {
+            if (ch == '!') {
+                if (s == 0) l.operando_l1.texto.clear();
+                if (s == 1) l.mult_l1.texto.clear();
+                ++s;
+            } else if (s == 0) {
+                l.texto_l1 += ch;
+            } else if (s == 1) {
+                l.operando_l1.texto += ch;
+            } else if (s == 2) {
+                l.mult_l1.texto += ch;
+            }
+        }
+        l.texto_l2 = r[1];
+        l.tipo_l2.texto = r[2];
+        l.operando_l2.texto = r[3];
+        l.mult_l2.texto = r[4];
+    }
+    const int lidos = std::min<int>(static_cast<int>(registros.size()), num_linhas_menu);
+    for (int k = 0; k < lidos; ++k)
+        if (menu[k].tipo_l2.texto != "Texto") atualizaOPL2(menu[k]);
+    for (int k = 0; k < lidos; ++k) {
+        LinhaMenu& l = menu[k];
+        if (l.operando_l1.texto == texto_vazio) continue;
+        if (l.tipo_l2.texto == "Evento hora") {
+            l.tipo_l1.texto = "Evento hora";
+            atualizaOPL1(l);
+        }
+        const char op1 = l.operando_l1.texto.empty() ? '\0' : l.operando_l1.texto[0];
+        const char op2 = l.operando_l2.texto.empty() ? '\0' : l.operando_l2.texto[0];
+        if (op1 == 'M' || op1 == 'L') {
+            l.tipo_l1.texto = "Visualizar";
+            atualizaOPL1(l);
+        } else if (op2 == 'M' || op2 == 'R') {
+            l.tipo_l1.texto = op2 == 'M' ? "SubMenu-M" : "SubMenu-R";
+            atualizaOPL2(l);
+            atualizaOPL1(l);
+        }
+    }
+}
+
+std::optional<Mensagem> abre_arquivo_mmi(const std::filesystem::path& caminho, Menu& menu) {
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return erro_arquivo("abrir", caminho, errno);
+    // Only the first 15 records matter; the rest of a longer file is never read.
+    std::vector<std::uint8_t> bytes(tamanho_arquivo_mmi);
+    std::size_t lidos = 0;
+    while (lidos < bytes.size()) {
+        const ssize_t k = ::read(fd, bytes.data() + lidos, bytes.size() - lidos);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            return erro_arquivo("ler", caminho, e);
+        }
+        if (k == 0) break;
+        lidos += static_cast<std::size_t>(k);
+    }
+    ::close(fd);
+    bytes.resize(lidos);
+    aplica_registros_mmi(menu, decodifica_registros_mmi(bytes));
+    return std::nullopt;
+}
+
+std::optional<Mensagem> salva_arquivo_mmi(const std::filesystem::path& caminho, const Menu& menu) {
+    if (auto recusa = recusa_salvar_mmi(menu)) return recusa;
+    const std::vector<std::uint8_t> bytes = bytes_arquivo_mmi(menu);
+    OpcoesGravacao opcoes;
+    opcoes.duravel = true; // a file the user keeps
+    if (auto ec = grava_arquivo(caminho,
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                opcoes))
+        return erro_arquivo("salvar", caminho, ec.value());
+    return std::nullopt;
+}
+
+} // namespace korvel::hmi

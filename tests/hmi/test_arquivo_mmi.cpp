@@ -1,0 +1,230 @@
+// The menu file: its exact bytes, what survives a save and a load, and damaged or odd files.
+
+#include <gtest/gtest.h>
+
+#include "ide/hmi/arquivo_mmi.h"
+#include "tests/support/pasta_temporaria.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace korvel::hmi;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One record laid out by hand: five (length, 250 bytes) fields and five zero bytes.
+std::string registro(std::initializer_list<std::string> campos) {
+    std::string r;
+    for (const std::string& c : campos) {
+        r += static_cast<char>(c.size());
+        r += c;
+        r += std::string(250 - c.size(), '\0');
+    }
+    r += std::string(5, '\0');
+    return r;
+}
+
+const std::string registro_vazio =
+    registro({"Texto!Texto!Multiplicador", "Texto", "TIPO", "Operador", "Multiplicador"});
+
+std::string le(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void grava(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+Menu carrega(const std::string& bytes) {
+    Menu m;
+    aplica_registros_mmi(
+        m, decodifica_registros_mmi({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
+    return m;
+}
+
+Menu ida_e_volta(const Menu& m) {
+    const auto b = bytes_arquivo_mmi(m);
+    return carrega(std::string(b.begin(), b.end()));
+}
+
+} // namespace
+
+TEST(ArquivoMmi, FreshMenuSavesByteForByte) {
+    korvel::teste::PastaTemporaria tmp;
+    std::string esperado;
+    for (int k = 0; k < 15; ++k)
+        esperado += registro_vazio;
+    ASSERT_EQ(esperado.size(), 18900u);
+
+    const fs::path arquivo = tmp / "menu.mmi";
+    grava(arquivo, "an older, longer file that the save replaces" + std::string(30000, 'x'));
+    ASSERT_FALSE(salva_arquivo_mmi(arquivo, Menu{}));
+    EXPECT_EQ(le(arquivo), esperado);
+    // Nothing left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.caminho()), fs::directory_iterator()), 1);
+}
+
+TEST(ArquivoMmi, RowsSurviveASaveAndALoad) {
+    struct Caso {
+        const char* nome;
+        const char* tipo_l1;
+        const char* op1;
+        const char* tipo_l2;
+        const char* op2;
+        const char* tipo_l1_lido; // as the reader infers it
+        ListaOperandos lista_op1;
+    };
+    const Caso casos[] = {
+        {"Visualizar M3", "Visualizar", "M3", "Visualizar", "M5", "Visualizar",
+         ListaOperandos::visualizar_l1_lido},
+        {"Visualizar L10", "Visualizar", "L10", "Editar", "M22", "Visualizar",
+         ListaOperandos::visualizar_l1_lido},
+        {"SubMenu-M", "SubMenu-M", "5", "Editar", "M21", "SubMenu-M", ListaOperandos::contagem_submenu},
+        {"SubMenu-R", "SubMenu-R", "7", "Visualizar", "R41", "SubMenu-R", ListaOperandos::contagem_submenu},
+        {"Evento hora", "Evento hora", "3", "Evento hora", "Operador", "Evento hora",
+         ListaOperandos::contagem_evento},
+    };
+    for (const Caso& c : casos) {
+        Menu m;
+        LinhaMenu& l = m[4];
+        l.texto_l1 = "Ab";
+        l.tipo_l1.texto = c.tipo_l1;
+        Tipol1Change(l);
+        l.operando_l1.texto = c.op1;
+        l.mult_l1.texto = "x 10";
+        l.texto_l2 = "Pressão";
+        l.tipo_l2.texto = c.tipo_l2;
+        Tipol2Change(l);
+        l.operando_l2.texto = c.op2;
+        l.mult_l2.texto = "x 0.1";
+
+        const Menu lido = ida_e_volta(m);
+        const LinhaMenu& r = lido[4];
+        EXPECT_EQ(r.texto_l1, "Ab") << c.nome;
+        EXPECT_EQ(r.tipo_l1.texto, c.tipo_l1_lido) << c.nome;
+        EXPECT_EQ(r.operando_l1.texto, c.op1) << c.nome;
+        EXPECT_TRUE(r.operando_l1.habilitado) << c.nome;
+        EXPECT_EQ(r.operando_l1.itens, itens(c.lista_op1)) << c.nome;
+        EXPECT_EQ(r.mult_l1.texto, "x 10") << c.nome;
+        EXPECT_EQ(r.texto_l2, "Pressão") << c.nome;
+        EXPECT_EQ(r.tipo_l2.texto, c.tipo_l2) << c.nome;
+        EXPECT_EQ(r.operando_l2.texto, c.op2) << c.nome;
+        EXPECT_EQ(r.mult_l2.texto, "x 0.1") << c.nome;
+        // The untouched rows read back as they were saved, with an empty line-1 text.
+        EXPECT_EQ(lido[0].texto_l1, "Texto") << c.nome;
+        EXPECT_EQ(lido[0].tipo_l2.texto, "TIPO") << c.nome;
+    }
+}
+
+TEST(ArquivoMmi, SubmenuWithoutLine2OperandKeepsItsLine1TypeAtTexto) {
+    Menu m;
+    m[0].tipo_l1.texto = "SubMenu-M";
+    Tipol1Change(m[0]);
+    m[0].operando_l1.texto = "5";
+    const Menu lido = ida_e_volta(m);
+    EXPECT_EQ(lido[0].tipo_l1.texto, "Texto");
+    EXPECT_EQ(lido[0].operando_l1.texto, "5");
+}
+
+TEST(ArquivoMmi, ExclamationMarkIsRefusedOnSaveAndSplitsOnLoad) {
+    Menu m;
+    m[2].texto_l1 = "a!b";
+    auto recusa = recusa_salvar_mmi(m);
+    ASSERT_TRUE(recusa);
+    EXPECT_NE(recusa->texto.find("Linha 3"), std::string::npos) << recusa->texto;
+    korvel::teste::PastaTemporaria tmp;
+    EXPECT_TRUE(salva_arquivo_mmi(tmp / "m.mmi", m));
+    EXPECT_FALSE(fs::exists(tmp / "m.mmi"));
+    // "!" in a line-2 field splits nothing.
+    m[2].texto_l1 = "ab";
+    m[2].texto_l2 = "a!b";
+    EXPECT_FALSE(recusa_salvar_mmi(m));
+
+    // A file written elsewhere: the text splits at the "!", and the fourth piece is dropped.
+    const Menu lido = carrega(registro({"a!b!M3!x 1", "Texto", "TIPO", "Operador", "Multiplicador"}));
+    EXPECT_EQ(lido[0].texto_l1, "a");
+    EXPECT_EQ(lido[0].operando_l1.texto, "b");
+    EXPECT_EQ(lido[0].mult_l1.texto, "M3");
+}
+
+TEST(ArquivoMmi, ShortLongAndDamagedFiles) {
+    Menu antes;
+    antes[5].texto_l1 = "Antigo";
+    antes[5].tipo_l2.texto = "Editar";
+    Tipol2Change(antes[5]);
+
+    // Two whole records and a torn third: rows 3..15 start afresh.
+    std::string curto = registro({"Um!Texto!Multiplicador", "Dois", "Texto", "Operador", "Multiplicador"}) +
+                        registro_vazio + std::string(700, 'z');
+    Menu m = antes;
+    aplica_registros_mmi(
+        m, decodifica_registros_mmi({reinterpret_cast<const std::uint8_t*>(curto.data()), curto.size()}));
+    EXPECT_EQ(m[0].texto_l1, "Um");
+    EXPECT_EQ(m[0].texto_l2, "Dois");
+    for (int k = 2; k < 15; ++k)
+        EXPECT_EQ(m[k], LinhaMenu()) << k;
+
+    // Sixteen records: the sixteenth is ignored.
+    std::string longo;
+    for (int k = 0; k < 15; ++k)
+        longo += registro_vazio;
+    longo += registro({"X!M3!x 1", "Y", "Visualizar", "M4", "x 1"});
+    EXPECT_EQ(carrega(longo), carrega(longo.substr(0, 18900)));
+
+    // A length byte above 250 reads the whole field; upper-half bytes are Windows-1252.
+    std::string r =
+        registro({std::string(1, '\xE9') + "!Texto!Multiplicador", "T", "TIPO", "Operador", "x 1"});
+    r[251] = static_cast<char>(255);
+    const Menu lido = carrega(r);
+    EXPECT_EQ(lido[0].texto_l1, "é");
+    EXPECT_EQ(lido[0].texto_l2.size(), 250u);
+    EXPECT_EQ(lido[0].texto_l2.substr(0, 1), "T");
+}
+
+TEST(ArquivoMmi, CharacterOutsideTheCodePageIsSavedAsQuestionMark) {
+    Menu m;
+    m[0].texto_l2 = "a\u4E2Db";
+    m[1].texto_l2 = "ação";
+    const auto b = bytes_arquivo_mmi(m);
+    EXPECT_EQ(std::string(b.begin() + 252, b.begin() + 255), "a?b");
+    EXPECT_EQ(b[1260 + 251], 4);
+    EXPECT_EQ(ida_e_volta(m)[1].texto_l2, "ação");
+}
+
+TEST(ArquivoMmi, FailedOpenChangesNothing) {
+    korvel::teste::PastaTemporaria tmp;
+    Menu m;
+    m[0].texto_l1 = "Guardado";
+    m[0].tipo_l1.texto = "Visualizar";
+    const Menu antes = m;
+    auto erro = abre_arquivo_mmi(tmp / "falta.mmi", m);
+    ASSERT_TRUE(erro);
+    EXPECT_NE(erro->texto.find("falta.mmi"), std::string::npos);
+    EXPECT_EQ(m, antes);
+    // A folder cannot be read as a menu either.
+    EXPECT_TRUE(abre_arquivo_mmi(tmp.caminho(), m));
+    EXPECT_EQ(m, antes);
+}
+
+TEST(ArquivoMmi, ReadOnlyFileOpensAndIsNotReplaced) {
+    korvel::teste::PastaTemporaria tmp;
+    const fs::path arquivo = tmp / "ro.mmi";
+    Menu m;
+    m[0].texto_l1 = "Lido";
+    ASSERT_FALSE(salva_arquivo_mmi(arquivo, m));
+    ::chmod(arquivo.c_str(), 0444);
+    Menu lido;
+    EXPECT_FALSE(abre_arquivo_mmi(arquivo, lido));
+    EXPECT_EQ(lido[0].texto_l1, "Lido");
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(salva_arquivo_mmi(arquivo, Menu{}));
+        EXPECT_EQ(carrega(le(arquivo))[0].texto_l1, "Lido");
+    }
+}
