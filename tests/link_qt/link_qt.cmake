@@ -1,0 +1,2 @@
+korvel_qttest(test_porta_qt SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_porta_qt.cpp
+  LIBS korvel_link_qt korvel_test_support)
