@@ -107,11 +107,16 @@ void Enlace::trataserial(bool so_cr) {
             }
         }
         if (modos.depuracao_ativa) {
-            std::string resposta = std::move(buffer_);
-            esvazia_buffer();
-            esvaziado = true;
-            // Later CRs of the same run find the buffer already taken.
-            if (!resposta.empty() && ramos.depuracao) ramos.depuracao(resposta);
+            // The lines complete so far; a reply still arriving stays for the next run.
+            const std::size_t ultimo_cr = buffer_.rfind(CR);
+            if (ultimo_cr != std::string::npos) {
+                std::string resposta = buffer_.substr(0, ultimo_cr + 1);
+                std::string resto = buffer_.substr(ultimo_cr + 1);
+                esvazia_buffer();
+                buffer_ = std::move(resto);
+                esvaziado = true;
+                if (ramos.depuracao) ramos.depuracao(resposta);
+            }
         }
         if (modos.gravando_serial && ramos.passo_download) ramos.passo_download();
     }

@@ -34,6 +34,7 @@ EfeitosSonda Sonda::ComboBox1Change(int indice) {
     tipo_controlador_ = indice + 1;
     EfeitosSonda e;
     e.modelo_mudou = true;
+    e.novo_modelo = tipo_controlador_;
     return e;
 }
 

@@ -38,6 +38,7 @@ struct EfeitosSonda {
     // ComboBox1Change: the model changed; "IHM" off and the menu designer hidden until
     // `ajusta_tipo_controlador` runs for the new model.
     bool modelo_mudou = false;
+    int novo_modelo = 0;
     bool vazio() const { return mensagens.empty() && !cor_status && !fecha_dialogo && !modelo_mudou; }
 };
 

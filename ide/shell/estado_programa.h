@@ -31,7 +31,7 @@ struct EstadoPrograma {
     int passo_progresso = 0;
     int modelo_compilado = 0; // 100 until the first compile
     bool simulando = false;
-    std::string nome_porta = "COM1";
+    std::string nome_porta = "ttyS0"; // as read from "config.prx" at start-up; the port holds the live one
     int ticks_abertura = 0; // start-up ticks; never reset
 };
 
