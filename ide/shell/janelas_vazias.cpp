@@ -22,6 +22,5 @@ TForm6::TForm6() : JanelaVazia("Form6", QStringLiteral("Recupera Firmware"), {42
 Tform7::Tform7()
     : JanelaVazia("Form7", QStringLiteral("Editor de Mensagens para KT-RV31/IHM"), {1011, 604}) {}
 TForm8::TForm8() : JanelaVazia("Form8", QStringLiteral("Planilha de Comunicação"), {600, 400}) {}
-TForm11::TForm11() : JanelaVazia("Form11", QStringLiteral("Ajuste Protocolo MODBUS"), {400, 260}) {}
 
 } // namespace korvel::shell

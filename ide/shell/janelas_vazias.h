@@ -30,10 +30,5 @@ class TForm8 : public JanelaVazia { // communication sheet
 public:
     TForm8();
 };
-class TForm11 : public JanelaVazia { // MODBUS settings
-    Q_OBJECT
-public:
-    TForm11();
-};
 
 } // namespace korvel::shell

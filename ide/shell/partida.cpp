@@ -63,7 +63,9 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
     form9_ = std::make_unique<link::qt::TForm9>(ligacao_serial_->porta(), dialogos_,
                                                 [this] { return estado_.dir_inicial; });
     form10_ = std::make_unique<editor::qt::TForm10>();
-    form11_ = std::make_unique<TForm11>();
+    depurador_ = std::make_unique<link::Depurador>(ligacao_serial_->enlace(), estado_.tabelas_depuracao);
+    modbus_ = std::make_unique<link::AjusteModbus>(ligacao_serial_->enlace());
+    form11_ = std::make_unique<link::qt::TForm11>(*modbus_, dialogos_);
     ordem_ = {form1_.get(), form3_.get(), form4_.get(), form5_.get(),  form6_.get(),
               form7_.get(), form8_.get(), form9_.get(), form10_.get(), form11_.get()};
     for (QWidget* w : ordem_)
@@ -89,6 +91,7 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
                                      cor == link::CorStatus::preto ? QColor(0, 0, 0) : QColor(255, 0, 0));
     };
     liga_simulacao_e_compilacao();
+    liga_depuracao();
 
     QTimer* t7 = form1_->timer(QStringLiteral("Timer7"));
     t7->setInterval(intervalo_ms);
@@ -124,7 +127,29 @@ void Partida::liga_simulacao_e_compilacao() {
     // Only a program whose image fits runs in the simulation.
     compilacao_->ao_concluir = [this](const compiler::ConclusaoCompilacao& c) {
         if (c.fim == compiler::FimCompilacao::cabe && c.expressoes) varredura_->carrega(*c.expressoes);
+        depurador_->define_lista(c.lista_consultas);
     };
+}
+
+void Partida::liga_depuracao() {
+    depuracao_ = std::make_unique<link::qt::ControladorDepuracao>(link::qt::ControladorDepuracao::Partes{
+        form1_.get(), form4_.get(), depurador_.get(), &estado_.tabelas_depuracao, &estado_.programa,
+        &estado_.vista, &estado_.tabelas, &estado_.monitor, &dialogos_});
+    depuracao_->simulando = [this] { return estado_.simulando; };
+    depuracao_->modbus_ocupado = [this] { return modbus_->ocupado(); };
+    depuracao_->faixas = [this] {
+        link::FaixasDepuracao f;
+        if (const auto m = modelos::modelo(estado_.programa.tipo_controlador)) {
+            for (std::size_t k = 0; k < f.entradas.size(); ++k)
+                f.entradas[k] = {m->entradas_depuracao[k].primeira, m->entradas_depuracao[k].ultima};
+            f.saidas = m->saidas_depuracao;
+        }
+        return f;
+    };
+    depuracao_->ao_mudar_depurando = [this](bool d) { estado_.depurando = d; };
+    arquivo_->depuracao_ativa = [this] { return estado_.depurando; };
+    // Debugging and the MODBUS window share the port.
+    modbus_->porta_ocupada = [this] { return estado_.depurando; };
 }
 
 void Partida::liga_menus() {
@@ -138,7 +163,7 @@ void Partida::liga_menus() {
     connect(form1_->acao(QStringLiteral("Com_ajuste")), &QAction::triggered, form9_.get(),
             &link::qt::TForm9::Com_ajusteExecute);
     connect(form1_->acao(QStringLiteral("Action1")), &QAction::triggered, form11_.get(),
-            &JanelaVazia::mostra_na_frente);
+            &link::qt::TForm11::mostra_na_frente);
     connect(form1_->botao(QStringLiteral("SpeedButton31")), &QAbstractButton::clicked, form7_.get(),
             &JanelaVazia::mostra_na_frente);
     connect(form1_->botao(QStringLiteral("SpeedButton33")), &QAbstractButton::clicked, form8_.get(),

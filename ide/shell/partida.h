@@ -9,6 +9,10 @@
 #include "ide/editor/qt/janela_principal.h"
 #include "ide/editor/qt/janela_status.h"
 #include "ide/editor/qt/splash.h"
+#include "ide/link/depurador.h"
+#include "ide/link/modbus.h"
+#include "ide/link/qt/depuracao_qt.h"
+#include "ide/link/qt/dialogo_modbus.h"
 #include "ide/link/qt/dialogo_modelo.h"
 #include "ide/link/qt/dialogo_porta.h"
 #include "ide/link/qt/ligacao_serial.h"
@@ -84,7 +88,7 @@ public:
     // The editor wired into the main window, and its file menu.
     editor::qt::ControleEditor& controle_editor() { return *controle_editor_; }
     editor::qt::ArquivoAcoes& arquivo() { return *arquivo_; }
-    TForm11& form11() { return *form11_; }
+    link::qt::TForm11& form11() { return *form11_; }
     // The PC simulation and "Compila".
     simulation::Varredura& varredura() { return *varredura_; }
     simulation::qt::ControladorSimulacao& simulacao() { return *simulacao_; }
@@ -92,12 +96,17 @@ public:
     // The serial link (port, receive buffer, parser) and the model probe.
     link::qt::LigacaoSerial& ligacao_serial() { return *ligacao_serial_; }
     link::Sonda& sonda() { return *sonda_; }
+    // Online debugging ("Depuração", Timer4) and the MODBUS settings.
+    link::Depurador& depurador() { return *depurador_; }
+    link::qt::ControladorDepuracao& depuracao() { return *depuracao_; }
+    link::AjusteModbus& modbus() { return *modbus_; }
     // The windows in the order they were created.
     const std::vector<QWidget*>& ordem_criacao() const { return ordem_; }
 
 private:
     void liga_menus();
     void liga_simulacao_e_compilacao();
+    void liga_depuracao();
 
     EstadoPrograma estado_;
     Dialogs& dialogos_;
@@ -112,10 +121,13 @@ private:
     std::unique_ptr<TForm8> form8_;
     std::unique_ptr<link::qt::TForm9> form9_;
     std::unique_ptr<editor::qt::TForm10> form10_;
-    std::unique_ptr<TForm11> form11_;
+    std::unique_ptr<link::qt::TForm11> form11_;
     std::vector<QWidget*> ordem_;
     std::unique_ptr<link::qt::LigacaoSerial> ligacao_serial_;
     std::unique_ptr<link::Sonda> sonda_;
+    std::unique_ptr<link::Depurador> depurador_;
+    std::unique_ptr<link::AjusteModbus> modbus_;
+    std::unique_ptr<link::qt::ControladorDepuracao> depuracao_;
     std::unique_ptr<editor::qt::ControleEditor> controle_editor_;
     std::unique_ptr<editor::qt::ArquivoAcoes> arquivo_;
     std::unique_ptr<simulation::Varredura> varredura_;
