@@ -1,6 +1,7 @@
 // One full poll cycle of a 100-query debug list against the virtual controller on a pty, pacing its
 // bytes at 19200 baud and replying at once. The floor is the wire time of the queries and their
-// replies at 10 bits a byte; the counter "x_piso" is the cycle's time over that floor.
+// replies at 10 bits a byte; the counter "x_piso" is the cycle's time over that floor. Argument 0 runs
+// the same cycle unpaced: what is left is the two programs' own time.
 
 #include "ide/link/depurador.h"
 #include "ide/link/qt/porta_qt.h"
@@ -56,7 +57,8 @@ void BM_CicloDeDepuracao(benchmark::State& st) {
     Configuracao c;
     c.modelo = 5;
     auto cv = std::make_unique<ControladorVirtual>(c);
-    ServidorPty vc(std::move(cv), OpcoesServidor{pasta / "ttyVC0", {}, true});
+    const bool ritmo = st.range(0) != 0;
+    ServidorPty vc(std::move(cv), OpcoesServidor{pasta / "ttyVC0", {}, ritmo});
     std::string erro;
     if (!vc.abre(erro)) {
         st.SkipWithError(erro.c_str());
@@ -116,6 +118,6 @@ void BM_CicloDeDepuracao(benchmark::State& st) {
     st.counters["ciclo_ms"] = benchmark::Counter(segundos * 1000.0 / static_cast<double>(st.iterations()));
     st.counters["x_piso"] = benchmark::Counter(segundos / piso);
 }
-BENCHMARK(BM_CicloDeDepuracao)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CicloDeDepuracao)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
