@@ -4,6 +4,7 @@
 #include "ide/editor/cursor.h"
 #include "ide/editor/live_view.h"
 #include "ide/editor/programa.h"
+#include "ide/link/respostas_depuracao.h"
 #include "ide/simulation/monitor_memorias.h"
 #include "ide/simulation/tabelas.h"
 #include "ide/simulation/varredura.h"
@@ -19,7 +20,10 @@ struct EstadoPrograma {
     editor::Cursor cursor;
     simulation::TabelasSimulacao tabelas;
     // The memory monitor's fields: the one road of the scan, the pokes and the user into `mem_m`.
-    simulation::MonitorMemorias monitor{tabelas};
+    // The live tables of online debugging, filled from the controller's replies.
+    link::TabelasDepuracao tabelas_depuracao;
+    bool depurando = false;
+    simulation::MonitorMemorias monitor{tabelas, [this] { return depurando; }};
     // Where the scan publishes "enviadde": the bridge, from its creation at start-up to the close.
     simulation::SaidaPublicacao* saida_dde = nullptr;
 
@@ -31,8 +35,8 @@ struct EstadoPrograma {
     int passo_progresso = 0;
     int modelo_compilado = 0; // 100 until the first compile
     bool simulando = false;
-    std::string nome_porta = "COM1";
-    int ticks_abertura = 0; // start-up ticks; never reset
+    std::string nome_porta = "ttyS0"; // as read from "config.prx" at start-up; the port holds the live one
+    int ticks_abertura = 0;           // start-up ticks; never reset
 };
 
 } // namespace korvel::shell

@@ -18,10 +18,7 @@ void JanelaVazia::mostra_na_frente() {
     activateWindow();
 }
 
-TForm5::TForm5() : JanelaVazia("Form5", QStringLiteral("Configuração do Controlador"), {420, 260}) {}
 TForm6::TForm6() : JanelaVazia("Form6", QStringLiteral("Recupera Firmware"), {420, 300}) {}
 TForm8::TForm8() : JanelaVazia("Form8", QStringLiteral("Planilha de Comunicação"), {600, 400}) {}
-TForm9::TForm9() : JanelaVazia("Form9", QStringLiteral("Ajuste Porta de Comunicação"), {312, 281}) {}
-TForm11::TForm11() : JanelaVazia("Form11", QStringLiteral("Ajuste Protocolo MODBUS"), {400, 260}) {}
 
 } // namespace korvel::shell

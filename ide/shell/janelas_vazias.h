@@ -15,11 +15,6 @@ public:
     void mostra_na_frente();
 };
 
-class TForm5 : public JanelaVazia { // model choice and probe
-    Q_OBJECT
-public:
-    TForm5();
-};
 class TForm6 : public JanelaVazia { // firmware recovery
     Q_OBJECT
 public:
@@ -29,16 +24,6 @@ class TForm8 : public JanelaVazia { // communication sheet
     Q_OBJECT
 public:
     TForm8();
-};
-class TForm9 : public JanelaVazia { // port choice
-    Q_OBJECT
-public:
-    TForm9();
-};
-class TForm11 : public JanelaVazia { // MODBUS settings
-    Q_OBJECT
-public:
-    TForm11();
 };
 
 } // namespace korvel::shell

@@ -1,6 +1,7 @@
 #include "ide/shell/partida.h"
 
 #include "ide/compiler/qt/compilacao_qt.h"
+#include "ide/link/arquivo_porta.h"
 #include "ide/modelos/modelos.h"
 #include "ide/simulation/qt/lancador_qt.h"
 
@@ -41,21 +42,34 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
         passos_.ajusta_tipo_controlador = [](TForm1& f, int modelo) {
             shell::ajusta_tipo_controlador(f, modelo);
         };
+    if (!passos_.le_porta)
+        passos_.le_porta = [](const std::filesystem::path& dir) -> std::optional<std::string> {
+            return link::le_ajuste_com(dir);
+        };
     form1_ =
         std::make_unique<TForm1>(estado_.programa, estado_.vista, estado_.cursor, estado_.tabelas, dialogos_);
     // The compile report is owned by the main window, so it stays above it instead of falling behind
     // at the next click there.
     form3_ = std::make_unique<editor::qt::TForm3>(form1_.get());
     form4_ = std::make_unique<simulation::qt::TForm4>(estado_.monitor, dialogos_);
-    form5_ = std::make_unique<TForm5>();
+    // The link lives on the main window's Timer6; the model dialog probes through it.
+    ligacao_serial_ = std::make_unique<link::qt::LigacaoSerial>(*form1_->timer(QStringLiteral("Timer6")),
+                                                                dialogos_, link::pasta_dispositivos());
+    sonda_ = std::make_unique<link::Sonda>(ligacao_serial_->enlace(), estado_.programa.tipo_controlador,
+                                           estado_.modelo_compilado);
+    ligacao_serial_->enlace().modelo_atual = [this] { return estado_.programa.tipo_controlador; };
+    form5_ = std::make_unique<link::qt::TForm5>(*sonda_, dialogos_);
     form6_ = std::make_unique<TForm6>();
     // The menu designer reads the model only when it generates.
     form7_ = std::make_unique<hmi::qt::Tform7>(dialogos_, diretorio_,
                                                [this] { return estado_.programa.tipo_controlador; });
     form8_ = std::make_unique<TForm8>();
-    form9_ = std::make_unique<TForm9>();
+    form9_ = std::make_unique<link::qt::TForm9>(ligacao_serial_->porta(), dialogos_,
+                                                [this] { return estado_.dir_inicial; });
     form10_ = std::make_unique<editor::qt::TForm10>();
-    form11_ = std::make_unique<TForm11>();
+    depurador_ = std::make_unique<link::Depurador>(ligacao_serial_->enlace(), estado_.tabelas_depuracao);
+    modbus_ = std::make_unique<link::AjusteModbus>(ligacao_serial_->enlace());
+    form11_ = std::make_unique<link::qt::TForm11>(*modbus_, dialogos_);
     ordem_ = {form1_.get(), form3_.get(), form4_.get(), form5_.get(),  form6_.get(),
               form7_.get(), form8_.get(), form9_.get(), form10_.get(), form11_.get()};
     // The memory monitor has a place of its own, clear of the grid's first columns.
@@ -68,8 +82,21 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
                                                           estado_.programa, estado_.tabelas, dialogos_);
     arquivo_->pasta_inicial = [this] { return estado_.dir_inicial; };
     arquivo_->simulacao_ativa = [this] { return estado_.simulando; };
-    arquivo_->modelo_lido = [this](int modelo) { passos_.ajusta_tipo_controlador(*form1_, modelo); };
+    arquivo_->modelo_lido = [this](int modelo) {
+        passos_.ajusta_tipo_controlador(*form1_, modelo);
+        form5_->seleciona_modelo(modelo);
+    };
+    form5_->ao_mudar_modelo = [this](int modelo) {
+        form1_->botao(QStringLiteral("SpeedButton31"))->setEnabled(false);
+        form7_->hide();
+        passos_.ajusta_tipo_controlador(*form1_, modelo);
+    };
+    form5_->ao_cor_status = [this](link::CorStatus cor) {
+        form1_->define_status_modelo(form1_->rotulo(QStringLiteral("Label11"))->text(),
+                                     cor == link::CorStatus::preto ? QColor(0, 0, 0) : QColor(255, 0, 0));
+    };
     liga_simulacao_e_compilacao();
+    liga_depuracao();
 
     QTimer* t7 = form1_->timer(QStringLiteral("Timer7"));
     t7->setInterval(intervalo_ms);
@@ -112,7 +139,29 @@ void Partida::liga_simulacao_e_compilacao() {
             grade->move_cursor(c.erro->coluna, c.erro->linha);
             grade->mostra_celula_cursor();
         }
+        depurador_->define_lista(c.lista_consultas);
     };
+}
+
+void Partida::liga_depuracao() {
+    depuracao_ = std::make_unique<link::qt::ControladorDepuracao>(link::qt::ControladorDepuracao::Partes{
+        form1_.get(), form4_.get(), depurador_.get(), &estado_.tabelas_depuracao, &estado_.programa,
+        &estado_.vista, &estado_.tabelas, &estado_.monitor, &dialogos_});
+    depuracao_->simulando = [this] { return estado_.simulando; };
+    depuracao_->modbus_ocupado = [this] { return modbus_->ocupado(); };
+    depuracao_->faixas = [this] {
+        link::FaixasDepuracao f;
+        if (const auto m = modelos::modelo(estado_.programa.tipo_controlador)) {
+            for (std::size_t k = 0; k < f.entradas.size(); ++k)
+                f.entradas[k] = {m->entradas_depuracao[k].primeira, m->entradas_depuracao[k].ultima};
+            f.saidas = m->saidas_depuracao;
+        }
+        return f;
+    };
+    depuracao_->ao_mudar_depurando = [this](bool d) { estado_.depurando = d; };
+    arquivo_->depuracao_ativa = [this] { return estado_.depurando; };
+    // Debugging and the MODBUS window share the port.
+    modbus_->porta_ocupada = [this] { return estado_.depurando; };
 }
 
 void Partida::liga_menus() {
@@ -120,13 +169,13 @@ void Partida::liga_menus() {
     simulation::qt::liga_menu_simulacoes(*form1_, [this] { return estado_.dir_inicial; });
     // These only bring their window to the front; harmless at any stage of the start-up.
     connect(form1_->acao(QStringLiteral("conf_hardware")), &QAction::triggered, form5_.get(),
-            &JanelaVazia::mostra_na_frente);
+            &link::qt::TForm5::mostra_na_frente);
     connect(form1_->acao(QStringLiteral("Grav_firmware")), &QAction::triggered, form6_.get(),
             &JanelaVazia::mostra_na_frente);
     connect(form1_->acao(QStringLiteral("Com_ajuste")), &QAction::triggered, form9_.get(),
-            &JanelaVazia::mostra_na_frente);
+            &link::qt::TForm9::Com_ajusteExecute);
     connect(form1_->acao(QStringLiteral("Action1")), &QAction::triggered, form11_.get(),
-            &JanelaVazia::mostra_na_frente);
+            &link::qt::TForm11::mostra_na_frente);
     connect(form1_->botao(QStringLiteral("SpeedButton31")), &QAbstractButton::clicked, form7_.get(),
             &hmi::qt::Tform7::mostra_na_frente);
     connect(form1_->botao(QStringLiteral("SpeedButton33")), &QAbstractButton::clicked, form8_.get(),
@@ -143,9 +192,9 @@ void Partida::FormShow() {
     estado_.dir_inicial = diretorio_;
     if (passos_.cria_avaliador) passos_.cria_avaliador(estado_);
     estado_.dir_base = diretorio_;
-    // A missing or unreadable "config.prx" keeps "COM1"; nothing is reported.
-    if (passos_.le_porta)
-        if (auto porta = passos_.le_porta(diretorio_)) estado_.nome_porta = *porta;
+    // A missing or unreadable "config.prx" keeps the default; nothing is reported.
+    if (auto porta = passos_.le_porta(diretorio_)) estado_.nome_porta = *porta;
+    ligacao_serial_->porta().define_nome(estado_.nome_porta);
     if (passos_.nomeia_variaveis) passos_.nomeia_variaveis(estado_);
     estado_.simulando = false;
     if (passos_.cria_itens_dde) passos_.cria_itens_dde(estado_);

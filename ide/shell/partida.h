@@ -10,6 +10,14 @@
 #include "ide/editor/qt/janela_status.h"
 #include "ide/editor/qt/splash.h"
 #include "ide/hmi/qt/form7.h"
+#include "ide/link/depurador.h"
+#include "ide/link/modbus.h"
+#include "ide/link/qt/depuracao_qt.h"
+#include "ide/link/qt/dialogo_modbus.h"
+#include "ide/link/qt/dialogo_modelo.h"
+#include "ide/link/qt/dialogo_porta.h"
+#include "ide/link/qt/ligacao_serial.h"
+#include "ide/link/sonda.h"
 #include "ide/shell/estado_programa.h"
 #include "ide/shell/janelas_vazias.h"
 #include "ide/simulation/qt/controlador.h"
@@ -34,7 +42,8 @@ namespace korvel::shell {
 // The steps of stage 2 that other parts of the program fill; an empty one is skipped.
 struct PassosPartida {
     std::function<void(EstadoPrograma&)> cria_avaliador;
-    // The port name from "config.prx" in the start-up directory; nullopt keeps "COM1".
+    // The port name from "config.prx" in the start-up directory; nullopt keeps "ttyS0". The default
+    // reads the file (le_ajuste_com).
     std::function<std::optional<std::string>(const std::filesystem::path& dir)> le_porta;
     std::function<void(EstadoPrograma&)> nomeia_variaveis;
     std::function<void(EstadoPrograma&)> cria_itens_dde;
@@ -71,26 +80,34 @@ public:
     editor::qt::TForm1& form1() { return *form1_; }
     editor::qt::TForm3& form3() { return *form3_; }
     simulation::qt::TForm4& form4() { return *form4_; }
-    TForm5& form5() { return *form5_; }
+    link::qt::TForm5& form5() { return *form5_; }
     TForm6& form6() { return *form6_; }
     hmi::qt::Tform7& form7() { return *form7_; }
     TForm8& form8() { return *form8_; }
-    TForm9& form9() { return *form9_; }
+    link::qt::TForm9& form9() { return *form9_; }
     editor::qt::TForm10& form10() { return *form10_; }
     // The editor wired into the main window, and its file menu.
     editor::qt::ControleEditor& controle_editor() { return *controle_editor_; }
     editor::qt::ArquivoAcoes& arquivo() { return *arquivo_; }
-    TForm11& form11() { return *form11_; }
+    link::qt::TForm11& form11() { return *form11_; }
     // The PC simulation and "Compila".
     simulation::Varredura& varredura() { return *varredura_; }
     simulation::qt::ControladorSimulacao& simulacao() { return *simulacao_; }
     compiler::qt::LigacaoCompilacao& compilacao() { return *compilacao_; }
+    // The serial link (port, receive buffer, parser) and the model probe.
+    link::qt::LigacaoSerial& ligacao_serial() { return *ligacao_serial_; }
+    link::Sonda& sonda() { return *sonda_; }
+    // Online debugging ("Depuração", Timer4) and the MODBUS settings.
+    link::Depurador& depurador() { return *depurador_; }
+    link::qt::ControladorDepuracao& depuracao() { return *depuracao_; }
+    link::AjusteModbus& modbus() { return *modbus_; }
     // The windows in the order they were created.
     const std::vector<QWidget*>& ordem_criacao() const { return ordem_; }
 
 private:
     void liga_menus();
     void liga_simulacao_e_compilacao();
+    void liga_depuracao();
 
     EstadoPrograma estado_;
     Dialogs& dialogos_;
@@ -99,14 +116,19 @@ private:
     std::unique_ptr<editor::qt::TForm1> form1_;
     std::unique_ptr<editor::qt::TForm3> form3_;
     std::unique_ptr<simulation::qt::TForm4> form4_;
-    std::unique_ptr<TForm5> form5_;
+    std::unique_ptr<link::qt::TForm5> form5_;
     std::unique_ptr<TForm6> form6_;
     std::unique_ptr<hmi::qt::Tform7> form7_;
     std::unique_ptr<TForm8> form8_;
-    std::unique_ptr<TForm9> form9_;
+    std::unique_ptr<link::qt::TForm9> form9_;
     std::unique_ptr<editor::qt::TForm10> form10_;
-    std::unique_ptr<TForm11> form11_;
+    std::unique_ptr<link::qt::TForm11> form11_;
     std::vector<QWidget*> ordem_;
+    std::unique_ptr<link::qt::LigacaoSerial> ligacao_serial_;
+    std::unique_ptr<link::Sonda> sonda_;
+    std::unique_ptr<link::Depurador> depurador_;
+    std::unique_ptr<link::AjusteModbus> modbus_;
+    std::unique_ptr<link::qt::ControladorDepuracao> depuracao_;
     std::unique_ptr<editor::qt::ControleEditor> controle_editor_;
     std::unique_ptr<editor::qt::ArquivoAcoes> arquivo_;
     std::unique_ptr<simulation::Varredura> varredura_;

@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(e.modelo_compilado, 100);
         QCOMPARE(e.dir_inicial.string(), dir);
         QCOMPARE(e.dir_base.string(), dir);
-        QCOMPARE(e.nome_porta, std::string("COM1")); // no config.prx
+        QCOMPARE(e.nome_porta, std::string("ttyS0")); // no config.prx
         QCOMPARE(e.programa.tipo_controlador, 1);
         QCOMPARE(a.texto("Label11"), QStringLiteral("Programando KT-RV11"));
         QCOMPARE(a.form1().rotulo("Label11")->palette().color(QPalette::WindowText), QColor(255, 0, 0));

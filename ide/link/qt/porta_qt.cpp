@@ -1,0 +1,91 @@
+#include "ide/link/qt/porta_qt.h"
+
+#include "ide/link/arquivo_porta.h"
+
+namespace korvel::link::qt {
+
+PortaSerialQt::PortaSerialQt(std::filesystem::path pasta_dispositivos, QObject* pai)
+    : QObject(pai), pasta_(std::move(pasta_dispositivos)), nome_(porta_padrao) {
+    connect(
+        &porta_, &QSerialPort::readyRead, this,
+        [this] {
+            if (ao_receber) ao_receber();
+        },
+        Qt::QueuedConnection);
+    connect(&porta_, &QSerialPort::errorOccurred, this, &PortaSerialQt::erro);
+}
+
+PortaSerialQt::~PortaSerialQt() = default;
+
+void PortaSerialQt::erro(QSerialPort::SerialPortError e) {
+    if (abrindo_) return; // what open() itself reports is judged there
+    if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError)
+        perdida_ = true;
+}
+
+void PortaSerialQt::abre() {
+    if (porta_.isOpen()) return;
+    if (!nome_porta_valido(nome_))
+        throw ErroPorta(ErroPorta::Tipo::nao_abriu, "Nome de porta inválido: \"" + nome_ + "\"");
+    const std::filesystem::path caminho = caminho_porta(pasta_, nome_);
+    porta_.setPortName(QString::fromStdString(caminho.string()));
+    porta_.setBaudRate(QSerialPort::Baud19200);
+    porta_.setDataBits(QSerialPort::Data8);
+    porta_.setParity(QSerialPort::NoParity);
+    porta_.setStopBits(QSerialPort::OneStop);
+    porta_.setFlowControl(QSerialPort::NoFlowControl);
+    abrindo_ = true;
+    const bool ok = porta_.open(QIODevice::ReadWrite);
+    if (ok) {
+        // A pseudo-terminal has no modem lines: its refusal is no fault.
+        porta_.setDataTerminalReady(false);
+        porta_.setRequestToSend(false);
+        porta_.clearError();
+    }
+    abrindo_ = false;
+    if (!ok) {
+        porta_.clearError();
+        throw ErroPorta(ErroPorta::Tipo::nao_abriu,
+                        "Não foi possível abrir a porta de comunicação " + caminho.string());
+    }
+    perdida_ = false;
+}
+
+void PortaSerialQt::fecha() {
+    if (porta_.isOpen()) porta_.close();
+    porta_.clearError();
+    perdida_ = false;
+}
+
+bool PortaSerialQt::aberta() const {
+    return porta_.isOpen();
+}
+
+void PortaSerialQt::purga() {
+    if (!porta_.isOpen()) return;
+    porta_.clear(QSerialPort::AllDirections);
+    porta_.readAll();
+}
+
+void PortaSerialQt::escreve(std::string_view bytes) {
+    if (!porta_.isOpen()) throw ErroPorta(ErroPorta::Tipo::fechada, "A porta de comunicação não está aberta");
+    if (perdida_) throw ErroPorta(ErroPorta::Tipo::perdida, std::string(texto_porta_desconectada));
+    if (bytes.empty()) return;
+    const qint64 n = porta_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    const int prazo_ms = 1000 + 100 * static_cast<int>(bytes.size());
+    bool ok = n == static_cast<qint64>(bytes.size());
+    while (ok && porta_.bytesToWrite() > 0)
+        ok = porta_.waitForBytesWritten(prazo_ms);
+    if (!ok || perdida_) {
+        perdida_ = true;
+        throw ErroPorta(ErroPorta::Tipo::perdida, std::string(texto_porta_desconectada));
+    }
+}
+
+std::string PortaSerialQt::le() {
+    if (!porta_.isOpen()) return {};
+    const QByteArray b = porta_.readAll();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+} // namespace korvel::link::qt

@@ -1,0 +1,12 @@
+korvel_qttest(test_porta_qt SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_porta_qt.cpp
+  LIBS korvel_link_qt korvel_test_support)
+korvel_qttest(test_dialogos_link SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dialogos_link.cpp
+  LIBS korvel_link_qt korvel_test_support korvel_dialogos_roteiro)
+if(TARGET korvel_controlador_virtual)
+  korvel_qttest(test_sonda_pty SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sonda_pty.cpp
+    LIBS korvel_link_qt korvel_test_support korvel_dialogos_roteiro korvel_controlador_virtual)
+endif()
+if(TARGET korvel_controlador_virtual)
+  korvel_qttest(test_depuracao_janela SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_depuracao_janela.cpp
+    LIBS korvel_shell korvel_test_support korvel_dialogos_roteiro korvel_controlador_virtual)
+endif()

@@ -1,0 +1,93 @@
+// The Qt SerialPort transport on a real pseudo-terminal.
+
+#include "ide/link/qt/porta_qt.h"
+#include "tests/support/pasta_temporaria.h"
+#include "tests/support/pty.h"
+
+#include <QtTest>
+
+using namespace korvel;
+using namespace korvel::link;
+using korvel::link::qt::PortaSerialQt;
+
+class TestPortaQt : public QObject {
+    Q_OBJECT
+private slots:
+    void awkwardBytesRoundTripUntouched() {
+        teste::PastaTemporaria pasta;
+        teste::Pty pty(pasta.caminho(), "ttyV0");
+        PortaSerialQt porta(pasta.caminho());
+        porta.define_nome("ttyV0");
+        std::string recebido;
+        porta.ao_receber = [&] { recebido += porta.le(); };
+        porta.abre();
+        QVERIFY(porta.aberta());
+        porta.abre(); // opening an open port changes nothing
+
+        const std::string bytes{'\0', '\r', '\x11', '\x13', '\xff', '\n', 'A'};
+        porta.escreve(bytes);
+        QCOMPARE(pty.recebe(bytes.size()), bytes);
+        pty.envia(bytes);
+        QTRY_COMPARE_WITH_TIMEOUT(recebido.size(), bytes.size(), 2000);
+        QCOMPARE(recebido, bytes);
+    }
+
+    void aWriteAfterThePeerClosedRaisesTheLostPortError() {
+        teste::PastaTemporaria pasta;
+        teste::Pty pty(pasta.caminho(), "ttyV0");
+        PortaSerialQt porta(pasta.caminho());
+        porta.define_nome("ttyV0");
+        porta.abre();
+        porta.escreve("prg\r");
+        QCOMPARE(pty.recebe(4), std::string("prg\r"));
+        pty.fecha();
+        bool lancou = false;
+        // Qt may take the first bytes into its buffer; the check on their leaving must fail soon.
+        for (int k = 0; k < 3 && !lancou; ++k) {
+            try {
+                porta.escreve("Z");
+            } catch (const ErroPorta& e) {
+                lancou = true;
+                QCOMPARE(e.tipo(), ErroPorta::Tipo::perdida);
+                QCOMPARE(std::string(e.what()), std::string(texto_porta_desconectada));
+            }
+        }
+        QVERIFY(lancou);
+        QVERIFY_THROWS_EXCEPTION(ErroPorta, porta.escreve("Z"));
+        porta.fecha();
+        QVERIFY(!porta.aberta());
+    }
+
+    void aClosedOrMissingPortRefuses() {
+        teste::PastaTemporaria pasta;
+        PortaSerialQt porta(pasta.caminho());
+        porta.define_nome("ttyV9");
+        QVERIFY_THROWS_EXCEPTION(ErroPorta, porta.escreve("Z"));
+        try {
+            porta.abre();
+            QFAIL("opened a missing port");
+        } catch (const ErroPorta& e) {
+            QCOMPARE(e.tipo(), ErroPorta::Tipo::nao_abriu);
+            QVERIFY(std::string(e.what()).find((pasta / "ttyV9").string()) != std::string::npos);
+        }
+        QVERIFY(!porta.aberta());
+        // A name that is not a bare device name never reaches the open.
+        porta.define_nome("../ttyV0");
+        QVERIFY_THROWS_EXCEPTION(ErroPorta, porta.abre());
+    }
+
+    void purgeDropsWhatWaits() {
+        teste::PastaTemporaria pasta;
+        teste::Pty pty(pasta.caminho(), "ttyV0");
+        PortaSerialQt porta(pasta.caminho());
+        porta.define_nome("ttyV0");
+        porta.abre();
+        pty.envia("lixo");
+        QTest::qWait(50);
+        porta.purga();
+        QCOMPARE(porta.le(), std::string());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPortaQt)
+#include "test_porta_qt.moc"
