@@ -9,14 +9,11 @@ cmake --preset release
 cmake --build --preset release -j"$(nproc)"
 
 runtime="${KORVEL_RUNTIME:-$raiz/runtime}"
-mkdir -p "$runtime/simuladores_processo"
+mkdir -p "$runtime"
 if [ -x "$raiz/build/release/firmware/gera_pastas" ]; then
   "$raiz/build/release/firmware/gera_pastas" "$raiz/firmware" "$runtime"
 fi
-for s in io_panel crate_sorter crate_filler tank_level; do
-  [ -x "$raiz/build/release/simulators/$s/$s" ] && [ ! -e "$runtime/simuladores_processo/$s" ] \
-    && cp "$raiz/build/release/simulators/$s/$s" "$runtime/simuladores_processo/"
-done
+scripts/instala_simuladores.sh "$raiz/build/release" "$runtime"
 
 cd "$runtime"
 programa="$raiz/build/release/ide/shell/Korvel1"
