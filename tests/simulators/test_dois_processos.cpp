@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -88,6 +89,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(le(estado).contains("saida 0\n"), 30000);
         QVERIFY(dialogos.registros.empty());
         if (ponte) ponte->encerra();
+    }
+
+    void withoutKorvel1IoPanelShowsTheMessageAndExitsOne() {
+        QTemporaryDir raiz;
+        const QString r = raiz.path();
+        QVERIFY(QDir(r).mkpath("p"));
+        QVERIFY(QFile::setPermissions(r + "/p", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString roteiro = r + "/roteiro";
+        QVERIFY(escreve(roteiro, "0 caixa OK\n"));
+        QProcess io_panel;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORVEL_PONTE_DIR", r + "/p");
+        env.insert(simuladores::variavel_roteiro, roteiro);
+        io_panel.setProcessEnvironment(env);
+        io_panel.start(QStringLiteral(IO_PANEL), {});
+        QVERIFY(io_panel.waitForFinished(60000));
+        QCOMPARE(io_panel.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(io_panel.exitCode(), 1);
+        const QString estado = le(roteiro + ".estado");
+        QVERIFY(estado.contains("saida 1\n"));
+        QVERIFY(!estado.contains("poke "));
+        QVERIFY(io_panel.readAllStandardError().contains("Servidor DDE não encontrado"));
     }
 };
 

@@ -43,6 +43,12 @@ struct Bancada {
         janela->show();
     }
     QWidget* controle(const char* nome) const { return janela->findChild<QWidget*>(QLatin1String(nome)); }
+    // Mouse events through the window, as the platform sends them: a double-click arrives as press,
+    // release, double-click, release.
+    void mouse(QTest::MouseAction a, const char* nome, Qt::MouseButton b = Qt::LeftButton) {
+        QWidget* w = controle(nome);
+        QTest::mouseEvent(a, janela->windowHandle(), b, {}, w->mapTo(janela.get(), w->rect().center()));
+    }
     QString figura(const char* nome) const { return controle(nome)->property("figura").toString(); }
     bool visivel(const char* nome) const { return controle(nome)->isVisibleTo(janela.get()); }
     std::vector<std::string> pokes_de(const std::string& item) const {
@@ -76,10 +82,10 @@ private slots:
     void pressAndReleaseHoldTheSwitchOnlyWhileHeld() {
         Bancada b;
         QWidget* i3 = b.controle("Picture4");
-        QTest::mousePress(i3, Qt::LeftButton);
+        b.mouse(QTest::MousePress, "Picture4");
         QCOMPARE(b.figura("Picture4"), QStringLiteral("Picture14"));
         QCOMPARE(b.janela->findChild<QLabel*>("I3")->text(), QStringLiteral("1"));
-        QTest::mouseRelease(i3, Qt::LeftButton);
+        b.mouse(QTest::MouseRelease, "Picture4");
         QCOMPARE(b.figura("Picture4"), QStringLiteral("Picture4"));
         QCOMPARE(b.pokes_de("I3"), (V{"1", "0"}));
         // The same widget takes every event: the switch never hides under the pointer.
@@ -88,14 +94,8 @@ private slots:
 
     void doubleClickLatchesAndAClickFrees() {
         Bancada b;
-        QWidget* i1 = b.controle("Picture2");
-        const QPoint meio = i1->rect().center();
-        QTest::mousePress(i1, Qt::LeftButton, {}, meio);
-        QTest::mouseRelease(i1, Qt::LeftButton, {}, meio);
-        QMouseEvent duplo(QEvent::MouseButtonDblClick, meio, i1->mapToGlobal(meio), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(i1, &duplo);
-        QTest::mouseRelease(i1, Qt::LeftButton, {}, meio);
+        b.mouse(QTest::MouseDClick, "Picture2");
+        b.mouse(QTest::MouseRelease, "Picture2");
         QCOMPARE(b.pokes_de("I1"), (V{"1", "0", "1"}));
         QCOMPARE(b.figura("Picture2"), QStringLiteral("Picture12"));
         QCOMPARE(*b.servidor->texto("I1"), std::string("1"));
@@ -103,19 +103,24 @@ private slots:
         b.janela->findChild<QRadioButton*>("Option3")->click();
         b.janela->findChild<QRadioButton*>("Option1")->click();
         QCOMPARE(b.figura("Picture2"), QStringLiteral("Picture12"));
-        QTest::mouseClick(i1, Qt::LeftButton, {}, meio);
+        b.mouse(QTest::MouseClick, "Picture2", Qt::LeftButton);
         QCOMPARE(b.pokes_de("I1"), (V{"1", "0", "1", "0"}));
         QCOMPARE(b.figura("Picture2"), QStringLiteral("Picture2"));
     }
 
     void deactivationOrAReleaseElsewhereLetsAHeldSwitchGo() {
         Bancada b;
-        QTest::mousePress(b.controle("Picture3"), Qt::LeftButton);
+        b.mouse(QTest::MousePress, "Picture3");
         QEvent desativa(QEvent::WindowDeactivate);
         QApplication::sendEvent(b.janela.get(), &desativa);
         QCOMPARE(b.pokes_de("I2"), (V{"1", "0"}));
-        QTest::mousePress(b.controle("Picture5"), Qt::LeftButton);
-        QTest::mouseRelease(b.controle("Picture1"), Qt::LeftButton);
+        b.mouse(QTest::MouseRelease, "Picture3");
+        // The mouse grab went elsewhere: the release reaches another control.
+        b.mouse(QTest::MousePress, "Picture5");
+        QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b.controle("Picture1"), &solta);
+        b.mouse(QTest::MouseRelease, "Picture5");
         QCOMPARE(b.pokes_de("I4"), (V{"1", "0"}));
     }
 
@@ -147,17 +152,28 @@ private slots:
 
         QWidget* botao = b.controle("Picture29");
         const QImage antes = botao->grab().toImage();
-        QTest::mousePress(botao, Qt::LeftButton);
+        b.mouse(QTest::MousePress, "Picture29");
         QCOMPARE(b.pokes_de("M15"), V{"5"});
         QCOMPARE(text4->text(), QStringLiteral("4.08"));
         QTRY_VERIFY_WITH_TIMEOUT(b.pokes_de("M15").size() >= 3, 5000);
-        QTest::mouseRelease(botao, Qt::LeftButton);
+        b.mouse(QTest::MouseRelease, "Picture29");
         auto* repete = b.janela->findChild<QTimer*>("Timer2");
         QVERIFY(!repete->isActive());
         const std::size_t parado = b.pokes_de("M15").size();
         QTest::qWait(100);
         QCOMPARE(b.pokes_de("M15").size(), parado);
         QVERIFY(botao->grab().toImage() != antes);
+
+        // A held knob stops when the window loses the focus.
+        b.mouse(QTest::MousePress, "Picture27", Qt::RightButton);
+        QCOMPARE(b.pokes_de("M16"), V{"3"});
+        QVERIFY(repete->isActive());
+        QEvent desativa(QEvent::WindowDeactivate);
+        QApplication::sendEvent(b.janela.get(), &desativa);
+        QVERIFY(!repete->isActive());
+        QCOMPARE(b.janela->painel().botao_segurado(), io_panel::BotaoMouse::nenhum);
+        b.mouse(QTest::MouseRelease, "Picture27", Qt::RightButton);
+        QCOMPARE(b.janela->findChild<QLineEdit*>("Text2")->text(), QStringLiteral("4.05"));
 
         // The analog outputs from M17 and M18.
         std::string t(200, '0');
