@@ -5,6 +5,7 @@
 #include "ide/compiler/compilador.h"
 #include "ide/shell/partida.h"
 #include "ide/simulation/qt/ponte_dde.h"
+#include "ponte/qt/servidor.h"
 #include "simulators/ddeclient/roteiro.h"
 #include "tests/compiler/construtor.h"
 #include "tests/support/dialogos_roteiro.h"
@@ -111,6 +112,33 @@ private slots:
         QVERIFY(estado.contains("saida 1\n"));
         QVERIFY(!estado.contains("poke "));
         QVERIFY(io_panel.readAllStandardError().contains("Servidor DDE não encontrado"));
+    }
+
+    void closingTheWindowEndsIoPanelWithExitZero() {
+        QTemporaryDir raiz;
+        const QString r = raiz.path();
+        ponte::OpcoesServidor o;
+        o.pasta = (r + "/p").toStdString();
+        ponte::Servidor servidor("Korvel1", "Editor LADDER >>> KORVEL1", o);
+        servidor.cria_item("enviadde", "01");
+        for (const char* item : {"I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8", "M15", "M16"})
+            servidor.cria_item(item, "0");
+        QVERIFY(!servidor.inicia());
+        const QString roteiro = r + "/roteiro";
+        QVERIFY(escreve(roteiro, "0 Picture3 clica\n0 janela fecha\n"));
+        QProcess io_panel;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORVEL_PONTE_DIR", r + "/p");
+        env.insert(simuladores::variavel_roteiro, roteiro);
+        io_panel.setProcessEnvironment(env);
+        io_panel.start(QStringLiteral(IO_PANEL), {});
+        QTRY_VERIFY_WITH_TIMEOUT(io_panel.state() == QProcess::NotRunning, 60000);
+        QCOMPARE(io_panel.exitCode(), 0);
+        const QString estado = le(roteiro + ".estado");
+        QVERIFY(estado.contains("poke I2 1\npoke I2 0\nsaida 0\n"));
+        // The current outputs reached the lamps before the window closed.
+        QVERIFY(estado.contains("legenda Label1 01\\r\\n\n"));
+        QCOMPARE(*servidor.texto("I2"), std::string("0"));
     }
 };
 

@@ -101,8 +101,13 @@ JanelaPainel::JanelaPainel(simuladores::qt::Simulador& simulador, QWidget* pai)
 
     connect(&simulador_, &simuladores::qt::Simulador::saida, this, [this](const std::string& t) {
         label1_->setText(QString::fromStdString(t));
+        // Texts come in growing pieces, many per scan: redraw only when a lamp changed.
+        std::array<bool, num_saidas> antes{};
+        for (int q = 1; q <= num_saidas; ++q)
+            antes[q - 1] = painel_.lampada_acesa(q);
         painel_.recebe_saida(t);
-        mostra();
+        for (int q = 1; q <= num_saidas; ++q)
+            if (antes[q - 1] != painel_.lampada_acesa(q)) return mostra();
     });
 }
 
