@@ -38,6 +38,8 @@ Painel::Painel() {
 void Painel::seleciona(Modelo m) {
     modelo_ = m;
     if (m == Modelo::rv11) return;
+    // RV12 starts with Q5 and Q6 unlit until the next output text.
+    if (m == Modelo::rv12) lampadas_[4] = lampadas_[5] = false;
     ma_ = 4.0;
     for (int i = 0; i < 2; ++i) {
         reinicia(botoes_[i]);

@@ -114,6 +114,9 @@ TEST(PainelLampadas, Rv12ReadsQ5AndQ6AndOtherModelsIgnoreThem) {
     EXPECT_FALSE(p.lampada_acesa(6));
     p.seleciona(Modelo::rv13);
     EXPECT_FALSE(p.lampadas_q56_visiveis());
+    // Selecting RV12 again shows them unlit until the next text.
+    p.seleciona(Modelo::rv12);
+    EXPECT_FALSE(p.lampada_acesa(5));
 }
 
 TEST(PainelModelo, SelectionShowsTheModelsPartsAndPlacesTheMark) {
