@@ -16,14 +16,11 @@ done
 cmake --build --preset release -j"$(nproc)" --target "${alvos[@]}"
 
 runtime="${KORVEL_RUNTIME:-$raiz/runtime}"
-mkdir -p "$runtime/simuladores_processo"
+mkdir -p "$runtime"
 if [ -x "$raiz/build/release/firmware/gera_pastas" ]; then
   "$raiz/build/release/firmware/gera_pastas" "$raiz/firmware" "$runtime"
 fi
-for s in "${simuladores[@]}"; do
-  [ -x "$raiz/build/release/simulators/$s/$s" ] && [ ! -e "$runtime/simuladores_processo/$s" ] \
-    && cp "$raiz/build/release/simulators/$s/$s" "$runtime/simuladores_processo/"
-done
+scripts/instala_simuladores.sh "$raiz/build/release" "$runtime"
 
 cd "$runtime"
 programa="$raiz/build/release/ide/shell/Korvel1"

@@ -136,6 +136,24 @@ private slots:
             QCOMPARE(sim.executa(), 1);
         }
     }
+
+    void missingPictureIsNamedInABoxBeforeLinking() {
+        Servidor srv;
+        Simulador sim(srv.pasta_socket());
+        FechaCaixas caixas(sim);
+        // Nothing of a plant lies beside the test program.
+        QVERIFY(!sim.confere_figuras("tank_level"));
+        QCOMPARE(caixas.caixas, 1);
+        QCOMPARE(caixas.texto,
+                 QStringLiteral("Arquivo de figura não encontrado: figuras_bomba/valvula_fechada.bmp"));
+        QVERIFY(!sim.liga({"I1"}));
+        QCOMPARE(srv.s->clientes(), std::size_t{0});
+        QCOMPARE(sim.executa(), 1);
+
+        Simulador painel(srv.pasta_socket());
+        QVERIFY(painel.confere_figuras("io_panel")); // draws its own
+        QVERIFY(painel.liga({"I1"}));
+    }
 };
 
 QTEST_MAIN(TesteSimulador)

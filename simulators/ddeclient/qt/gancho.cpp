@@ -35,8 +35,7 @@ std::string texto(const QString& s) {
 
 } // namespace
 
-GanchoTeste::GanchoTeste(QWidget& janela, Simulador& simulador)
-    : janela_(janela), simulador_(simulador) {
+GanchoTeste::GanchoTeste(QWidget& janela, Simulador& simulador) : janela_(janela), simulador_(simulador) {
     const QByteArray nome = qgetenv(variavel_roteiro);
     if (nome.isEmpty()) return;
     arquivo_ = QString::fromLocal8Bit(nome);
@@ -75,8 +74,10 @@ void GanchoTeste::agenda() {
 
 void GanchoTeste::proximo() {
     if (proximo_ >= eventos_.size()) return;
-    if (!aplica(eventos_[proximo_])) {
-        // A box not open yet: try again shortly.
+    // User events wait for the links (a poke before them would reach nobody); a box may come first.
+    const bool espera_links = simulador_.estado() == EstadoLigacao::nao_ligado && !simulador_.caixa_aberta();
+    if (espera_links || !aplica(eventos_[proximo_])) {
+        // Not linked yet, or a box not open yet: try again shortly.
         timer_->start(20);
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The test hook: when the environment names a script file (variavel_roteiro), the simulator plays the
 // user events it holds on its window and writes its view state beside it ("<script>.estado") after each
-// event, each output text, each box and at exit. Without the variable nothing of this runs.
+// event, each output text, each box and at exit. Without the variable nothing of this runs. Events
+// wait for the links to open (or a box to show), then keep their times.
 //
 // View state, one entry a line, controls in design-name order:
 //   legenda <name> <text>     every label and text field, shown or not (control bytes escaped)

@@ -2,6 +2,7 @@
 
 #include "ponte/qt/cliente.h"
 #include "simulators/ddeclient/leitura.h"
+#include "simulators/pictures/figuras.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -28,6 +29,13 @@ bool Simulador::liga(const std::vector<std::string>& itens_entrada) {
     itens_entrada_ = itens_entrada;
     ciclo_.liga();
     return !encerrado();
+}
+
+bool Simulador::confere_figuras(std::string_view programa) {
+    if (encerrado()) return false;
+    const auto falta = figura_ausente(QCoreApplication::applicationDirPath().toStdString(), programa);
+    if (falta) encerra(MotivoFim::figura_ausente, *falta);
+    return !falta;
 }
 
 bool Simulador::envia(const std::string& item, const std::string& texto) {

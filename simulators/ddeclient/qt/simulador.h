@@ -35,6 +35,10 @@ public:
     // ends instead (no server, or one that refuses the topic): the message has then been shown.
     bool liga(const std::vector<std::string>& itens_entrada);
 
+    // Before linking: the program's picture files beside it (its own folder, never the working
+    // directory). False when one is missing: the box naming it has been shown and the program ends.
+    bool confere_figuras(std::string_view programa);
+
     // Pokes an input's new caption. False when the program has ended (this poke failing ends it).
     bool envia(const std::string& item, const std::string& texto);
 
