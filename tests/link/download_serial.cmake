@@ -1,3 +1,6 @@
 korvel_gtest(test_link_download
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_download_serial.cpp
   LIBS korvel_link korvel_controlador_virtual)
+korvel_gtest(test_link_conecta_grava
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_conecta_grava.cpp
+  LIBS korvel_gravacao korvel_controlador_virtual)
