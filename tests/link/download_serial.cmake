@@ -4,3 +4,6 @@ korvel_gtest(test_link_download
 korvel_gtest(test_link_conecta_grava
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_conecta_grava.cpp
   LIBS korvel_gravacao korvel_controlador_virtual)
+korvel_gtest(test_link_recupera_firmware
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_recupera_firmware.cpp
+  LIBS korvel_gravacao korvel_controlador_virtual)
