@@ -215,6 +215,7 @@ void ConectaGrava::dialogo_fechado() {
         emite();
         return;
     }
+    imagem_ = ctx_.imagem;
     download_ = reinicia_download(ctx_.inicio_bloco);
     download_iniciado_ = false;
     enlace_.modos.gravando_serial = false;
@@ -273,7 +274,7 @@ void ConectaGrava::Timer5Timer() {
             efeitos_.grava_habilitado = true;
         });
     } else if (t == 35) {
-        const ImagemHex& im = *ctx_.imagem;
+        const ImagemHex& im = *imagem_;
         efeitos_.status_mensagem = "Gravando Programa...";
         efeitos_.progresso_maximo = im.total_download;
         efeitos_.progresso_posicao = 0;
@@ -360,15 +361,15 @@ void ConectaGrava::para_cruzado(int k) {
 }
 
 void ConectaGrava::passo_cr() {
-    if (fase_ != Fase::serial || !download_.gravando_serial || !ctx_.imagem) return;
+    if (fase_ != Fase::serial || !download_.gravando_serial || !imagem_) return;
     ultimo_cr_ = enlace_.relogio().agora_ms();
-    const auto escritas =
-        passo_download(download_, ctx_.imagem->imagem_download, ctx_.imagem->total_download);
+    const auto escritas = passo_download(download_, imagem_->imagem_download, imagem_->total_download);
     enlace_.modos.gravando_serial = download_.gravando_serial;
     efeitos_.progresso_posicao = download_.pos_download;
     for (const Escrita& w : escritas)
         escreve(w.pausa_ms, w.bytes);
     passo();
+    if (ao_mudar_prazo) ao_mudar_prazo();
 }
 
 void ConectaGrava::envia_comando_sair() {
@@ -411,6 +412,7 @@ void ConectaGrava::Grav_KTRV31() {
             if (g != geracao_) return;
             fim_avrdude(f);
             emite();
+            if (ao_mudar_prazo) ao_mudar_prazo();
         });
     });
 }
@@ -497,6 +499,7 @@ void ConectaGrava::usb_ferramenta(int indice, std::int64_t desde) {
             falha(texto);
         }
         passo();
+        if (ao_mudar_prazo) ao_mudar_prazo();
     });
 }
 

@@ -19,6 +19,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,10 +70,10 @@ class ConectaGrava {
 public:
     struct Contexto {
         int* tipo_controlador = nullptr;
-        const ImagemHex* imagem = nullptr; // the last compile's image
-        unsigned inicio_bloco = 0;         // of the last compile's memory map
-        std::filesystem::path dir_base;    // the firmware folders
-        std::filesystem::path dir_inicial; // "config.prx"
+        std::shared_ptr<const ImagemHex> imagem; // the last compile's image
+        unsigned inicio_bloco = 0;               // of the last compile's memory map
+        std::filesystem::path dir_base;          // the firmware folders
+        std::filesystem::path dir_inicial;       // "config.prx"
         std::filesystem::path pasta_dispositivos;
         compiler::ProgramasFerramentas programas;
         std::string dfu_programmer = "dfu-programmer";
@@ -82,7 +83,12 @@ public:
     ConectaGrava(const ConectaGrava&) = delete;
     ConectaGrava& operator=(const ConectaGrava&) = delete;
 
+    // What the start-up and every compile change: folders, the image and its memory map.
+    Contexto& contexto() { return ctx_; }
+
     std::function<void(const EfeitosGravacao&)> ao_efeito;
+    // A step was scheduled from inside the parser or a tool's end: proximo_prazo() moved.
+    std::function<void()> ao_mudar_prazo;
 
     void SpeedButton27Click();
     // The model dialog closed; its probe left `controlador_ok` and `modelo_respondido` in the link.
@@ -135,6 +141,7 @@ private:
     int contador_passos_ = 0;
     std::string label2_;
     EstadoDownload download_;
+    std::shared_ptr<const ImagemHex> imagem_; // taken when the write starts
     bool download_iniciado_ = false;
     std::int64_t ultimo_cr_ = 0;
     std::optional<std::string> erro_usb_; // the protected block's failure, reported at the end

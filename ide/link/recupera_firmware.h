@@ -58,6 +58,9 @@ public:
     RecuperaFirmware(const RecuperaFirmware&) = delete;
     RecuperaFirmware& operator=(const RecuperaFirmware&) = delete;
 
+    // The folders are known once the main window has first shown.
+    Contexto& contexto() { return ctx_; }
+
     std::function<void(const EfeitosRecuperacao&)> ao_efeito;
 
     void Grav_firmwareExecute(); // the menu entry: store the port name, show the wizard

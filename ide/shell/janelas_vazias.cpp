@@ -18,7 +18,6 @@ void JanelaVazia::mostra_na_frente() {
     activateWindow();
 }
 
-TForm6::TForm6() : JanelaVazia("Form6", QStringLiteral("Recupera Firmware"), {420, 300}) {}
 Tform7::Tform7()
     : JanelaVazia("Form7", QStringLiteral("Editor de Mensagens para KT-RV31/IHM"), {1011, 604}) {}
 TForm8::TForm8() : JanelaVazia("Form8", QStringLiteral("Planilha de Comunicação"), {600, 400}) {}

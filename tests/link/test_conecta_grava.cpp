@@ -41,19 +41,19 @@ struct Bancada {
     int tipo;
     int compilado;
     Sonda sonda{enlace, tipo, compilado};
-    ImagemHex imagem;
+    std::shared_ptr<ImagemHex> imagem;
     std::optional<ConectaGrava> cg;
     std::vector<EfeitosGravacao> efeitos;
     bool fecha_dialogo = false;
 
     explicit Bancada(Configuracao c, int modelo = 5, int bytes = 130)
-        : cv(c), tipo(modelo), compilado(modelo), imagem(imagem_de(bytes)) {
+        : cv(c), tipo(modelo), compilado(modelo), imagem(std::make_shared<ImagemHex>(imagem_de(bytes))) {
         porta.ao_receber = [this] { enlace.recebe(); };
         enlace.modelo_atual = [this] { return tipo; };
         sonda.ao_efeito = [this](const EfeitosSonda& e) { fecha_dialogo |= e.fecha_dialogo; };
         ConectaGrava::Contexto ctx;
         ctx.tipo_controlador = &tipo;
-        ctx.imagem = &imagem;
+        ctx.imagem = imagem;
         ctx.inicio_bloco = 0x1000;
         ctx.dir_base = tmp.caminho();
         ctx.dir_inicial = tmp.caminho();
@@ -107,8 +107,8 @@ struct Bancada {
     }
     bool flash_igual() const {
         const auto& f = cv.flash().bytes();
-        for (int k = 1; k <= imagem.total_download; ++k)
-            if (f[0x1000 + static_cast<unsigned>(k) - 1] != imagem.imagem_download[k]) return false;
+        for (int k = 1; k <= imagem->total_download; ++k)
+            if (f[0x1000 + static_cast<unsigned>(k) - 1] != imagem->imagem_download[k]) return false;
         return true;
     }
 };

@@ -1,0 +1,159 @@
+// "Conecta / Grava PLC" through the real main window against the virtual controller on a pty: the
+// model dialog's probe, the type query, the page download into the controller's flash and its "E";
+// the avrdude road with the real avrdude, once writing and once failing.
+
+#include "ide/common/processo.h"
+#include "ide/compiler/ferramentas.h"
+#include "ide/compiler/modelos.h"
+#include "tests/editor_qt/edicao_bancada.h"
+#include "tools/controlador_virtual/servidor_pty.h"
+
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+using namespace korvel;
+using namespace korvel::ferramentas;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The device folder with the controller's link, made before the window reads where ports live.
+struct Dispositivos {
+    QTemporaryDir pasta;
+    Dispositivos() { qputenv("KORVEL_DISPOSITIVOS", pasta.path().toUtf8()); }
+    fs::path caminho() const { return pasta.path().toStdString(); }
+};
+
+struct Controlador {
+    std::unique_ptr<ServidorPty> s;
+    Controlador(Configuracao c, const fs::path& dev) {
+        s = std::make_unique<ServidorPty>(std::make_unique<ControladorVirtual>(c),
+                                          OpcoesServidor{dev / "ttyVC0", dev / "registro.txt", false});
+        std::string erro;
+        if (!s->abre(erro)) qFatal("%s", erro.c_str());
+        s->inicia();
+    }
+};
+
+std::shared_ptr<link::ImagemHex> imagem_de(int n) {
+    auto im = std::make_shared<link::ImagemHex>();
+    for (int k = 1; k <= n; ++k)
+        im->imagem_download[k] = static_cast<std::uint8_t>(k * 31 + 7);
+    im->total_download = n;
+    return im;
+}
+
+// A HEX file of `dados` at address 0.
+void escreve_hex(const fs::path& arquivo, const std::vector<std::uint8_t>& dados) {
+    std::ofstream out(arquivo);
+    for (std::size_t i = 0; i < dados.size(); i += 16) {
+        const std::size_t n = std::min<std::size_t>(16, dados.size() - i);
+        unsigned soma = static_cast<unsigned>(n) + ((i >> 8) & 0xFF) + (i & 0xFF);
+        char b[16];
+        std::snprintf(b, sizeof b, ":%02X%04X00", static_cast<unsigned>(n), static_cast<unsigned>(i));
+        out << b;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::snprintf(b, sizeof b, "%02X", dados[i + k]);
+            out << b;
+            soma += dados[i + k];
+        }
+        std::snprintf(b, sizeof b, "%02X\n", (0x100 - (soma & 0xFF)) & 0xFF);
+        out << b;
+    }
+    out << ":00000001FF\n";
+}
+
+void prepara(teste::Bancada& b, int modelo) {
+    b.partida.ligacao_serial().porta().define_nome("ttyVC0");
+    b.estado().programa.tipo_controlador = modelo;
+    b.estado().modelo_compilado = modelo;
+    b.botao("SpeedButton27")->setEnabled(true);
+}
+
+// Clicks "Conecta / Grava PLC" and "Aceitar" in the model dialog it opens.
+void grava(teste::Bancada& b) {
+    b.botao("SpeedButton27")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(b.partida.form5().isVisible(), 5000);
+    b.partida.form5().Button1()->click();
+}
+
+} // namespace
+
+class TesteGravacaoJanela : public QObject {
+    Q_OBJECT
+private slots:
+    void serialRoadWritesTheImageIntoTheControllerAndEnablesDebugging() {
+        Dispositivos dev;
+        Configuracao c;
+        c.modelo = 5;
+        Controlador plc(c, dev.caminho());
+        teste::Bancada b;
+        prepara(b, 5);
+        const auto im = imagem_de(130);
+        b.partida.conecta_grava().contexto().imagem = im;
+        b.partida.conecta_grava().contexto().inicio_bloco = 0x1000;
+        QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+        grava(b);
+        QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 30000);
+        QCOMPARE(static_cast<int>(b.partida.conecta_grava().fim()),
+                 static_cast<int>(link::FimGravacao::gravado));
+        QVERIFY(b.dialogos.textos().empty());
+        QVERIFY(b.botao("SpeedButton29")->isEnabled());
+        QVERIFY(b.botao("SpeedButton27")->isEnabled());
+        QCOMPARE(b.rotulo("Label2"), QStringLiteral("KT-RV1/IHM desconectado"));
+        QVERIFY(plc.s->espera([](ControladorVirtual& cv) { return cv.modo() == Modo::rodando; },
+                              std::chrono::seconds(2)));
+        plc.s->com([&](ControladorVirtual& cv, Micros) {
+            for (int k = 1; k <= im->total_download; ++k)
+                QCOMPARE(cv.flash().bytes()[0x1000 + static_cast<unsigned>(k) - 1], im->imagem_download[k]);
+            QVERIFY(cv.flash().perigos().empty());
+            QCOMPARE(cv.comandos().back().bytes, std::string("E"));
+        });
+        QVERIFY(fs::exists(b.pasta.path().toStdString() + "/config.prx"));
+    }
+
+    void avrdudeRoadWritesWithTheRealAvrdudeOrShowsItsError() {
+        if (!no_path("avrdude")) QSKIP("avrdude not installed");
+        for (const bool mesma_parte : {true, false}) {
+            Dispositivos dev;
+            Configuracao c;
+            c.modelo = 21;                       // "IHM2": written by avrdude, an ATmega16
+            if (!mesma_parte) c.mcu = "atmega8"; // avrdude -p m16 finds another signature
+            Controlador plc(c, dev.caminho());
+            teste::Bancada b;
+            prepara(b, 21);
+            const auto m = *compiler::modelo(21);
+            const fs::path pasta =
+                compiler::pasta_firmware_de(b.pasta.path().toStdString(), m.pasta_firmware);
+            fs::create_directories(pasta);
+            std::vector<std::uint8_t> dados(300);
+            for (std::size_t i = 0; i < dados.size(); ++i)
+                dados[i] = static_cast<std::uint8_t>(i * 13 + 1);
+            escreve_hex(pasta / "PLC_download.hex", dados);
+            grava(b);
+            // Boxes come after the step that raised them.
+            QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 60000);
+            const auto textos = b.dialogos.textos();
+            QCOMPARE(textos.size(), std::size_t{1});
+            if (mesma_parte) {
+                QCOMPARE(textos[0], std::string(link::texto_fim_avrdude));
+                QVERIFY(b.botao("SpeedButton29")->isEnabled());
+                plc.s->com([&](ControladorVirtual& cv, Micros) {
+                    for (std::size_t i = 0; i < dados.size(); ++i)
+                        QCOMPARE(cv.flash().bytes()[i], dados[i]);
+                    QCOMPARE(cv.comandos().back().bytes, std::string("E"));
+                    QCOMPARE(cv.modo(), Modo::rodando);
+                });
+            } else {
+                QVERIFY2(textos[0].find("avrdude (código 1)") != std::string::npos, textos[0].c_str());
+                QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+                plc.s->com([&](ControladorVirtual& cv, Micros) { QCOMPARE(cv.modo(), Modo::boot); });
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TesteGravacaoJanela)
+#include "test_gravacao_janela.moc"
