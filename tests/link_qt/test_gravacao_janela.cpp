@@ -153,6 +153,53 @@ private slots:
             }
         }
     }
+
+    void usbRoadRunsTheDeviceToolFromPathAndCountsItsExit() {
+        for (const int codigo : {0, 1}) {
+            Dispositivos dev;
+            Configuracao c;
+            c.modelo = 68;
+            c.volta_usb = 2'000'000;
+            Controlador plc(c, dev.caminho());
+            // A stand-in for the device tool, first on PATH: records its arguments, ends with `codigo`.
+            QTemporaryDir bin;
+            const fs::path script = fs::path(bin.path().toStdString()) / "dfu-programmer";
+            const fs::path registro = fs::path(bin.path().toStdString()) / "argv.txt";
+            std::ofstream(script) << "#!/bin/sh\necho \"$@\" >> '" << registro.string() << "'\nexit "
+                                  << codigo << "\n";
+            fs::permissions(script, fs::perms::owner_all);
+            const QByteArray path = qgetenv("PATH");
+            qputenv("PATH", bin.path().toUtf8() + ":" + path);
+            teste::Bancada b;
+            prepara(b, 68);
+            fs::create_directories(compiler::pasta_firmware_de(b.pasta.path().toStdString(),
+                                                               compiler::modelo(68)->pasta_firmware));
+            grava(b);
+            QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 5000);
+            qputenv("PATH", path);
+            std::ifstream in(registro);
+            const std::string argv((std::istreambuf_iterator<char>(in)), {});
+            const auto textos = b.dialogos.textos();
+            if (codigo == 0) {
+                QCOMPARE(argv, std::string("atxmega128a4u erase\natxmega128a4u flash PLC_download.hex\n"
+                                           "atxmega128a4u start\n"));
+                QCOMPARE(textos, (std::vector<std::string>{"Aguarde Reboot!", link::texto_programa_gravado,
+                                                           "Ativa ModBUS USB?"}));
+                QVERIFY(b.botao("SpeedButton29")->isEnabled());
+            } else {
+                QCOMPARE(argv, std::string("atxmega128a4u erase\n"));
+                QCOMPARE(textos.size(), std::size_t{1});
+                QVERIFY2(textos[0].find("código 1") != std::string::npos, textos[0].c_str());
+                QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+            }
+            // The port-freeing bytes reached the running program before it left for the USB loader.
+            plc.s->com([](ControladorVirtual& cv, Micros) {
+                QCOMPARE(cv.fluxo(Modo::rodando).substr(0, 12),
+                         std::string("\x00\x06\x00\x95\x00\x00\x98\x37\rprg\r", 12));
+            });
+        }
+    }
 };
 
 QTEST_MAIN(TesteGravacaoJanela)
