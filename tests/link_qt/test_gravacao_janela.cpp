@@ -154,6 +154,53 @@ private slots:
         }
     }
 
+    void recoveryWizardWaitsForPowerOnThenWritesWithAvrdude() {
+        if (!no_path("avrdude")) QSKIP("avrdude not installed");
+        Dispositivos dev;
+        Configuracao c;
+        c.modelo = 5;
+        c.ligado = false;
+        Controlador plc(c, dev.caminho());
+        teste::Bancada b;
+        prepara(b, 5);
+        const fs::path pasta =
+            compiler::pasta_firmware_de(b.pasta.path().toStdString(), compiler::modelo(5)->pasta_firmware);
+        fs::create_directories(pasta);
+        std::vector<std::uint8_t> dados(200);
+        for (std::size_t i = 0; i < dados.size(); ++i)
+            dados[i] = static_cast<std::uint8_t>(i * 5 + 2);
+        escreve_hex(pasta / "PLC_download.hex", dados);
+
+        b.form1().acao(QStringLiteral("Grav_firmware"))->trigger();
+        auto& w = b.partida.form6();
+        QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 2000);
+        QCOMPARE(w.Button1()->text(), QStringLiteral("Avançar >>"));
+        w.Button1()->click();
+        w.Button1()->click();
+        QCOMPARE(w.Button1()->text(), QStringLiteral("Conectar"));
+        w.Button1()->click();
+        QVERIFY(w.Timer3()->isActive());
+        QVERIFY(!w.Button1()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(b.rotulo("Label2"),
+                                  QStringLiteral("Aguardando controlador ser conectado...."), 2000);
+        plc.s->com([](ControladorVirtual& cv, Micros agora) { cv.liga(agora); });
+        QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Atualiza Firmware"), 5000);
+        QVERIFY(!w.Timer3()->isActive());
+        QVERIFY(w.passo(5)->isEnabled());
+        w.Button1()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Sair"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 5000);
+        QCOMPARE(b.dialogos.textos(), std::vector<std::string>{link::texto_fim_avrdude});
+        plc.s->com([&](ControladorVirtual& cv, Micros) {
+            for (std::size_t i = 0; i < dados.size(); ++i)
+                QCOMPARE(cv.flash().bytes()[i], dados[i]);
+            QCOMPARE(cv.comandos().back().bytes, std::string("E"));
+        });
+        w.Button1()->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(b.rotulo("Label2"), QStringLiteral("Controlador Não Conectado"));
+    }
+
     void usbRoadRunsTheDeviceToolFromPathAndCountsItsExit() {
         for (const int codigo : {0, 1}) {
             Dispositivos dev;
