@@ -18,7 +18,6 @@ void JanelaVazia::mostra_na_frente() {
     activateWindow();
 }
 
-TForm6::TForm6() : JanelaVazia("Form6", QStringLiteral("Recupera Firmware"), {420, 300}) {}
 TForm8::TForm8() : JanelaVazia("Form8", QStringLiteral("Planilha de Comunicação"), {600, 400}) {}
 
 } // namespace korvel::shell

@@ -15,11 +15,6 @@ public:
     void mostra_na_frente();
 };
 
-class TForm6 : public JanelaVazia { // firmware recovery
-    Q_OBJECT
-public:
-    TForm6();
-};
 class TForm8 : public JanelaVazia { // communication sheet
     Q_OBJECT
 public:

@@ -59,7 +59,17 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
                                            estado_.modelo_compilado);
     ligacao_serial_->enlace().modelo_atual = [this] { return estado_.programa.tipo_controlador; };
     form5_ = std::make_unique<link::qt::TForm5>(*sonda_, dialogos_);
-    form6_ = std::make_unique<TForm6>();
+    ferramentas_gravacao_ = std::make_unique<QProcessToolRunner>();
+    link::ConectaGrava::Contexto contexto_gravacao;
+    contexto_gravacao.tipo_controlador = &estado_.programa.tipo_controlador;
+    contexto_gravacao.pasta_dispositivos = link::pasta_dispositivos();
+    conecta_grava_ = std::make_unique<link::ConectaGrava>(ligacao_serial_->enlace(), *ferramentas_gravacao_,
+                                                          contexto_gravacao);
+    recupera_ = std::make_unique<link::RecuperaFirmware>(
+        ligacao_serial_->enlace(), *ferramentas_gravacao_,
+        link::RecuperaFirmware::Contexto{
+            &estado_.programa.tipo_controlador, {}, {}, link::pasta_dispositivos(), {}});
+    form6_ = std::make_unique<link::qt::TForm6>(*recupera_, *form1_, *form3_, dialogos_);
     // The menu designer reads the model only when it generates.
     form7_ = std::make_unique<hmi::qt::Tform7>(dialogos_, diretorio_,
                                                [this] { return estado_.programa.tipo_controlador; });
@@ -97,6 +107,7 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
     };
     liga_simulacao_e_compilacao();
     liga_depuracao();
+    liga_gravacao();
 
     QTimer* t7 = form1_->timer(QStringLiteral("Timer7"));
     t7->setInterval(intervalo_ms);
@@ -140,6 +151,10 @@ void Partida::liga_simulacao_e_compilacao() {
             grade->mostra_celula_cursor();
         }
         depurador_->define_lista(c.lista_consultas);
+        if (c.imagem) {
+            conecta_grava_->contexto().imagem = c.imagem;
+            conecta_grava_->contexto().inicio_bloco = c.mapa.inicio_bloco;
+        }
     };
 }
 
@@ -164,14 +179,37 @@ void Partida::liga_depuracao() {
     modbus_->porta_ocupada = [this] { return estado_.depurando; };
 }
 
+void Partida::liga_gravacao() {
+    gravacao_qt_ = std::make_unique<link::qt::GravacaoQt>(*conecta_grava_, *form1_, *form3_, dialogos_);
+    // The write waits for the model dialog; whatever closes it, the probe's outcome decides.
+    gravacao_qt_->mostra_dialogo_modelo = [this] {
+        form5_->setWindowModality(Qt::ApplicationModal);
+        form5_->mostra_na_frente();
+    };
+    connect(form5_.get(), &link::qt::TForm5::fechado, this, [this] {
+        form5_->setWindowModality(Qt::NonModal);
+        conecta_grava_->dialogo_fechado();
+    });
+    connect(form1_->botao(QStringLiteral("SpeedButton27")), &QAbstractButton::clicked, this, [this] {
+        auto& c = conecta_grava_->contexto();
+        c.dir_base = estado_.dir_base;
+        c.dir_inicial = estado_.dir_inicial;
+        conecta_grava_->SpeedButton27Click();
+    });
+    connect(form1_->acao(QStringLiteral("Grav_firmware")), &QAction::triggered, this, [this] {
+        auto& c = recupera_->contexto();
+        c.dir_base = estado_.dir_base;
+        c.dir_inicial = estado_.dir_inicial;
+        recupera_->Grav_firmwareExecute();
+    });
+}
+
 void Partida::liga_menus() {
     // "&Simulações": the start-up directory is known once the window has first shown.
     simulation::qt::liga_menu_simulacoes(*form1_, [this] { return estado_.dir_inicial; });
     // These only bring their window to the front; harmless at any stage of the start-up.
     connect(form1_->acao(QStringLiteral("conf_hardware")), &QAction::triggered, form5_.get(),
             &link::qt::TForm5::mostra_na_frente);
-    connect(form1_->acao(QStringLiteral("Grav_firmware")), &QAction::triggered, form6_.get(),
-            &JanelaVazia::mostra_na_frente);
     connect(form1_->acao(QStringLiteral("Com_ajuste")), &QAction::triggered, form9_.get(),
             &link::qt::TForm9::Com_ajusteExecute);
     connect(form1_->acao(QStringLiteral("Action1")), &QAction::triggered, form11_.get(),

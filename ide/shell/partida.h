@@ -4,6 +4,7 @@
 // window until exit.
 
 #include "ide/common/dialogos.h"
+#include "ide/common/qt/ferramenta_qt.h"
 #include "ide/editor/qt/arquivo_acoes.h"
 #include "ide/editor/qt/controle_editor.h"
 #include "ide/editor/qt/janela_principal.h"
@@ -16,6 +17,7 @@
 #include "ide/link/qt/dialogo_modbus.h"
 #include "ide/link/qt/dialogo_modelo.h"
 #include "ide/link/qt/dialogo_porta.h"
+#include "ide/link/qt/grava_qt.h"
 #include "ide/link/qt/ligacao_serial.h"
 #include "ide/link/sonda.h"
 #include "ide/shell/estado_programa.h"
@@ -81,7 +83,7 @@ public:
     editor::qt::TForm3& form3() { return *form3_; }
     simulation::qt::TForm4& form4() { return *form4_; }
     link::qt::TForm5& form5() { return *form5_; }
-    TForm6& form6() { return *form6_; }
+    link::qt::TForm6& form6() { return *form6_; }
     hmi::qt::Tform7& form7() { return *form7_; }
     TForm8& form8() { return *form8_; }
     link::qt::TForm9& form9() { return *form9_; }
@@ -101,6 +103,9 @@ public:
     link::Depurador& depurador() { return *depurador_; }
     link::qt::ControladorDepuracao& depuracao() { return *depuracao_; }
     link::AjusteModbus& modbus() { return *modbus_; }
+    // "Conecta / Grava PLC" and "Recupera Firmware".
+    link::ConectaGrava& conecta_grava() { return *conecta_grava_; }
+    link::RecuperaFirmware& recupera_firmware() { return *recupera_; }
     // The windows in the order they were created.
     const std::vector<QWidget*>& ordem_criacao() const { return ordem_; }
 
@@ -108,6 +113,7 @@ private:
     void liga_menus();
     void liga_simulacao_e_compilacao();
     void liga_depuracao();
+    void liga_gravacao();
 
     EstadoPrograma estado_;
     Dialogs& dialogos_;
@@ -117,7 +123,7 @@ private:
     std::unique_ptr<editor::qt::TForm3> form3_;
     std::unique_ptr<simulation::qt::TForm4> form4_;
     std::unique_ptr<link::qt::TForm5> form5_;
-    std::unique_ptr<TForm6> form6_;
+    std::unique_ptr<link::qt::TForm6> form6_;
     std::unique_ptr<hmi::qt::Tform7> form7_;
     std::unique_ptr<TForm8> form8_;
     std::unique_ptr<link::qt::TForm9> form9_;
@@ -135,6 +141,11 @@ private:
     std::unique_ptr<simulation::qt::ControladorSimulacao> simulacao_;
     // Destroyed before the windows it drives.
     std::unique_ptr<compiler::qt::LigacaoCompilacao> compilacao_;
+    // The writes: gone before the link and the windows; their tool runs are killed first.
+    std::unique_ptr<link::ConectaGrava> conecta_grava_;
+    std::unique_ptr<link::RecuperaFirmware> recupera_;
+    std::unique_ptr<link::qt::GravacaoQt> gravacao_qt_;
+    std::unique_ptr<QProcessToolRunner> ferramentas_gravacao_;
 };
 
 } // namespace korvel::shell

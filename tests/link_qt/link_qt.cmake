@@ -10,3 +10,9 @@ if(TARGET korvel_controlador_virtual)
   korvel_qttest(test_depuracao_janela SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_depuracao_janela.cpp
     LIBS korvel_shell korvel_test_support korvel_dialogos_roteiro korvel_controlador_virtual)
 endif()
+# Writing a program through the real main window, against the virtual controller on a pty.
+korvel_qttest(test_gravacao_janela SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gravacao_janela.cpp
+  LIBS korvel_shell korvel_controlador_virtual korvel_dialogos_roteiro korvel_common)
+if(TARGET test_gravacao_janela)
+  set_tests_properties(test_gravacao_janela PROPERTIES TIMEOUT 300)
+endif()

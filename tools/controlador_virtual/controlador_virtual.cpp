@@ -296,7 +296,7 @@ void ControladorVirtual::processa(Micros agora) {
         }
         const std::string cmd = pendente_.substr(0, n);
         pendente_.erase(0, n);
-        comandos_.push_back({agora, modo_, cmd});
+        comandos_.push_back({agora, boot ? Modo::boot : Modo::rodando, cmd});
         anota(agora, '<', std::string(boot ? "boot " : "run ") + escapa(cmd));
         ++ncomandos_;
         if (config_.falhas.desconecta_apos > 0 && ncomandos_ == config_.falhas.desconecta_apos) {

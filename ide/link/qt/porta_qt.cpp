@@ -2,6 +2,8 @@
 
 #include "ide/link/arquivo_porta.h"
 
+#include <cerrno>
+
 namespace korvel::link::qt {
 
 PortaSerialQt::PortaSerialQt(std::filesystem::path pasta_dispositivos, QObject* pai)
@@ -18,7 +20,14 @@ PortaSerialQt::PortaSerialQt(std::filesystem::path pasta_dispositivos, QObject* 
 PortaSerialQt::~PortaSerialQt() = default;
 
 void PortaSerialQt::erro(QSerialPort::SerialPortError e) {
+    const int sistema = errno;
     if (abrindo_) return; // what open() itself reports is judged there
+    // A read notification that comes after a wait has already drained the pty reads nothing, which
+    // Qt reports as a read error; a peer that is really gone reads EIO.
+    if (e == QSerialPort::ReadError && sistema != EIO) {
+        porta_.clearError();
+        return;
+    }
     if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError)
         perdida_ = true;
 }

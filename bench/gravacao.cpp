@@ -1,0 +1,182 @@
+// The serial page download of a 16 KB image into the virtual controller on a pty, with the
+// controller pacing its bytes at 19200 baud (10 bits a byte) and answering at once, through the
+// real link (Qt SerialPort, the receive path and parser) and the connect-and-write sequencer.
+// Reported against the floor: every byte sent and received at 10 bits plus the fixed pauses, one
+// command after the other. Goal: within 1.3 x the floor.
+
+#include "ide/common/dialogos.h"
+#include "ide/link/conecta_grava.h"
+#include "ide/link/qt/ligacao_serial.h"
+#include "tools/controlador_virtual/servidor_pty.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace korvel;
+using namespace korvel::link;
+using namespace korvel::ferramentas;
+
+namespace {
+
+struct SemDialogos : Dialogs {
+    std::vector<std::string> textos;
+    void mostra(const Mensagem& m, Icone) override { textos.push_back(m.texto); }
+    bool pergunta(const std::string&, const std::string&, Icone) override { return false; }
+    std::optional<std::string> arquivo_abrir(const std::string&, const std::string&,
+                                             const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> arquivo_salvar(const std::string&, const std::string&,
+                                              const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+constexpr double ms_por_byte = 10.0 / 19.2; // 10 bits at 19200 baud
+
+// The download's stream run on paper, one command at a time: pauses plus wire time both ways.
+double piso_ms(const ImagemHex& im, unsigned inicio_bloco) {
+    EstadoDownload e = reinicia_download(inicio_bloco);
+    double ms = 0;
+    // Adds the writes' pauses and wire time; returns how many commands (each answered by a CR) they hold.
+    auto conta = [&](const std::vector<Escrita>& w) {
+        int comandos = 0;
+        for (const Escrita& x : w)
+            ms += x.pausa_ms + static_cast<double>(x.bytes.size()) * ms_por_byte;
+        for (std::size_t i = 0; i < w.size();) {
+            const std::string& b = w[i].bytes;
+            if (b.empty()) {
+                ++i;
+                continue;
+            }
+            ++comandos;
+            i += 1 + (b == "A" || b == "M" ? 2 : b == "c" || b == "C" ? 1 : 0);
+        }
+        return comandos;
+    };
+    conta(inicia_download(e));
+    ms += 3 * ms_por_byte; // "OK\r"
+    int crs = 1;
+    while (e.gravando_serial && crs > 0) {
+        --crs;
+        const int n = conta(passo_download(e, im.imagem_download, im.total_download));
+        ms += n * ms_por_byte; // one CR per command
+        crs += n;
+    }
+    return ms;
+}
+
+void BM_Download16K(benchmark::State& st) {
+    int argc = 1;
+    char nome[] = "bench_gravacao";
+    char* argv[] = {nome, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    (void)app;
+    auto im = std::make_shared<ImagemHex>();
+    for (int k = 1; k <= 16 * 1024; ++k)
+        im->imagem_download[k] = static_cast<std::uint8_t>(k * 7 + 3);
+    im->total_download = 16 * 1024;
+    const double piso = piso_ms(*im, 0x1000);
+
+    for (auto _ : st) {
+        QTemporaryDir dir;
+        const std::filesystem::path dev = dir.path().toStdString();
+        Configuracao c;
+        c.modelo = 5;
+        c.mcu = "atmega32"; // room for 16 KB above the block
+        ServidorPty s(std::make_unique<ControladorVirtual>(c), OpcoesServidor{dev / "ttyVC0", {}, true});
+        std::string erro;
+        if (!s.abre(erro)) {
+            st.SkipWithError(erro.c_str());
+            return;
+        }
+        s.inicia();
+
+        SemDialogos dialogos;
+        QTimer timer6;
+        qt::LigacaoSerial ligacao(timer6, dialogos, dev);
+        ligacao.porta().define_nome("ttyVC0");
+        Enlace& enlace = ligacao.enlace();
+        FakeToolRunner ferramentas;
+        int tipo = 5;
+        ConectaGrava::Contexto ctx;
+        ctx.tipo_controlador = &tipo;
+        ctx.imagem = im;
+        ctx.inicio_bloco = 0x1000;
+        ctx.dir_base = dev;
+        ctx.dir_inicial = dev;
+        ctx.pasta_dispositivos = dev;
+        ConectaGrava cg(enlace, ferramentas, ctx);
+        QTimer passo;
+        passo.setSingleShot(true);
+        passo.setTimerType(Qt::PreciseTimer);
+        auto rearma = [&] {
+            using namespace std::chrono;
+            if (auto p = cg.proximo_prazo()) {
+                const auto agora =
+                    duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+                passo.start(static_cast<int>(std::max<std::int64_t>(0, *p - agora)));
+            }
+        };
+        QObject::connect(&passo, &QTimer::timeout, [&] {
+            cg.passo();
+            rearma();
+        });
+        cg.ao_mudar_prazo = rearma;
+        cg.ao_efeito = [&](const EfeitosGravacao& e) {
+            for (const Mensagem& m : e.mensagens)
+                dialogos.textos.push_back(m.texto);
+            if (e.mostra_dialogo_modelo)
+                QTimer::singleShot(0, [&] {
+                    // The probe is not what is measured: it passed with the right code.
+                    enlace.controlador_ok = true;
+                    enlace.modelo_respondido = 5;
+                    cg.dialogo_fechado();
+                    rearma();
+                });
+            rearma();
+        };
+        cg.SpeedButton27Click();
+        while (cg.fim() == FimGravacao::nenhum)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+        double medido = 0;
+        bool igual = false;
+        s.com([&](ControladorVirtual& cv, Micros) {
+            Micros t_m = 0, t_fim = 0;
+            for (const Comando& k : cv.comandos()) {
+                if (k.modo == Modo::boot && k.bytes[0] == 'M') t_m = k.quando;
+                if (k.modo == Modo::boot && k.bytes == "m") t_fim = k.quando;
+            }
+            // From the first byte of "M" leaving to the last "m"'s answer arriving.
+            medido = static_cast<double>(t_fim - t_m) / 1000.0 + 3 * ms_por_byte + 60 + ms_por_byte;
+            igual = cv.flash().perigos().empty();
+            for (int k = 1; k <= im->total_download && igual; ++k)
+                igual = cv.flash().bytes()[0x1000 + static_cast<unsigned>(k) - 1] == im->imagem_download[k];
+        });
+        if (cg.fim() != FimGravacao::gravado || !igual) {
+            std::string porque = "the download did not write the image";
+            for (const std::string& t : dialogos.textos)
+                porque += "; " + t;
+            s.com([&](ControladorVirtual& cv, Micros) {
+                for (const Perigo& p : cv.flash().perigos())
+                    porque += "; " + p.descricao;
+            });
+            st.SkipWithError(porque.c_str());
+            return;
+        }
+        st.SetIterationTime(medido / 1000.0);
+        st.counters["download_ms"] = medido;
+        st.counters["piso_ms"] = piso;
+        st.counters["razao"] = medido / piso;
+    }
+}
+
+BENCHMARK(BM_Download16K)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

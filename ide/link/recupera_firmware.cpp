@@ -1,0 +1,218 @@
+#include "ide/link/recupera_firmware.h"
+
+#include "ide/compiler/modelos.h"
+#include "ide/link/arquivo_porta.h"
+#include "ide/link/conecta_grava.h"
+#include "ide/link/sonda.h"
+
+#include <utility>
+
+namespace korvel::link {
+
+namespace modelos = compiler;
+
+bool EfeitosRecuperacao::vazio() const {
+    return mensagens.empty() && !passos && !botao_texto && !botao_habilitado && !label2 &&
+           !depuracao_habilitada && !status_visivel && !status_legenda && !status_mensagem && !mostra &&
+           !esconde && !fecha;
+}
+
+RecuperaFirmware::RecuperaFirmware(Enlace& enlace, ToolRunner& ferramentas, Contexto contexto)
+    : enlace_(enlace), ferramentas_(ferramentas), ctx_(std::move(contexto)) {
+    enlace_.ramos.recuperacao = [this](const std::string& texto) {
+        resposta(texto);
+        emite();
+    };
+}
+
+void RecuperaFirmware::emite() {
+    if (efeitos_.vazio()) return;
+    EfeitosRecuperacao e = std::exchange(efeitos_, {});
+    if (ao_efeito) ao_efeito(e);
+}
+
+void RecuperaFirmware::marca(int passo_preto, int passo_vermelho) {
+    if (passo_preto) passos_[static_cast<std::size_t>(passo_preto - 1)].vermelho = false;
+    if (passo_vermelho) passos_[static_cast<std::size_t>(passo_vermelho - 1)] = {true, true};
+    efeitos_.passos = passos_;
+}
+
+void RecuperaFirmware::Grav_firmwareExecute() {
+    // The USB models have no serial boot loader to answer: the handshake would wait for ever.
+    if (modelos::conjunto_usb(*ctx_.tipo_controlador)) {
+        efeitos_.mensagens.push_back({texto_recuperacao_usb, titulo_erro});
+        emite();
+        return;
+    }
+    if (auto m = salva_ajuste_com(ctx_.dir_inicial, enlace_.porta().nome())) efeitos_.mensagens.push_back(*m);
+    efeitos_.mostra = true;
+    FormShow();
+}
+
+void RecuperaFirmware::FormShow() {
+    ++geracao_;
+    tag_ = 0;
+    timer3_ = false;
+    passos_ = {};
+    passos_[0] = {true, true};
+    efeitos_.passos = passos_;
+    efeitos_.botao_texto = "Avançar >>";
+    efeitos_.botao_habilitado = true;
+    emite();
+}
+
+void RecuperaFirmware::Button1Click() {
+    ++tag_;
+    switch (tag_) {
+    case 1:
+        marca(1, 2);
+        break;
+    case 2:
+        marca(2, 3);
+        efeitos_.botao_texto = "Conectar";
+        break;
+    case 3:
+        efeitos_.botao_habilitado = false;
+        marca(3, 4);
+        enlace_.modos.aguarda_ack_boot = true;
+        enlace_.boot_respondeu = false;
+        try {
+            enlace_.porta().abre();
+        } catch (const ErroPorta& e) {
+            enlace_.modos.aguarda_ack_boot = false;
+            efeitos_.mensagens.push_back({e.what(), titulo_erro});
+            efeitos_.esconde = true;
+            break;
+        }
+        timer3_ = true;
+        break;
+    case 4: {
+        efeitos_.botao_habilitado = false;
+        marca(5, 6);
+        enlace_.porta().fecha();
+        efeitos_.status_legenda = "STATUS - Gravando Firmware";
+        efeitos_.status_mensagem = "Atualizando Firmware...";
+        efeitos_.label2 = "Atualizando Firmware...";
+        efeitos_.status_visivel = true;
+        const auto m = modelos::modelo(*ctx_.tipo_controlador);
+        const std::string porta = enlace_.porta().nome();
+        std::optional<ExecucaoFerramenta> exec;
+        if (m && nome_porta_valido(porta))
+            exec = compiler::grava_avrdude(*m, compiler::pasta_firmware_de(ctx_.dir_base, m->pasta_firmware),
+                                           caminho_porta(ctx_.pasta_dispositivos, porta).string(),
+                                           ctx_.programas);
+        if (!exec) {
+            fim_avrdude(FimFerramenta::falha_inicio("porta ou modelo inválido"));
+            break;
+        }
+        const int g = geracao_;
+        ferramentas_.inicia(*exec, [this, g](const FimFerramenta& f) {
+            if (g != geracao_) return;
+            fim_avrdude(f);
+            emite();
+        });
+        break;
+    }
+    case 5:
+        enlace_.modos.atualizando_firmware = false;
+        efeitos_.label2 = "Controlador Não Conectado";
+        efeitos_.fecha = true;
+        FormClose();
+        return;
+    default:
+        break;
+    }
+    emite();
+}
+
+void RecuperaFirmware::fim_avrdude(const FimFerramenta& f) {
+    if (f.sucesso()) {
+        try {
+            enlace_.porta().abre();
+            enlace_.porta().escreve("E");
+        } catch (const ErroPorta&) {
+            // Written all the same; the controller starts at its next power-on.
+        }
+        efeitos_.label2 = "KT-RV1/IHM desconectado";
+        efeitos_.depuracao_habilitada = true;
+        efeitos_.mensagens.push_back({texto_fim_avrdude, "Gravação"});
+    } else {
+        std::string texto = "Falha na gravação pelo avrdude";
+        if (f.como == FimFerramenta::Como::saiu)
+            texto += " (código " + std::to_string(f.codigo) + ")";
+        else if (!f.detalhe.empty())
+            texto += ": " + f.detalhe;
+        efeitos_.mensagens.push_back({texto + ".\rO firmware não foi gravado!", titulo_erro});
+        efeitos_.depuracao_habilitada = false;
+    }
+    enlace_.porta().fecha();
+    efeitos_.status_visivel = false;
+    efeitos_.status_mensagem = "";
+    marca(6, 0);
+    efeitos_.botao_habilitado = true;
+    efeitos_.botao_texto = "Sair";
+}
+
+void RecuperaFirmware::FormClose() {
+    ++geracao_;
+    timer3_ = false;
+    enlace_.modos.atualizando_firmware = false;
+    enlace_.modos.aguarda_ack_boot = false;
+    enlace_.porta().fecha();
+    efeitos_.label2 = "Controlador Não Conectado";
+    efeitos_.status_mensagem = "";
+    emite();
+}
+
+void RecuperaFirmware::perde_porta() {
+    // Once: the handshake stops, the wizard hides, the port closes.
+    timer3_ = false;
+    enlace_.modos.atualizando_firmware = false;
+    enlace_.modos.aguarda_ack_boot = false;
+    efeitos_.mensagens.push_back({std::string(texto_porta_desconectada), titulo_erro});
+    efeitos_.esconde = true;
+    enlace_.porta().fecha();
+}
+
+void RecuperaFirmware::Timer3Timer() {
+    if (!timer3_) return;
+    try {
+        if (!enlace_.boot_respondeu) {
+            enlace_.porta().escreve("Z");
+            efeitos_.label2 = "Aguardando controlador ser conectado....";
+        } else {
+            // The code wait starts here: what came with the acknowledgement is not a code.
+            if (!enlace_.modos.atualizando_firmware) enlace_.esvazia_buffer();
+            enlace_.modos.atualizando_firmware = true;
+            enlace_.porta().escreve("V");
+            efeitos_.label2 = "Controlador conectado";
+        }
+    } catch (const ErroPorta&) {
+        perde_porta();
+    }
+    emite();
+}
+
+void RecuperaFirmware::resposta(const std::string&) {
+    const int codigo = enlace_.modelo_respondido;
+    if (codigo == 0) return; // the next tick asks again
+    timer3_ = false;
+    enlace_.modos.atualizando_firmware = false;
+    if (codigo == *ctx_.tipo_controlador) {
+        efeitos_.botao_habilitado = true;
+        efeitos_.botao_texto = "Atualiza Firmware";
+        marca(4, 5);
+        return;
+    }
+    efeitos_.mensagens.push_back({texto_modelo_incompativel, titulo_informacao});
+    tag_ = 4;
+    efeitos_.botao_habilitado = true;
+    efeitos_.botao_texto = "Sair";
+    try {
+        enlace_.porta().escreve("E");
+    } catch (const ErroPorta&) {
+        perde_porta();
+    }
+}
+
+} // namespace korvel::link

@@ -1,0 +1,93 @@
+#pragma once
+// The firmware recovery wizard's rules (TForm6, "Recupera Firmware"): six steps for the user, a
+// 200 ms handshake (Timer3) that sends "Z" until the boot loader acknowledges and then "V" until it
+// gives its model code, and the avrdude write of the last build's image. The Qt room shows the
+// steps and drives Timer3Timer() while timer3_ativo(); effects come back through ao_efeito.
+
+#include "ide/common/ferramenta.h"
+#include "ide/common/mensagem.h"
+#include "ide/compiler/ferramentas.h"
+#include "ide/link/enlace.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvel::link {
+
+inline constexpr int intervalo_timer3_ms = 200;
+inline constexpr const char* texto_recuperacao_usb =
+    "Este controlador é gravado pela USB: a recuperação pela serial não se aplica.";
+
+struct PassoAssistente {
+    bool vermelho = false; // the current step
+    bool habilitado = false;
+    bool operator==(const PassoAssistente&) const = default;
+};
+
+struct EfeitosRecuperacao {
+    std::vector<Mensagem> mensagens;
+    std::optional<std::array<PassoAssistente, 6>> passos; // Label1..Label6
+    std::optional<std::string> botao_texto;
+    std::optional<bool> botao_habilitado;
+    std::optional<std::string> label2; // the main window's connection label
+    std::optional<bool> depuracao_habilitada;
+    std::optional<bool> status_visivel;
+    std::optional<std::string> status_legenda;
+    std::optional<std::string> status_mensagem; // "" hides the label
+    bool mostra = false;                        // show the wizard
+    bool esconde = false;                       // hide it without its close handler
+    bool fecha = false;                         // close it (its close handler runs: FormClose)
+    bool vazio() const;
+};
+
+class RecuperaFirmware {
+public:
+    struct Contexto {
+        int* tipo_controlador = nullptr;
+        std::filesystem::path dir_base;
+        std::filesystem::path dir_inicial;
+        std::filesystem::path pasta_dispositivos;
+        compiler::ProgramasFerramentas programas;
+    };
+
+    RecuperaFirmware(Enlace& enlace, ToolRunner& ferramentas, Contexto contexto);
+    RecuperaFirmware(const RecuperaFirmware&) = delete;
+    RecuperaFirmware& operator=(const RecuperaFirmware&) = delete;
+
+    // The folders are known once the main window has first shown.
+    Contexto& contexto() { return ctx_; }
+
+    std::function<void(const EfeitosRecuperacao&)> ao_efeito;
+
+    void Grav_firmwareExecute(); // the menu entry: store the port name, show the wizard
+    void FormShow();
+    void Button1Click();
+    void FormClose();
+    void Timer3Timer();
+
+    bool timer3_ativo() const { return timer3_; }
+    int tag() const { return tag_; }
+    const std::array<PassoAssistente, 6>& passos() const { return passos_; }
+
+private:
+    void resposta(const std::string& texto);
+    void perde_porta();
+    void fim_avrdude(const FimFerramenta& f);
+    void marca(int passo_preto, int passo_vermelho);
+    void emite();
+
+    Enlace& enlace_;
+    ToolRunner& ferramentas_;
+    Contexto ctx_;
+    EfeitosRecuperacao efeitos_;
+    std::array<PassoAssistente, 6> passos_{};
+    int tag_ = 0;
+    bool timer3_ = false;
+    int geracao_ = 0;
+};
+
+} // namespace korvel::link

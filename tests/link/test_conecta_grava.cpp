@@ -1,0 +1,338 @@
+// "Conecta / Grava PLC" against the virtual controller on the fake clock: the probe, the type
+// query and cross-check, the page download into the controller's flash, the avrdude and USB roads
+// with a scripted tool runner, and each injected fault ending with one message and no success.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ide/link/conecta_grava.h"
+#include "ide/link/sonda.h"
+#include "tests/support/pasta_temporaria.h"
+#include "tests/support/porta_virtual.h"
+
+using namespace korvel;
+using namespace korvel::link;
+using namespace std::string_literals;
+using ferramentas::Configuracao;
+using ferramentas::ControladorVirtual;
+using ferramentas::Modo;
+
+namespace {
+
+ImagemHex imagem_de(int n) {
+    ImagemHex im;
+    for (int k = 1; k <= n; ++k)
+        im.imagem_download[k] = static_cast<std::uint8_t>(k * 29 + 13);
+    im.total_download = n;
+    return im;
+}
+
+struct Bancada {
+    teste::PastaTemporaria tmp;
+    teste::RelogioFalso relogio;
+    ControladorVirtual cv;
+    teste::PortaVirtual porta{relogio, cv};
+    Enlace enlace{porta, relogio};
+    FakeToolRunner ferramentas;
+    int tipo;
+    int compilado;
+    Sonda sonda{enlace, tipo, compilado};
+    std::shared_ptr<ImagemHex> imagem;
+    std::optional<ConectaGrava> cg;
+    std::vector<EfeitosGravacao> efeitos;
+    bool fecha_dialogo = false;
+
+    explicit Bancada(Configuracao c, int modelo = 5, int bytes = 130)
+        : cv(c), tipo(modelo), compilado(modelo), imagem(std::make_shared<ImagemHex>(imagem_de(bytes))) {
+        porta.ao_receber = [this] { enlace.recebe(); };
+        enlace.modelo_atual = [this] { return tipo; };
+        sonda.ao_efeito = [this](const EfeitosSonda& e) { fecha_dialogo |= e.fecha_dialogo; };
+        ConectaGrava::Contexto ctx;
+        ctx.tipo_controlador = &tipo;
+        ctx.imagem = imagem;
+        ctx.inicio_bloco = 0x1000;
+        ctx.dir_base = tmp.caminho();
+        ctx.dir_inicial = tmp.caminho();
+        ctx.pasta_dispositivos = tmp / "dev";
+        cg.emplace(enlace, ferramentas, ctx);
+        cg->ao_efeito = [this](const EfeitosGravacao& e) {
+            efeitos.push_back(e);
+            if (e.mostra_dialogo_modelo) {
+                // The user presses "Aceitar" in the model dialog.
+                sonda.FormActivate();
+                const EfeitosSonda s = sonda.Button1Click();
+                fecha_dialogo |= s.fecha_dialogo;
+            }
+        };
+    }
+
+    void clica() { cg->SpeedButton27Click(); }
+
+    // The Qt room's timers on the clock, one millisecond at a time, for up to `ms` or until the
+    // write ended.
+    void roda(int ms) {
+        for (int k = 0; k < ms; ++k) {
+            relogio.avanca(1);
+            porta.entrega();
+            enlace.passo();
+            if (sonda.ativa() && relogio.agora_ms() % intervalo_sonda_ms == 0) {
+                const EfeitosSonda s = sonda.TestaControladorTimer();
+                fecha_dialogo |= s.fecha_dialogo;
+            }
+            if (fecha_dialogo) {
+                fecha_dialogo = false;
+                cg->dialogo_fechado();
+            }
+            cg->passo();
+            if (cg->fim() != FimGravacao::nenhum && !cg->ativo()) return;
+        }
+    }
+
+    std::vector<std::string> mensagens() const {
+        std::vector<std::string> m;
+        for (const auto& e : efeitos)
+            for (const auto& x : e.mensagens)
+                m.push_back(x.texto);
+        return m;
+    }
+    std::optional<bool> ultimo(std::optional<bool> EfeitosGravacao::*campo) const {
+        std::optional<bool> v;
+        for (const auto& e : efeitos)
+            if (e.*campo) v = e.*campo;
+        return v;
+    }
+    bool flash_igual() const {
+        const auto& f = cv.flash().bytes();
+        for (int k = 1; k <= imagem->total_download; ++k)
+            if (f[0x1000 + static_cast<unsigned>(k) - 1] != imagem->imagem_download[k]) return false;
+        return true;
+    }
+};
+
+} // namespace
+
+class SerialComTamanho : public ::testing::TestWithParam<int> {};
+
+TEST_P(SerialComTamanho, Model5WritesItsImageIntoTheFlashAndLeavesTheBootLoader) {
+    Bancada b({}, 5, GetParam());
+    b.clica();
+    b.roda(20'000);
+    ASSERT_EQ(b.cg->fim(), FimGravacao::gravado) << ::testing::PrintToString(b.mensagens());
+    EXPECT_TRUE(b.flash_igual());
+    EXPECT_TRUE(b.cv.flash().perigos().empty());
+    EXPECT_EQ(b.cv.modo(), Modo::rodando); // "E" came last
+    EXPECT_EQ(b.cv.comandos().back().bytes, "E");
+    EXPECT_TRUE(b.mensagens().empty());
+    EXPECT_EQ(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true);
+    EXPECT_EQ(b.ultimo(&EfeitosGravacao::grava_habilitado), true);
+    EXPECT_FALSE(b.porta.aberta());
+    // The running program heard the probe's "prg\r", then "TC\r", then "prg\r" again.
+    EXPECT_EQ(b.cv.fluxo(Modo::rodando).substr(0, 4), "prg\r");
+    EXPECT_NE(b.cv.fluxo(Modo::rodando).find("TC\rprg\r"), std::string::npos);
+    // The port name was saved on the write.
+    EXPECT_TRUE(std::filesystem::exists(b.tmp / "config.prx"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ConectaGrava, SerialComTamanho, ::testing::Values(64, 65, 128, 129, 130, 2000));
+
+TEST(ConectaGrava, TypeAnswerChoosesTheRoad) {
+    struct Caso {
+        int modelo;
+        std::string tipo; // what "TC\r" gets
+        const char* mensagem;
+        bool avrdude;
+    };
+    const Caso casos[] = {
+        {5, "", texto_plc_nao_encontrado, false},
+        {5, "xIHM1", texto_plc_nao_encontrado, false},
+        {5, "IHM1\r", texto_plc_nao_encontrado, false},
+        {5, "IHM2", texto_plc_nao_encontrado, false}, // not a model written by avrdude
+        {21, "IHM2", nullptr, true},
+        {34, "IHM2", nullptr, true},                        // not in the avrdude flag's set, still avrdude
+        {21, "IHM1", texto_modelo_nao_identificado, false}, // the probe skips it: no code
+    };
+    for (const Caso& c : casos) {
+        Configuracao cfg;
+        cfg.modelo = c.modelo;
+        Bancada b(cfg, c.modelo);
+        b.cv.configuracao().tipo = c.tipo; // "" too: no answer at all
+        b.clica();
+        b.roda(8000);
+        const auto m = b.mensagens();
+        if (c.mensagem) {
+            EXPECT_EQ(m, std::vector<std::string>{c.mensagem}) << c.modelo << " " << c.tipo;
+            EXPECT_EQ(b.cg->fim(), FimGravacao::falhou);
+        }
+        ASSERT_EQ(!b.ferramentas.execucoes().empty(), c.avrdude) << c.modelo << " " << c.tipo;
+        EXPECT_EQ(b.tipo, c.modelo); // the chosen model never changes here
+        EXPECT_NE(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true);
+    }
+}
+
+TEST(ConectaGrava, AvrdudeRoadCountsTheToolsExitCode) {
+    for (int codigo : {0, 1}) {
+        Configuracao cfg;
+        cfg.modelo = 21;
+        Bancada b(cfg, 21);
+        b.clica();
+        b.roda(8000);
+        ASSERT_EQ(b.ferramentas.execucoes().size(), 1u);
+        const auto& exec = b.ferramentas.execucoes()[0];
+        EXPECT_EQ(exec.argv,
+                  (std::vector<std::string>{"avrdude", "-P", (b.tmp / "dev" / "ttyVC0").string(), "-p", "m16",
+                                            "-c", "avr910", "-U", "flash:w:PLC_download.hex"}));
+        // The wake-up bytes went out before the tool ran, the port closed.
+        EXPECT_NE(b.cv.fluxo(Modo::rodando).find("\r\rprg\r"), std::string::npos);
+        EXPECT_FALSE(b.porta.aberta());
+        b.ferramentas.termina(codigo);
+        b.roda(100);
+        if (codigo == 0) {
+            EXPECT_EQ(b.mensagens(), std::vector<std::string>{texto_fim_avrdude});
+            EXPECT_EQ(b.cv.comandos().back().bytes, "E");
+            EXPECT_EQ(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true);
+        } else {
+            ASSERT_EQ(b.mensagens().size(), 1u);
+            EXPECT_NE(b.mensagens()[0].find("avrdude (código 1)"), std::string::npos);
+            EXPECT_NE(b.cv.comandos().back().bytes, "E");
+            EXPECT_EQ(b.ultimo(&EfeitosGravacao::depuracao_habilitada), false);
+        }
+    }
+}
+
+TEST(ConectaGrava, ProbeOfAnotherModelStopsBeforeAnything) {
+    Configuracao cfg;
+    cfg.codigo = "07";
+    Bancada b(cfg, 5);
+    b.clica();
+    b.roda(8000);
+    EXPECT_EQ(b.cv.fluxo(Modo::rodando).find("TC\r"), std::string::npos);
+    EXPECT_FALSE(b.cg->ativo());
+}
+
+TEST(ConectaGrava, InjectedFaultsEndWithOneMessageAndNoSuccess) {
+    struct Caso {
+        const char* nome;
+        void (*ajusta)(Configuracao&);
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        // The 60th command is a download command: its answer never comes.
+        {"dropped reply", [](Configuracao& c) { c.falhas.descarta = 60; }, texto_download_sem_resposta},
+        {"disconnect mid-download", [](Configuracao& c) { c.falhas.desconecta_apos = 80; },
+         std::string(texto_porta_desconectada)},
+        {"garbage before every reply", [](Configuracao& c) { c.falhas.lixo = "#"; },
+         texto_plc_nao_encontrado},
+        // The probe times out and lets the write go on; the type query finds nobody.
+        {"silence", [](Configuracao& c) { c.falhas.silencio = true; }, texto_plc_nao_encontrado},
+    };
+    for (const Caso& c : casos) {
+        Configuracao cfg;
+        c.ajusta(cfg);
+        Bancada b(cfg, 5);
+        b.clica();
+        b.roda(30'000);
+        EXPECT_EQ(b.cg->fim(), FimGravacao::falhou) << c.nome;
+        EXPECT_EQ(b.mensagens(), std::vector<std::string>{c.mensagem}) << c.nome;
+        EXPECT_NE(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true) << c.nome;
+        EXPECT_FALSE(b.porta.aberta()) << c.nome;
+        EXPECT_FALSE(b.cg->ativo()) << c.nome;
+    }
+}
+
+TEST(ConectaGrava, SplitRepliesStillWriteTheWholeImage) {
+    Configuracao cfg;
+    cfg.falhas.partes = 2;
+    cfg.falhas.intervalo_partes = 3000;
+    Bancada b(cfg, 5, 129);
+    b.clica();
+    b.roda(60'000);
+    ASSERT_EQ(b.cg->fim(), FimGravacao::gravado) << ::testing::PrintToString(b.mensagens());
+    EXPECT_TRUE(b.flash_igual());
+    EXPECT_TRUE(b.cv.flash().perigos().empty());
+}
+
+TEST(ConectaGrava, UsbRoadRunsTheDeviceToolAndWaitsForThePort) {
+    struct Caso {
+        int codigo_erase;
+        ferramentas::Micros volta; // when the port is back after "prg"
+        std::vector<std::string> mensagens;
+        FimGravacao fim;
+    };
+    const Caso casos[] = {
+        {0,
+         3'000'000,
+         {"Aguarde Reboot!", texto_programa_gravado, "MODBUS USB ATIVADO"},
+         FimGravacao::gravado},
+        {1, 3'000'000, {}, FimGravacao::falhou},
+        {0, 60'000'000, {"Aguarde Reboot!", texto_usb_sem_porta}, FimGravacao::falhou},
+    };
+    for (const Caso& c : casos) {
+        Configuracao cfg;
+        cfg.modelo = 68;
+        cfg.volta_usb = c.volta;
+        Bancada b(cfg, 68);
+        b.cg->ao_efeito = [&b](const EfeitosGravacao& e) {
+            b.efeitos.push_back(e);
+            if (e.mostra_dialogo_modelo) b.fecha_dialogo = true; // "Aceitar" closes at once for 68
+        };
+        b.clica();
+        b.roda(3000);
+        ASSERT_EQ(b.ferramentas.execucoes().size(), 1u);
+        EXPECT_EQ(b.ferramentas.execucoes()[0].argv,
+                  (std::vector<std::string>{"dfu-programmer", "atxmega128a4u", "erase"}));
+        EXPECT_EQ(b.cv.fluxo(Modo::rodando), "\x00\x06\x00\x95\x00\x00\x98\x37\rprg\r"s);
+        b.ferramentas.termina(c.codigo_erase);
+        if (c.codigo_erase == 0) {
+            b.roda(10);
+            b.ferramentas.termina(0); // flash
+            b.roda(10);
+            b.ferramentas.termina(0); // start
+        }
+        b.roda(12'000);
+        if (c.fim == FimGravacao::gravado) {
+            EXPECT_EQ(b.ultimo(&EfeitosGravacao::depuracao_habilitada), std::nullopt);
+            b.cg->resposta_modbus_usb(true);
+            b.roda(300);
+            EXPECT_EQ(b.cv.celula(28), 1);
+            EXPECT_EQ(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true);
+            EXPECT_EQ(b.ferramentas.execucoes().size(), 3u);
+            EXPECT_EQ(
+                b.ferramentas.execucoes()[1].argv,
+                (std::vector<std::string>{"dfu-programmer", "atxmega128a4u", "flash", "PLC_download.hex"}));
+        } else {
+            EXPECT_NE(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true);
+        }
+        auto m = b.mensagens();
+        if (c.codigo_erase != 0) {
+            ASSERT_EQ(m.size(), 1u);
+            EXPECT_NE(m[0].find("dfu-programmer erase, código 1"), std::string::npos) << m[0];
+        } else {
+            EXPECT_EQ(m, c.mensagens);
+        }
+        EXPECT_EQ(b.cg->fim(), c.fim);
+    }
+}
+
+TEST(ConectaGrava, UsbDeviceThatIsNotThereYetIsAskedAgain) {
+    Configuracao cfg;
+    cfg.modelo = 71;
+    Bancada b(cfg, 71);
+    b.cg->ao_efeito = [&b](const EfeitosGravacao& e) {
+        b.efeitos.push_back(e);
+        if (e.mostra_dialogo_modelo) b.fecha_dialogo = true;
+    };
+    b.clica();
+    b.roda(3000);
+    FimFerramenta ausente = FimFerramenta::saida_com(1);
+    ausente.saida = "dfu-programmer: no device present.\n";
+    ASSERT_TRUE(b.ferramentas.termina(ausente));
+    b.roda(1500);
+    ASSERT_EQ(b.ferramentas.execucoes().size(), 2u);
+    EXPECT_EQ(b.ferramentas.execucoes()[1].argv,
+              (std::vector<std::string>{"dfu-programmer", "atmega32u2", "erase"}));
+    EXPECT_TRUE(b.mensagens().empty());
+}

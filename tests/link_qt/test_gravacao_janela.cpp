@@ -1,0 +1,253 @@
+// "Conecta / Grava PLC" through the real main window against the virtual controller on a pty: the
+// model dialog's probe, the type query, the page download into the controller's flash and its "E";
+// the avrdude road with the real avrdude, once writing and once failing.
+
+#include "ide/common/processo.h"
+#include "ide/compiler/ferramentas.h"
+#include "ide/compiler/modelos.h"
+#include "tests/editor_qt/edicao_bancada.h"
+#include "tools/controlador_virtual/servidor_pty.h"
+
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+using namespace korvel;
+using namespace korvel::ferramentas;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The device folder with the controller's link, made before the window reads where ports live.
+struct Dispositivos {
+    QTemporaryDir pasta;
+    Dispositivos() { qputenv("KORVEL_DISPOSITIVOS", pasta.path().toUtf8()); }
+    fs::path caminho() const { return pasta.path().toStdString(); }
+};
+
+struct Controlador {
+    std::unique_ptr<ServidorPty> s;
+    Controlador(Configuracao c, const fs::path& dev) {
+        s = std::make_unique<ServidorPty>(std::make_unique<ControladorVirtual>(c),
+                                          OpcoesServidor{dev / "ttyVC0", dev / "registro.txt", false});
+        std::string erro;
+        if (!s->abre(erro)) qFatal("%s", erro.c_str());
+        s->inicia();
+    }
+};
+
+std::shared_ptr<link::ImagemHex> imagem_de(int n) {
+    auto im = std::make_shared<link::ImagemHex>();
+    for (int k = 1; k <= n; ++k)
+        im->imagem_download[k] = static_cast<std::uint8_t>(k * 31 + 7);
+    im->total_download = n;
+    return im;
+}
+
+// A HEX file of `dados` at address 0.
+void escreve_hex(const fs::path& arquivo, const std::vector<std::uint8_t>& dados) {
+    std::ofstream out(arquivo);
+    for (std::size_t i = 0; i < dados.size(); i += 16) {
+        const std::size_t n = std::min<std::size_t>(16, dados.size() - i);
+        unsigned soma = static_cast<unsigned>(n) + ((i >> 8) & 0xFF) + (i & 0xFF);
+        char b[16];
+        std::snprintf(b, sizeof b, ":%02X%04X00", static_cast<unsigned>(n), static_cast<unsigned>(i));
+        out << b;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::snprintf(b, sizeof b, "%02X", dados[i + k]);
+            out << b;
+            soma += dados[i + k];
+        }
+        std::snprintf(b, sizeof b, "%02X\n", (0x100 - (soma & 0xFF)) & 0xFF);
+        out << b;
+    }
+    out << ":00000001FF\n";
+}
+
+void prepara(teste::Bancada& b, int modelo) {
+    b.partida.ligacao_serial().porta().define_nome("ttyVC0");
+    b.estado().programa.tipo_controlador = modelo;
+    b.estado().modelo_compilado = modelo;
+    b.botao("SpeedButton27")->setEnabled(true);
+}
+
+// Clicks "Conecta / Grava PLC" and "Aceitar" in the model dialog it opens.
+void grava(teste::Bancada& b) {
+    b.botao("SpeedButton27")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(b.partida.form5().isVisible(), 5000);
+    b.partida.form5().Button1()->click();
+}
+
+} // namespace
+
+class TesteGravacaoJanela : public QObject {
+    Q_OBJECT
+private slots:
+    void serialRoadWritesTheImageIntoTheControllerAndEnablesDebugging() {
+        Dispositivos dev;
+        Configuracao c;
+        c.modelo = 5;
+        Controlador plc(c, dev.caminho());
+        teste::Bancada b;
+        prepara(b, 5);
+        const auto im = imagem_de(130);
+        b.partida.conecta_grava().contexto().imagem = im;
+        b.partida.conecta_grava().contexto().inicio_bloco = 0x1000;
+        QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+        grava(b);
+        QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 30000);
+        QCOMPARE(static_cast<int>(b.partida.conecta_grava().fim()),
+                 static_cast<int>(link::FimGravacao::gravado));
+        QVERIFY(b.dialogos.textos().empty());
+        QVERIFY(b.botao("SpeedButton29")->isEnabled());
+        QVERIFY(b.botao("SpeedButton27")->isEnabled());
+        QCOMPARE(b.rotulo("Label2"), QStringLiteral("KT-RV1/IHM desconectado"));
+        QVERIFY(plc.s->espera([](ControladorVirtual& cv) { return cv.modo() == Modo::rodando; },
+                              std::chrono::seconds(2)));
+        plc.s->com([&](ControladorVirtual& cv, Micros) {
+            for (int k = 1; k <= im->total_download; ++k)
+                QCOMPARE(cv.flash().bytes()[0x1000 + static_cast<unsigned>(k) - 1], im->imagem_download[k]);
+            QVERIFY(cv.flash().perigos().empty());
+            QCOMPARE(cv.comandos().back().bytes, std::string("E"));
+        });
+        QVERIFY(fs::exists(b.pasta.path().toStdString() + "/config.prx"));
+    }
+
+    void avrdudeRoadWritesWithTheRealAvrdudeOrShowsItsError() {
+        if (!no_path("avrdude")) QSKIP("avrdude not installed");
+        for (const bool mesma_parte : {true, false}) {
+            Dispositivos dev;
+            Configuracao c;
+            c.modelo = 21;                       // "IHM2": written by avrdude, an ATmega16
+            if (!mesma_parte) c.mcu = "atmega8"; // avrdude -p m16 finds another signature
+            Controlador plc(c, dev.caminho());
+            teste::Bancada b;
+            prepara(b, 21);
+            const auto m = *compiler::modelo(21);
+            const fs::path pasta =
+                compiler::pasta_firmware_de(b.pasta.path().toStdString(), m.pasta_firmware);
+            fs::create_directories(pasta);
+            std::vector<std::uint8_t> dados(300);
+            for (std::size_t i = 0; i < dados.size(); ++i)
+                dados[i] = static_cast<std::uint8_t>(i * 13 + 1);
+            escreve_hex(pasta / "PLC_download.hex", dados);
+            grava(b);
+            // Boxes come after the step that raised them.
+            QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 60000);
+            const auto textos = b.dialogos.textos();
+            QCOMPARE(textos.size(), std::size_t{1});
+            if (mesma_parte) {
+                QCOMPARE(textos[0], std::string(link::texto_fim_avrdude));
+                QVERIFY(b.botao("SpeedButton29")->isEnabled());
+                plc.s->com([&](ControladorVirtual& cv, Micros) {
+                    for (std::size_t i = 0; i < dados.size(); ++i)
+                        QCOMPARE(cv.flash().bytes()[i], dados[i]);
+                    QCOMPARE(cv.comandos().back().bytes, std::string("E"));
+                    QCOMPARE(cv.modo(), Modo::rodando);
+                });
+            } else {
+                QVERIFY2(textos[0].find("avrdude (código 1)") != std::string::npos, textos[0].c_str());
+                QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+                plc.s->com([&](ControladorVirtual& cv, Micros) { QCOMPARE(cv.modo(), Modo::boot); });
+            }
+        }
+    }
+
+    void recoveryWizardWaitsForPowerOnThenWritesWithAvrdude() {
+        if (!no_path("avrdude")) QSKIP("avrdude not installed");
+        Dispositivos dev;
+        Configuracao c;
+        c.modelo = 5;
+        c.ligado = false;
+        Controlador plc(c, dev.caminho());
+        teste::Bancada b;
+        prepara(b, 5);
+        const fs::path pasta =
+            compiler::pasta_firmware_de(b.pasta.path().toStdString(), compiler::modelo(5)->pasta_firmware);
+        fs::create_directories(pasta);
+        std::vector<std::uint8_t> dados(200);
+        for (std::size_t i = 0; i < dados.size(); ++i)
+            dados[i] = static_cast<std::uint8_t>(i * 5 + 2);
+        escreve_hex(pasta / "PLC_download.hex", dados);
+
+        b.form1().acao(QStringLiteral("Grav_firmware"))->trigger();
+        auto& w = b.partida.form6();
+        QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 2000);
+        QCOMPARE(w.Button1()->text(), QStringLiteral("Avançar >>"));
+        w.Button1()->click();
+        w.Button1()->click();
+        QCOMPARE(w.Button1()->text(), QStringLiteral("Conectar"));
+        w.Button1()->click();
+        QVERIFY(w.Timer3()->isActive());
+        QVERIFY(!w.Button1()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(b.rotulo("Label2"),
+                                  QStringLiteral("Aguardando controlador ser conectado...."), 2000);
+        plc.s->com([](ControladorVirtual& cv, Micros agora) { cv.liga(agora); });
+        QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Atualiza Firmware"), 5000);
+        QVERIFY(!w.Timer3()->isActive());
+        QVERIFY(w.passo(5)->isEnabled());
+        w.Button1()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Sair"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 5000);
+        QCOMPARE(b.dialogos.textos(), std::vector<std::string>{link::texto_fim_avrdude});
+        plc.s->com([&](ControladorVirtual& cv, Micros) {
+            for (std::size_t i = 0; i < dados.size(); ++i)
+                QCOMPARE(cv.flash().bytes()[i], dados[i]);
+            QCOMPARE(cv.comandos().back().bytes, std::string("E"));
+        });
+        w.Button1()->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(b.rotulo("Label2"), QStringLiteral("Controlador Não Conectado"));
+    }
+
+    void usbRoadRunsTheDeviceToolFromPathAndCountsItsExit() {
+        for (const int codigo : {0, 1}) {
+            Dispositivos dev;
+            Configuracao c;
+            c.modelo = 68;
+            c.volta_usb = 2'000'000;
+            Controlador plc(c, dev.caminho());
+            // A stand-in for the device tool, first on PATH: records its arguments, ends with `codigo`.
+            QTemporaryDir bin;
+            const fs::path script = fs::path(bin.path().toStdString()) / "dfu-programmer";
+            const fs::path registro = fs::path(bin.path().toStdString()) / "argv.txt";
+            std::ofstream(script) << "#!/bin/sh\necho \"$@\" >> '" << registro.string() << "'\nexit "
+                                  << codigo << "\n";
+            fs::permissions(script, fs::perms::owner_all);
+            const QByteArray path = qgetenv("PATH");
+            qputenv("PATH", bin.path().toUtf8() + ":" + path);
+            teste::Bancada b;
+            prepara(b, 68);
+            fs::create_directories(compiler::pasta_firmware_de(b.pasta.path().toStdString(),
+                                                               compiler::modelo(68)->pasta_firmware));
+            grava(b);
+            QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 5000);
+            qputenv("PATH", path);
+            std::ifstream in(registro);
+            const std::string argv((std::istreambuf_iterator<char>(in)), {});
+            const auto textos = b.dialogos.textos();
+            if (codigo == 0) {
+                QCOMPARE(argv, std::string("atxmega128a4u erase\natxmega128a4u flash PLC_download.hex\n"
+                                           "atxmega128a4u start\n"));
+                QCOMPARE(textos, (std::vector<std::string>{"Aguarde Reboot!", link::texto_programa_gravado,
+                                                           "Ativa ModBUS USB?"}));
+                QVERIFY(b.botao("SpeedButton29")->isEnabled());
+            } else {
+                QCOMPARE(argv, std::string("atxmega128a4u erase\n"));
+                QCOMPARE(textos.size(), std::size_t{1});
+                QVERIFY2(textos[0].find("código 1") != std::string::npos, textos[0].c_str());
+                QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+            }
+            // The port-freeing bytes reached the running program before it left for the USB loader.
+            plc.s->com([](ControladorVirtual& cv, Micros) {
+                QCOMPARE(cv.fluxo(Modo::rodando).substr(0, 12),
+                         std::string("\x00\x06\x00\x95\x00\x00\x98\x37\rprg\r", 12));
+            });
+        }
+    }
+};
+
+QTEST_MAIN(TesteGravacaoJanela)
+#include "test_gravacao_janela.moc"
