@@ -1,7 +1,7 @@
 #include "ide/link/conecta_grava.h"
 
 #include "ide/common/cp1252.h"
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 #include "ide/link/arquivo_porta.h"
 #include "ide/link/sonda.h"
 
@@ -11,7 +11,6 @@
 
 namespace korvel::link {
 
-namespace modelos = compiler;
 
 namespace {
 

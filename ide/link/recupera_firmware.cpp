@@ -1,6 +1,6 @@
 #include "ide/link/recupera_firmware.h"
 
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 #include "ide/link/arquivo_porta.h"
 #include "ide/link/conecta_grava.h"
 #include "ide/link/sonda.h"
@@ -9,7 +9,6 @@
 
 namespace korvel::link {
 
-namespace modelos = compiler;
 
 bool EfeitosRecuperacao::vazio() const {
     return mensagens.empty() && !passos && !botao_texto && !botao_habilitado && !label2 &&

@@ -8,7 +8,7 @@
 
 #include "firmware/pastas.h"
 #include "ide/common/processo.h"
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 #include "ide/link/conecta_grava.h"
 #include "ide/link/sonda.h"
 #include "tests/support/ferramentas_avr.h"
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 TEST(ConectaGravaSimavr, DownloadedProgramRunsAfterTheBootLoaderLeaves) {
     if (const auto falta = teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
     teste::PastaTemporaria tmp;
-    const auto m = *compiler::modelo(5);
+    const auto m = *modelos::modelo(5);
     ASSERT_TRUE(firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, tmp.caminho()).ok());
     const fs::path pasta = firmware::resolve_pasta(tmp.caminho(), m.pasta_firmware);
     std::ofstream(pasta / "PLC.c", std::ios::binary)

@@ -4,7 +4,7 @@
 
 #include "ide/common/processo.h"
 #include "ide/compiler/ferramentas.h"
-#include "ide/compiler/modelos.h"
+#include "ide/modelos/modelos.h"
 #include "tests/editor_qt/edicao_bancada.h"
 #include "tools/controlador_virtual/servidor_pty.h"
 
@@ -124,7 +124,7 @@ private slots:
             Controlador plc(c, dev.caminho());
             teste::Bancada b;
             prepara(b, 21);
-            const auto m = *compiler::modelo(21);
+            const auto m = *modelos::modelo(21);
             const fs::path pasta =
                 compiler::pasta_firmware_de(b.pasta.path().toStdString(), m.pasta_firmware);
             fs::create_directories(pasta);
@@ -164,7 +164,7 @@ private slots:
         teste::Bancada b;
         prepara(b, 5);
         const fs::path pasta =
-            compiler::pasta_firmware_de(b.pasta.path().toStdString(), compiler::modelo(5)->pasta_firmware);
+            compiler::pasta_firmware_de(b.pasta.path().toStdString(), modelos::modelo(5)->pasta_firmware);
         fs::create_directories(pasta);
         std::vector<std::uint8_t> dados(200);
         for (std::size_t i = 0; i < dados.size(); ++i)
@@ -220,7 +220,7 @@ private slots:
             teste::Bancada b;
             prepara(b, 68);
             fs::create_directories(compiler::pasta_firmware_de(b.pasta.path().toStdString(),
-                                                               compiler::modelo(68)->pasta_firmware));
+                                                               modelos::modelo(68)->pasta_firmware));
             grava(b);
             QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 30000);
             QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 5000);
