@@ -39,7 +39,7 @@ TEST(ConectaGravaSimavr, DownloadedProgramRunsAfterTheBootLoaderLeaves) {
 
     Configuracao c;
     c.modelo = 5;
-    ControladorVirtual cv(c, std::make_unique<TabelasSimavr>(pasta / "PLC_firmware.elf", std::string(m.mcu)));
+    ControladorVirtual cv(c, std::make_unique<TabelasSimavr>(pasta / "firmware.elf", std::string(m.mcu)));
     std::string erro;
     ASSERT_TRUE(cv.carrega_hex((pasta / "PLC_download.hex").string(), erro)) << erro;
     // The factory state: the firmware area only.

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <regex>
 
 using namespace korvel;
 using namespace korvel::link;
@@ -97,8 +98,10 @@ private slots:
         QCOMPARE(static_cast<int>(b.dialogos.registros.size()), mensagens);
         QCOMPARE(b.cores.empty() ? -1 : static_cast<int>(b.cores.back()), cor);
         QVERIFY(!b.form.isVisible());
-        // Woken, asked seven times for the acknowledgement, once for the code, told to leave.
-        QTRY_COMPARE(b.recebido(), std::string("prg\r") + "ZZZZZZZ" + "V" + "E");
+        // Woken, asked for the acknowledgement, once for the code, told to leave. How many "Z" go out
+        // before the answer depends on the machine's timers here; the exact schedule is checked on
+        // the fake clock.
+        QTRY_VERIFY(std::regex_match(b.recebido(), std::regex("prg\rZ+VE")));
         QVERIFY(b.vc->espera([](ControladorVirtual& cv) { return cv.modo() == Modo::rodando; },
                              std::chrono::seconds(2)));
         QVERIFY(b.ligacao.porta().aberta()); // the write that follows uses it
@@ -111,8 +114,7 @@ private slots:
         QVERIFY(b.aceita_e_espera(6000));
         QVERIFY(b.ligacao.enlace().controlador_ok);
         QCOMPARE(b.cores, std::vector<CorStatus>{CorStatus::preto});
-        QCOMPARE(b.recebido(),
-                 std::string("prg\r") + std::string(7, 'Z') + std::string(7, 'V') + "prg\r" + "ZZ");
+        QVERIFY2(std::regex_match(b.recebido(), std::regex("prg\rZ+V+prg\rZ+")), b.recebido().c_str());
     }
 
     void modelWithoutProbeSendsNothing() {
