@@ -1,6 +1,7 @@
 // Opening a full program: 350 rows, every cell used, read from disk, decoded and rebuilt.
 
 #include "ide/editor/arquivo_ld.h"
+#include "ide/simulation/porta_tabelas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,9 +39,10 @@ void BM_AbreProgramaCheio(benchmark::State& state) {
     if (salva_arquivo_ld(arq, *programa_cheio())) state.SkipWithError("não gravou");
     auto programa = std::make_unique<LadderProgram>();
     auto sim = std::make_unique<korvel::simulation::TabelasSimulacao>();
+    korvel::simulation::PortaTabelas porta{*sim};
     for (auto _ : state) {
         Progresso prog;
-        auto r = abre_arquivo_ld(arq, *programa, *sim, &prog);
+        auto r = abre_arquivo_ld(arq, *programa, porta, &prog);
         benchmark::DoNotOptimize(r.aberto);
     }
     std::filesystem::remove_all(pasta);

@@ -1,6 +1,7 @@
 // Building the grid and painting one visible page of it (the frame's 473×521 window), empty and full.
 
 #include "ide/editor/qt/grade.h"
+#include "ide/simulation/porta_tabelas.h"
 
 #include <QApplication>
 #include <QImage>
@@ -49,13 +50,14 @@ struct Fixture {
     LiveView vista;
     Cursor cursor;
     korvel::simulation::TabelasSimulacao tabelas;
+    korvel::simulation::PortaTabelas porta{tabelas};
 };
 
 void BM_monta_grade(benchmark::State& state) {
     aplicacao();
     for (auto _ : state) {
         Fixture f;
-        qt::TFrame2 frame(f.programa, f.vista, f.cursor, f.tabelas);
+        qt::TFrame2 frame(f.programa, f.vista, f.cursor, f.porta);
         frame.resize(473, 521);
         frame.SpeedButton1Click();
         frame.cria_editores();
@@ -68,7 +70,7 @@ void BM_pinta_pagina(benchmark::State& state) {
     aplicacao();
     Fixture f;
     if (state.range(0)) preenche(f.programa, f.vista);
-    qt::TFrame2 frame(f.programa, f.vista, f.cursor, f.tabelas);
+    qt::TFrame2 frame(f.programa, f.vista, f.cursor, f.porta);
     frame.resize(473, 521);
     frame.SpeedButton1Click();
     QImage img(440, 521, QImage::Format_RGB32);

@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (av.compila(texto) != *indice) std::abort(); // cached
     BufferResultado buf;
-    const Resultado r = av.avalia(*indice);
+    const ResultadoAvaliacao r = av.avalia(*indice);
     const std::string_view t = r.texto(buf);
     if (t.empty() || t.size() > buf.size()) std::abort();
     if (r.energizado() != (t == "1" || t == "True")) std::abort();
-    const Resultado sem_cache = av.avalia_sem_cache(texto);
+    const ResultadoAvaliacao sem_cache = av.avalia_sem_cache(texto);
     BufferResultado buf2;
     if (sem_cache.texto(buf2) != t) std::abort();
     return 0;

@@ -37,13 +37,13 @@ struct Termos {
     std::string c;
 };
 
-using Resultado = std::optional<Termos>; // nullopt: refused, `erro` set
+using TermosOuRecusa = std::optional<Termos>; // nullopt: refused, `erro` set
 
 class Tradutor {
 public:
     Tradutor(const LadderProgram& p, std::optional<ErroCompilacao>& erro) : p_(p), erro_(erro) {}
 
-    Resultado traduz(int c, int r) {
+    TermosOuRecusa traduz(int c, int r) {
         c_ = c;
         r_ = r;
         const Celula& cel = p_.celula(c, r);
@@ -112,16 +112,16 @@ public:
     }
 
 private:
-    Resultado recusa(std::string texto) {
+    TermosOuRecusa recusa(std::string texto) {
         erro_ = erro_em(onde(r_, c_) + texto, r_, c_);
         return std::nullopt;
     }
-    Resultado operando_invalido(const std::string& t) {
+    TermosOuRecusa operando_invalido(const std::string& t) {
         if (t.empty() || t == "?") return recusa("operando não definido.");
         return recusa("operando inválido (\"" + t + "\").");
     }
 
-    Resultado contato(const std::string& t, bool nf) {
+    TermosOuRecusa contato(const std::string& t, bool nf) {
         auto op = le_operando(t, {O::I, O::Q, O::R, O::T, O::C, O::CR, O::L}, true);
         if (!op) return operando_invalido(t);
         Termos s;
@@ -141,7 +141,7 @@ private:
         return s;
     }
 
-    Resultado bloco_contagem(const Celula& cel, O familia, const char* prefixo) {
+    TermosOuRecusa bloco_contagem(const Celula& cel, O familia, const char* prefixo) {
         auto op = le_operando(cel.operando, {familia});
         if (!op) return operando_invalido(cel.operando);
         if (!le_preset(cel.parametros[param::preset], prefixo))
@@ -149,7 +149,7 @@ private:
         return Termos{cel.operando, op->c()};
     }
 
-    Resultado comparador(const Celula& cel) {
+    TermosOuRecusa comparador(const Celula& cel) {
         const auto& p1 = cel.parametros[param::comp_p1];
         const auto& o = cel.parametros[param::comp_op];
         const auto& p3 = cel.parametros[param::comp_p3];
@@ -162,7 +162,7 @@ private:
         return Termos{"COMP", "(" + a->c() + (o == "=" ? "==" : o) + b->c() + ")"};
     }
 
-    Resultado movimento(const Celula& cel) {
+    TermosOuRecusa movimento(const Celula& cel) {
         const bool indireto = cel.tipo == TTipoElemento::MOVI;
         const auto& s = cel.parametros[param::mov_p1];
         const auto& d = cel.parametros[param::mov_p2];
@@ -182,7 +182,7 @@ private:
         return t;
     }
 
-    Resultado matematica(const Celula& cel) {
+    TermosOuRecusa matematica(const Celula& cel) {
         const auto& r = cel.parametros[param::mat_r];
         const auto& p1 = cel.parametros[param::mat_p1];
         const auto& o = cel.parametros[param::mat_op];
@@ -200,7 +200,7 @@ private:
                       res->c() + "=" + longo + a->c() + o + longo + b->c()};
     }
 
-    Resultado parametro_invalido(const std::string& t) {
+    TermosOuRecusa parametro_invalido(const std::string& t) {
         return recusa("parâmetro inválido ou não definido (\"" + t + "\").");
     }
 

@@ -42,7 +42,4 @@ GeracaoC gera_codigo_c(AnaliseRungs& a, const editor::LadderProgram& programa,
                        const modelos::TModeloControlador& modelo, const PlanilhaComunicacao& planilha,
                        ExpressoesRungs& expressoes);
 
-// A text as the body of a C string literal: quotes, backslashes and control characters escaped.
-std::string literal_c(std::string_view texto);
-
 } // namespace korvel::compiler

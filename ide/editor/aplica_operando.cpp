@@ -54,14 +54,14 @@ std::optional<std::string> parametro(std::string_view t, Formas formas) {
 
 } // namespace
 
-Resultado Editor::recusa(std::string_view texto) {
-    Resultado r;
+ResultadoEdicao Editor::recusa(std::string_view texto) {
+    ResultadoEdicao r;
     r.mensagens.push_back({std::string(texto), "ERRO !!!", TipoCaixa::titulada});
     erro_operando_ = 1;
     return r;
 }
 
-Resultado Editor::aplica_operando() {
+ResultadoEdicao Editor::aplica_operando() {
     if (!editor_operando_.visivel) return {};
     const T tipo = celula_cursor().tipo;
     if (!estagio_do_tipo(tipo, editor_operando_.estagio)) return {};
@@ -94,7 +94,7 @@ Resultado Editor::aplica_operando() {
     }
 }
 
-Resultado Editor::aplica_contato(const std::string& t) {
+ResultadoEdicao Editor::aplica_contato(const std::string& t) {
     const char letra = t.empty() ? '\0' : t.front();
     bool valido = true;
     switch (letra) {
@@ -105,12 +105,7 @@ Resultado Editor::aplica_contato(const std::string& t) {
         const auto op = le_operando(t, {familia_op});
         valido = op.has_value();
         // Committing a contact releases the simulated bit it names.
-        if (op) {
-            auto& bits = familia_op == O::R   ? tabelas_.bits_r
-                         : familia_op == O::Q ? tabelas_.bits_q
-                                              : tabelas_.bits_i;
-            bits[op->numero] = false;
-        }
+        if (op) simulacao_.solta_bit(familia_op, op->numero);
         break;
     }
     case 'T':
@@ -129,36 +124,36 @@ Resultado Editor::aplica_contato(const std::string& t) {
         break;
     }
     if (valido) {
-        Resultado r;
+        ResultadoEdicao r;
         celula_cursor().operando = t;
         r.programa_alterado = true;
         esconde_editor();
         return r;
     }
     // The contact comes back fresh, its editor open again with "R".
-    Resultado r = recusa(recusas::contato(letra));
+    ResultadoEdicao r = recusa(recusas::contato(letra));
     r.junta(coloca_contato(celula_cursor().tipo));
     erro_operando_ = 1;
     return r;
 }
 
-Resultado Editor::aplica_bobina(const std::string& t) {
+ResultadoEdicao Editor::aplica_bobina(const std::string& t) {
     const bool b = celula_cursor().tipo == T::B;
     const auto op = b ? le_operando(t, {O::R, O::Q, O::I, O::T, O::C, O::CR, O::L})
                       : le_operando(t, {O::R, O::Q, O::I, O::T, O::C, O::L});
     if (!op) return recusa(recusas::saida);
-    Resultado r;
+    ResultadoEdicao r;
     celula_cursor().operando = t;
     r.programa_alterado = true;
     esconde_editor();
     return r;
 }
 
-Resultado Editor::aplica_ton_cnt(const std::string& t) {
+ResultadoEdicao Editor::aplica_ton_cnt(const std::string& t) {
     Celula& c = celula_cursor();
     const bool ton = c.tipo == T::TON;
     const std::string_view erro_texto = ton ? recusas::temporizador : recusas::contador;
-    Resultado r;
+    ResultadoEdicao r;
     if (editor_operando_.estagio == Estagio::preset) {
         const std::string prefixo = ton ? "PT" : "CP";
         if (!t.empty() && t.front() == 'M') {
@@ -170,7 +165,7 @@ Resultado Editor::aplica_ton_cnt(const std::string& t) {
             if (!v) return recusa(erro_texto);
             c.parametros[param::preset] = prefixo + " " + t;
             // Presets are kept by the row that holds the block.
-            (ton ? tabelas_.preset_t : tabelas_.preset_c)[cursor_.linha] = *v;
+            simulacao_.define_preset(ton ? O::T : O::C, cursor_.linha, *v);
         }
         r.programa_alterado = true;
         esconde_editor();
@@ -184,9 +179,9 @@ Resultado Editor::aplica_ton_cnt(const std::string& t) {
     return r;
 }
 
-Resultado Editor::aplica_rbl(const std::string& t) {
+ResultadoEdicao Editor::aplica_rbl(const std::string& t) {
     if (!le_operando(t, {O::R, O::Q, O::I, O::T, O::C, O::L})) return recusa(recusas::rbl);
-    Resultado r;
+    ResultadoEdicao r;
     r.programa_alterado = true;
     Celula& c = celula_cursor();
     esconde_editor();
@@ -199,11 +194,11 @@ Resultado Editor::aplica_rbl(const std::string& t) {
     return r;
 }
 
-Resultado Editor::aplica_mat(const std::string& t) {
+ResultadoEdicao Editor::aplica_mat(const std::string& t) {
     const std::string_view erro_texto = recusas::matematica;
     if (t.empty()) return recusa(erro_texto);
     Celula& c = celula_cursor();
-    Resultado r;
+    ResultadoEdicao r;
     std::size_t slot = 0;
     std::optional<std::string> valor;
     std::optional<Estagio> seguinte;
@@ -236,8 +231,8 @@ Resultado Editor::aplica_mat(const std::string& t) {
     return r;
 }
 
-Resultado Editor::aplica_comp(const std::string& t) {
-    Resultado r;
+ResultadoEdicao Editor::aplica_comp(const std::string& t) {
+    ResultadoEdicao r;
     if (t.empty()) return r; // Enter on an empty parameter waits for one
     Celula& c = celula_cursor();
     if (editor_operando_.estagio == Estagio::comp_operador) {
@@ -269,8 +264,8 @@ Resultado Editor::aplica_comp(const std::string& t) {
     return r;
 }
 
-Resultado Editor::aplica_mov(const std::string& t) {
-    Resultado r;
+ResultadoEdicao Editor::aplica_mov(const std::string& t) {
+    ResultadoEdicao r;
     if (t.empty()) return r;
     Celula& c = celula_cursor();
     const bool movi = c.tipo == T::MOVI;
@@ -287,8 +282,8 @@ Resultado Editor::aplica_mov(const std::string& t) {
     return r;
 }
 
-Resultado Editor::aplica_menu(const std::string& t) {
-    Resultado r;
+ResultadoEdicao Editor::aplica_menu(const std::string& t) {
+    ResultadoEdicao r;
     esconde_mensagens();
     if (editor_operando_.estagio == Estagio::contagem_menu && t.size() == 1 && t.front() >= '1' &&
         t.front() <= '9') {

@@ -89,8 +89,34 @@ LeituraRegistros le_registros(const std::filesystem::path& caminho, Progresso* p
     return r;
 }
 
+namespace {
+
+// Presets met while rebuilding, handed on only when the open completes.
+class PresetsPendentes final : public PortaSimulacao {
+public:
+    void solta_bit(operandos::TTipoOperando, int) override {}
+    void inverte_bit(operandos::TTipoOperando, int) override {}
+    void define_preset(operandos::TTipoOperando familia, int linha, std::int32_t valor) override {
+        presets_.push_back({familia, linha, valor});
+    }
+    void entrega(PortaSimulacao& destino) const {
+        for (const Preset& p : presets_)
+            destino.define_preset(p.familia, p.linha, p.valor);
+    }
+
+private:
+    struct Preset {
+        operandos::TTipoOperando familia;
+        int linha;
+        std::int32_t valor;
+    };
+    std::vector<Preset> presets_;
+};
+
+} // namespace
+
 ResultadoAbertura abre_arquivo_ld(const std::filesystem::path& caminho, LadderProgram& programa,
-                                  simulation::TabelasSimulacao& simulacao, Progresso* progresso) {
+                                  PortaSimulacao& simulacao, Progresso* progresso) {
     ResultadoAbertura res;
     LeituraRegistros leitura = le_registros(caminho, progresso);
     if (leitura.erro) {
@@ -99,17 +125,17 @@ ResultadoAbertura abre_arquivo_ld(const std::filesystem::path& caminho, LadderPr
     }
     // Built aside and taken over whole, so nothing changes unless the open completes.
     auto novo = std::make_unique<LadderProgram>(programa);
-    auto sim = std::make_unique<simulation::TabelasSimulacao>(simulacao);
+    PresetsPendentes presets;
     apaga_linhas_a_partir(*novo, 1, progresso);
     for (int n = 1; n <= num_mensagens_menu; ++n)
         novo->mensagem_menu(n).clear(); // rebuilt by appending
     novo->numera_linhas();
     if (auto aviso = decodifica_registros(leitura.registros, *novo, res.tabelas, progresso))
         res.mensagens.push_back(std::move(*aviso));
-    monta_linhas(*novo, *sim, res.tabelas, 1, 0, progresso);
+    monta_linhas(*novo, presets, res.tabelas, 1, 0, progresso);
 
     programa = std::move(*novo);
-    simulacao = *sim;
+    presets.entrega(simulacao);
     res.aberto = true;
     return res;
 }

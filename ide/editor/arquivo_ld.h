@@ -4,8 +4,8 @@
 // written file behind.
 
 #include "ide/common/mensagem.h"
+#include "ide/editor/porta_simulacao.h"
 #include "ide/editor/registro_ld.h"
-#include "ide/simulation/tabelas.h"
 
 #include <filesystem>
 #include <optional>
@@ -44,11 +44,11 @@ struct LeituraRegistros {
 LeituraRegistros le_registros(const std::filesystem::path& caminho, Progresso* progresso = nullptr);
 
 // Open ("&Abrir..." confirmed): reads the file, clears the grid, renumbers the rows, decodes the
-// records and rebuilds the grid, with the fixed presets into `simulacao`. A file that cannot be
-// opened or read changes nothing. Progress: +15 per record, +5 per cleared cell, +3 per character
+// records and rebuilds the grid, with the fixed presets handed to `simulacao` once it completes. A file that
+// cannot be opened or read changes nothing. Progress: +15 per record, +5 per cleared cell, +3 per character
 // position, +10 per rebuilt cell.
 ResultadoAbertura abre_arquivo_ld(const std::filesystem::path& caminho, LadderProgram& programa,
-                                  simulation::TabelasSimulacao& simulacao, Progresso* progresso = nullptr);
+                                  PortaSimulacao& simulacao, Progresso* progresso = nullptr);
 
 // The bytes a save writes for the program (350 records, 177,800 bytes).
 std::vector<std::uint8_t> bytes_arquivo_ld(const LadderProgram& programa);

@@ -7,7 +7,7 @@
 
 namespace korvel::editor {
 
-void Resultado::junta(Resultado&& outro) {
+void ResultadoEdicao::junta(ResultadoEdicao&& outro) {
     for (auto& m : outro.mensagens)
         mensagens.push_back(std::move(m));
     desabilita_simul = desabilita_simul || outro.desabilita_simul;
@@ -25,14 +25,14 @@ std::string legenda_linha(int linha) {
     return "Lin: " + decimal(linha);
 }
 
-Editor::Editor(LadderProgram& programa, Cursor& cursor, simulation::TabelasSimulacao& tabelas)
-    : programa_(programa), cursor_(cursor), tabelas_(tabelas) {}
+Editor::Editor(LadderProgram& programa, Cursor& cursor, PortaSimulacao& simulacao)
+    : programa_(programa), cursor_(cursor), simulacao_(simulacao) {}
 
 ContextoFiltro Editor::contexto() const {
     return {programa_.celula(cursor_.coluna, cursor_.linha).tipo, editor_operando_.estagio, cursor_.coluna};
 }
 
-void Editor::abre_editor(Estagio e, Resultado& r) {
+void Editor::abre_editor(Estagio e, ResultadoEdicao& r) {
     const Posicao p = posicao_estagio(e);
     editor_operando_.estagio = e;
     if (p.largura != 0) editor_operando_.largura = p.largura;
@@ -72,8 +72,8 @@ void Editor::backspace_mensagem(int n) {
     programa_.mensagem_menu(n) = editor::backspace_mensagem(programa_.mensagem_menu(n));
 }
 
-Resultado Editor::duplo_clique(RotuloEditavel rotulo, int coluna, int linha) {
-    Resultado r;
+ResultadoEdicao Editor::duplo_clique(RotuloEditavel rotulo, int coluna, int linha) {
+    ResultadoEdicao r;
     if (!LadderProgram::contem(coluna, linha)) return r;
     const TTipoElemento tipo = programa_.celula(coluna, linha).tipo;
     Estagio e = Estagio::operando;
@@ -105,8 +105,8 @@ Resultado Editor::duplo_clique(RotuloEditavel rotulo, int coluna, int linha) {
     return r;
 }
 
-Resultado Editor::clique(int coluna, int linha) {
-    Resultado r;
+ResultadoEdicao Editor::clique(int coluna, int linha) {
+    ResultadoEdicao r;
     if (editor_operando_.visivel) return r;
     if (linha < 1 || linha > num_linhas || coluna < 0 || coluna > num_colunas) return r;
     if (coluna == 0) {

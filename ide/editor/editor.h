@@ -7,9 +7,9 @@
 #include "ide/editor/cursor.h"
 #include "ide/editor/editor_operando.h"
 #include "ide/editor/paleta.h"
+#include "ide/editor/porta_simulacao.h"
 #include "ide/editor/programa.h"
 #include "ide/editor/teclas.h"
-#include "ide/simulation/tabelas.h"
 
 #include <functional>
 #include <optional>
@@ -28,7 +28,7 @@ enum class Rolagem {
 };
 inline constexpr int passo_rolagem = 82;
 
-struct Resultado {
+struct ResultadoEdicao {
     std::vector<Mensagem> mensagens; // shown in order, after the operation
     bool desabilita_simul = false;   // "Simul - Desativada" (SpeedButton11) must be disabled
     bool programa_alterado = false;  // the grid must repaint
@@ -37,7 +37,7 @@ struct Resultado {
     std::optional<std::string> legenda_coluna; // Label9: "Col: " + column
     std::optional<std::string> legenda_linha;  // Label10: "Lin: " + row
 
-    void junta(Resultado&& outro);
+    void junta(ResultadoEdicao&& outro);
 };
 
 // The one in-place operand editor. While it is visible an entry is in progress: the shortcuts and
@@ -73,7 +73,7 @@ struct Modificadores {
 
 class Editor {
 public:
-    Editor(LadderProgram& programa, Cursor& cursor, simulation::TabelasSimulacao& tabelas);
+    Editor(LadderProgram& programa, Cursor& cursor, PortaSimulacao& simulacao);
 
     const LadderProgram& programa() const { return programa_; }
     const Cursor& cursor() const { return cursor_; }
@@ -91,21 +91,21 @@ public:
 
     // --- keys (teclas.cpp) ---
     // The main window's key-down preview (FormKeyDown).
-    Resultado tecla_pressionada(Tecla tecla);
+    ResultadoEdicao tecla_pressionada(Tecla tecla);
     // Frees what the element under the cursor owns, keeping its kind (the caller writes the new one);
     // TON and CNT keep their preset.
-    Resultado apaga_elemento_cursor();
+    ResultadoEdicao apaga_elemento_cursor();
 
     // --- palette (paleta.cpp) ---
-    Resultado clica(Botao botao);
+    ResultadoEdicao clica(Botao botao);
     // "Limpar": asks the question through `responde` (true for Yes).
-    Resultado limpa_programa(const std::function<bool(const Mensagem&)>& responde);
+    ResultadoEdicao limpa_programa(const std::function<bool(const Mensagem&)>& responde);
     // The main window's key-press preview (FormKeyPress): a letter places its element.
-    Resultado tecla_digitada(char letra, Modificadores mod = {});
+    ResultadoEdicao tecla_digitada(char letra, Modificadores mod = {});
 
     // --- operand entry (operandos.cpp) ---
     // Commits the operand editor's text into the element under the cursor.
-    Resultado aplica_operando();
+    ResultadoEdicao aplica_operando();
 
     // --- in-place editors (editor.cpp) ---
     // A key typed into the operand editor; Backspace is a key of its own.
@@ -116,9 +116,9 @@ public:
     void backspace_mensagem(int n);
     // Double-click on an editable label of cell (coluna, linha): moves the cursor there and reopens
     // that label's editor. Labels the cell's kind does not own do nothing.
-    Resultado duplo_clique(RotuloEditavel rotulo, int coluna, int linha);
+    ResultadoEdicao duplo_clique(RotuloEditavel rotulo, int coluna, int linha);
     // Click on a cell or on a row label (coluna 0): moves the cursor unless an entry is in progress.
-    Resultado clique(int coluna, int linha);
+    ResultadoEdicao clique(int coluna, int linha);
     // Double-click on a row label opens the comment editor with the label's text.
     void abre_comentario(int linha);
     // The comment editor's text as typed or pasted; what a row label cannot store is left out.
@@ -135,20 +135,20 @@ private:
     ContextoFiltro contexto() const;
 
     // Openers of the operand editor (editor.cpp).
-    void abre_editor(Estagio e, Resultado& r);
+    void abre_editor(Estagio e, ResultadoEdicao& r);
     void esconde_editor() { editor_operando_.visivel = false; }
     void mostra_mensagens_menu();
     void esconde_mensagens() { mensagens_visiveis_ = 0; }
 
     // Placement rules (paleta.cpp).
-    Resultado coloca_contato(TTipoElemento tipo);
-    Resultado coloca_saida(TTipoElemento tipo);
-    Resultado coloca_h();
-    Resultado coloca_comp();
-    Resultado coloca_mat();
-    Resultado alterna_ligacao_vertical();
-    Resultado insere_linha();
-    Resultado elimina_linha();
+    ResultadoEdicao coloca_contato(TTipoElemento tipo);
+    ResultadoEdicao coloca_saida(TTipoElemento tipo);
+    ResultadoEdicao coloca_h();
+    ResultadoEdicao coloca_comp();
+    ResultadoEdicao coloca_mat();
+    ResultadoEdicao alterna_ligacao_vertical();
+    ResultadoEdicao insere_linha();
+    ResultadoEdicao elimina_linha();
     void remove_ligacoes_vizinhas(int linha);
     bool linha_tem(int linha, TTipoElemento tipo) const;
     bool menu_a_partir(int linha) const;
@@ -156,19 +156,19 @@ private:
     void apos_apagar_linhas(bool havia_menu);
 
     // Operand commits by kind (operandos.cpp).
-    Resultado aplica_contato(const std::string& t);
-    Resultado aplica_bobina(const std::string& t);
-    Resultado aplica_ton_cnt(const std::string& t);
-    Resultado aplica_rbl(const std::string& t);
-    Resultado aplica_mat(const std::string& t);
-    Resultado aplica_comp(const std::string& t);
-    Resultado aplica_mov(const std::string& t);
-    Resultado aplica_menu(const std::string& t);
-    Resultado recusa(std::string_view texto);
+    ResultadoEdicao aplica_contato(const std::string& t);
+    ResultadoEdicao aplica_bobina(const std::string& t);
+    ResultadoEdicao aplica_ton_cnt(const std::string& t);
+    ResultadoEdicao aplica_rbl(const std::string& t);
+    ResultadoEdicao aplica_mat(const std::string& t);
+    ResultadoEdicao aplica_comp(const std::string& t);
+    ResultadoEdicao aplica_mov(const std::string& t);
+    ResultadoEdicao aplica_menu(const std::string& t);
+    ResultadoEdicao recusa(std::string_view texto);
 
     LadderProgram& programa_;
     Cursor& cursor_;
-    simulation::TabelasSimulacao& tabelas_;
+    PortaSimulacao& simulacao_;
     EditorOperando editor_operando_;
     EditorComentario editor_comentario_;
     int mensagens_visiveis_ = 0;

@@ -22,8 +22,8 @@ Mensagem titulada(std::string texto, std::string titulo) {
     return {std::move(texto), std::move(titulo), TipoCaixa::titulada};
 }
 
-Resultado recusado(Mensagem m) {
-    Resultado r;
+ResultadoEdicao recusado(Mensagem m) {
+    ResultadoEdicao r;
     r.mensagens.push_back(std::move(m));
     return r;
 }
@@ -93,7 +93,7 @@ bool Editor::linha_tem(int linha, TTipoElemento tipo) const {
     return false;
 }
 
-Resultado Editor::clica(Botao botao) {
+ResultadoEdicao Editor::clica(Botao botao) {
     switch (botao) {
     case Botao::NA:
         return coloca_contato(T::NA);
@@ -133,10 +133,10 @@ Resultado Editor::clica(Botao botao) {
     return {};
 }
 
-Resultado Editor::coloca_contato(TTipoElemento tipo) {
+ResultadoEdicao Editor::coloca_contato(TTipoElemento tipo) {
     if (cursor_.coluna == num_colunas) return recusado(aviso("Célula Inválida para Contato"));
     if (linha_tem(cursor_.linha, T::MAT)) return recusado(linha_com_mat);
-    Resultado r = apaga_elemento_cursor();
+    ResultadoEdicao r = apaga_elemento_cursor();
     Celula& c = celula_cursor();
     nova_celula(c, tipo);
     c.operando = "?";
@@ -144,7 +144,7 @@ Resultado Editor::coloca_contato(TTipoElemento tipo) {
     return r;
 }
 
-Resultado Editor::coloca_saida(TTipoElemento tipo) {
+ResultadoEdicao Editor::coloca_saida(TTipoElemento tipo) {
     const int lin = cursor_.linha;
     if (cursor_.coluna != num_colunas) return recusado(titulada("Célula inválida para saída !", atencao));
     if (lin > 1) {
@@ -154,7 +154,7 @@ Resultado Editor::coloca_saida(TTipoElemento tipo) {
     }
     if (tipo != T::RBL && linha_tem(lin, T::MAT)) return recusado(linha_com_mat);
 
-    Resultado r = apaga_elemento_cursor();
+    ResultadoEdicao r = apaga_elemento_cursor();
     Celula& c = celula_cursor();
     nova_celula(c, tipo); // also frees a TON's or CNT's preset
     switch (tipo) {
@@ -192,8 +192,8 @@ Resultado Editor::coloca_saida(TTipoElemento tipo) {
     return r;
 }
 
-Resultado Editor::coloca_h() {
-    Resultado r;
+ResultadoEdicao Editor::coloca_h() {
+    ResultadoEdicao r;
     Celula& c = celula_cursor();
     if (c.tipo == T::MAT || c.tipo == T::COMP) r = apaga_elemento_cursor();
     if (cursor_.coluna == num_colunas) return r;
@@ -213,12 +213,12 @@ void Editor::remove_ligacoes_vizinhas(int linha) {
     }
 }
 
-Resultado Editor::coloca_comp() {
+ResultadoEdicao Editor::coloca_comp() {
     const int lin = cursor_.linha;
     if (cursor_.coluna == num_colunas || linha_tem(lin, T::COMP)) return recusado(comparador_invalido);
     if (linha_tem(lin, T::MAT)) return recusado(linha_com_mat);
     remove_ligacoes_vizinhas(lin);
-    Resultado r = apaga_elemento_cursor();
+    ResultadoEdicao r = apaga_elemento_cursor();
     Celula& c = celula_cursor();
     nova_celula(c, T::COMP);
     c.operando = "COMP";
@@ -229,7 +229,7 @@ Resultado Editor::coloca_comp() {
     return r;
 }
 
-Resultado Editor::coloca_mat() {
+ResultadoEdicao Editor::coloca_mat() {
     const int lin = cursor_.linha;
     if (cursor_.coluna == num_colunas) return recusado(comparador_invalido);
     if (linha_tem(lin, T::MENU)) esconde_mensagens();
@@ -244,7 +244,7 @@ Resultado Editor::coloca_mat() {
         nova_celula(saida, T::FMAT);
         saida.operando = "FMAT";
     }
-    Resultado r = apaga_elemento_cursor();
+    ResultadoEdicao r = apaga_elemento_cursor();
     Celula& c = celula_cursor();
     nova_celula(c, T::MAT);
     c.operando = "MAT";
@@ -253,8 +253,8 @@ Resultado Editor::coloca_mat() {
     return r;
 }
 
-Resultado Editor::alterna_ligacao_vertical() {
-    Resultado r;
+ResultadoEdicao Editor::alterna_ligacao_vertical() {
+    ResultadoEdicao r;
     const int col = cursor_.coluna;
     const int lin = cursor_.linha;
     // Row 350 has no row below to join.
@@ -311,8 +311,8 @@ void Editor::apos_apagar_linhas(bool havia_menu) {
     if (havia_menu) esconde_mensagens();
 }
 
-Resultado Editor::insere_linha() {
-    Resultado r;
+ResultadoEdicao Editor::insere_linha() {
+    ResultadoEdicao r;
     const int lin = cursor_.linha;
     if (lin == 1) {
         r.desabilita_simul = true;
@@ -332,25 +332,25 @@ Resultado Editor::insere_linha() {
     r.desabilita_simul = true;
     r.programa_alterado = true;
     const bool havia_menu = menu_a_partir(lin);
-    editor::insere_linha(programa_, tabelas_, lin);
+    editor::insere_linha(programa_, simulacao_, lin);
     apos_apagar_linhas(havia_menu);
     return r;
 }
 
-Resultado Editor::elimina_linha() {
-    Resultado r;
+ResultadoEdicao Editor::elimina_linha() {
+    ResultadoEdicao r;
     r.desabilita_simul = true;
     const int lin = cursor_.linha;
     if (lin == 1) return r;
     r.programa_alterado = true;
     const bool havia_menu = menu_a_partir(lin);
-    editor::elimina_linha(programa_, tabelas_, lin);
+    editor::elimina_linha(programa_, simulacao_, lin);
     apos_apagar_linhas(havia_menu);
     return r;
 }
 
-Resultado Editor::limpa_programa(const std::function<bool(const Mensagem&)>& responde) {
-    Resultado r;
+ResultadoEdicao Editor::limpa_programa(const std::function<bool(const Mensagem&)>& responde) {
+    ResultadoEdicao r;
     const Mensagem pergunta{"Deseja apagar todo o programa do editor?", "INFORMAÇÃO", TipoCaixa::pergunta};
     if (!responde || !responde(pergunta)) return r;
     const bool havia_menu = menu_a_partir(1);
@@ -361,7 +361,7 @@ Resultado Editor::limpa_programa(const std::function<bool(const Mensagem&)>& res
     return r;
 }
 
-Resultado Editor::tecla_digitada(char letra, Modificadores mod) {
+ResultadoEdicao Editor::tecla_digitada(char letra, Modificadores mod) {
     // Ctrl and Alt letters are menu shortcuts; a running simulation keeps the palette off.
     if (mod.ctrl || mod.alt || simulando) return {};
     if (editor_operando_.visivel || editor_comentario_.visivel || mensagens_visiveis_ > 0) return {};

@@ -6,8 +6,8 @@
 
 namespace korvel::editor {
 
-Resultado Editor::tecla_pressionada(Tecla tecla) {
-    Resultado r;
+ResultadoEdicao Editor::tecla_pressionada(Tecla tecla) {
+    ResultadoEdicao r;
     if (tecla == Tecla::enter && editor_comentario_.visivel) {
         confirma_comentario(programa_, editor_comentario_.linha, editor_comentario_.texto);
         editor_comentario_.visivel = false;
@@ -90,8 +90,8 @@ Resultado Editor::tecla_pressionada(Tecla tecla) {
     return r;
 }
 
-Resultado Editor::apaga_elemento_cursor() {
-    Resultado r;
+ResultadoEdicao Editor::apaga_elemento_cursor() {
+    ResultadoEdicao r;
     r.desabilita_simul = true;
     r.programa_alterado = true;
     Celula& c = celula_cursor();

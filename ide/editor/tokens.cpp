@@ -56,10 +56,10 @@ std::string operando_do_tipo(const Celula& c) {
 
 // Characters 4..11 of a fixed preset ("PT 100", "CP 7"); a memory preset ("PTM[5]") leaves the
 // table alone. A text that is not a number gives 0.
-void carrega_preset(Tabela1<std::int32_t, simulation::num_linhas_programa>& presets, int linha,
+void carrega_preset(PortaSimulacao& simulacao, operandos::TTipoOperando familia, int linha,
                     const std::string& texto) {
     if (texto.size() >= 3 && texto[2] == 'M') return;
-    presets[linha] = testa_inteiro(trecho(texto, 4, 11)).value_or(0);
+    simulacao.define_preset(familia, linha, testa_inteiro(trecho(texto, 4, 11)).value_or(0));
 }
 
 // The MENU's message count drives loops over the ten messages: a count from a file that is not
@@ -71,8 +71,8 @@ std::string contagem_menu(const std::string& texto) {
     return texto;
 }
 
-void monta_celula(LadderProgram& programa, simulation::TabelasSimulacao& simulacao, const TabelasPrograma& t,
-                  int i, int c, int alvo) {
+void monta_celula(LadderProgram& programa, PortaSimulacao& simulacao, const TabelasPrograma& t, int i, int c,
+                  int alvo) {
     const std::string& mnem = t.tabela_elementos(i, 2 * c);
     const std::string& parametro = t.tabela_elementos(i, 2 * c + 1);
     const std::string& operando = t.tabela_operandos(i, 2 * c);
@@ -98,12 +98,12 @@ void monta_celula(LadderProgram& programa, simulation::TabelasSimulacao& simulac
         case TTipoElemento::TON:
             cel.operando = operando;
             p[param::preset] = parametro;
-            carrega_preset(simulacao.preset_t, alvo, parametro);
+            carrega_preset(simulacao, operandos::TTipoOperando::T, alvo, parametro);
             break;
         case TTipoElemento::CNT:
             cel.operando = operando;
             p[param::preset] = parametro;
-            carrega_preset(simulacao.preset_c, alvo, parametro);
+            carrega_preset(simulacao, operandos::TTipoOperando::C, alvo, parametro);
             break;
         case TTipoElemento::RBL:
             cel.operando = operando;
@@ -202,8 +202,8 @@ TabelasPrograma monta_tabela_programa(const LadderProgram& programa) {
     return t;
 }
 
-void monta_linhas(LadderProgram& programa, simulation::TabelasSimulacao& simulacao,
-                  const TabelasPrograma& tabelas, int v, int d, Progresso* progresso) {
+void monta_linhas(LadderProgram& programa, PortaSimulacao& simulacao, const TabelasPrograma& tabelas, int v,
+                  int d, Progresso* progresso) {
     if (v < 1) v = 1;
     for (int i = v; i <= num_linhas; ++i) {
         // Row labels travel with their rows: bottom first when moving down.
@@ -233,7 +233,7 @@ void apaga_linhas_a_partir(LadderProgram& programa, int v, Progresso* progresso)
     programa.apaga_linhas_a_partir(v);
 }
 
-bool insere_linha(LadderProgram& programa, simulation::TabelasSimulacao& simulacao, int r) {
+bool insere_linha(LadderProgram& programa, PortaSimulacao& simulacao, int r) {
     if (r < 2 || r > num_linhas) return false;
     const TabelasPrograma t = monta_tabela_programa(programa);
     programa.apaga_linhas_a_partir(r);
@@ -241,7 +241,7 @@ bool insere_linha(LadderProgram& programa, simulation::TabelasSimulacao& simulac
     return true;
 }
 
-bool elimina_linha(LadderProgram& programa, simulation::TabelasSimulacao& simulacao, int r) {
+bool elimina_linha(LadderProgram& programa, PortaSimulacao& simulacao, int r) {
     if (r < 2 || r > num_linhas) return false;
     const TabelasPrograma t = monta_tabela_programa(programa);
     programa.apaga_linhas_a_partir(r);

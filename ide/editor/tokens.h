@@ -7,9 +7,9 @@
 // "V"/"L" / block parameter); token 16 of `tabela_elementos` carries the MENU messages; tokens 17..20
 // stay empty.
 
+#include "ide/editor/porta_simulacao.h"
 #include "ide/editor/programa.h"
 #include "ide/editor/progresso.h"
-#include "ide/simulation/tabelas.h"
 
 #include <string>
 #include <string_view>
@@ -57,17 +57,17 @@ TabelasPrograma monta_tabela_programa(const LadderProgram& programa);
 // Both token tables → grid rows (the rows must have been cleared). d = 0 rebuilds rows v..350 in
 // place; d = +1 moves table rows v..349 one grid row down (row v comes out empty with an empty
 // label, row 350's content is lost); d = −1 moves table rows v..350 one grid row up. Row labels
-// move with d; fixed TON and CNT presets reach `preset_t` / `preset_c` by grid row (a preset that
+// move with d; fixed TON and CNT presets reach the simulation by grid row (a preset that
 // is not a number gives 0).
-void monta_linhas(LadderProgram& programa, simulation::TabelasSimulacao& simulacao,
-                  const TabelasPrograma& tabelas, int v, int d, Progresso* progresso = nullptr);
+void monta_linhas(LadderProgram& programa, PortaSimulacao& simulacao, const TabelasPrograma& tabelas, int v,
+                  int d, Progresso* progresso = nullptr);
 
 // `apaga_linhas_a_partir` stepping the progress position (+5 per cleared cell).
 void apaga_linhas_a_partir(LadderProgram& programa, int v, Progresso* progresso);
 
 // Row insert and delete at row r: serialise, clear rows r..350, rebuild shifted. Row 1 (and any row
 // outside 2..350) changes nothing and gives false; the caller disables "Simul" either way.
-bool insere_linha(LadderProgram& programa, simulation::TabelasSimulacao& simulacao, int r);
-bool elimina_linha(LadderProgram& programa, simulation::TabelasSimulacao& simulacao, int r);
+bool insere_linha(LadderProgram& programa, PortaSimulacao& simulacao, int r);
+bool elimina_linha(LadderProgram& programa, PortaSimulacao& simulacao, int r);
 
 } // namespace korvel::editor

@@ -1,7 +1,7 @@
 // The row templates of "ihm.c": per menu row, the display, key and EEPROM code of its screen.
 
 #include "ide/common/texto.h"
-#include "ide/compiler/gerador_c.h"
+#include "ide/common/literal_c.h"
 #include "ide/hmi/geracao.h"
 
 #include <algorithm>
@@ -30,8 +30,8 @@ Valores valores(const LinhaMenu& l, int i) {
     Valores v;
     v.i = decimal(i);
     v.i1 = decimal(i + 1);
-    v.t1 = compiler::literal_c(l.texto_l1);
-    v.t2 = compiler::literal_c(l.texto_l2);
+    v.t1 = literal_c(l.texto_l1);
+    v.t2 = literal_c(l.texto_l2);
     v.o1 = l.operando_l1.texto;
     v.o2 = l.operando_l2.texto;
     v.c1 = v.o1.empty() ? 0 : v.o1[0];

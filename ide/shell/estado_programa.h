@@ -6,6 +6,7 @@
 #include "ide/editor/programa.h"
 #include "ide/link/respostas_depuracao.h"
 #include "ide/simulation/monitor_memorias.h"
+#include "ide/simulation/porta_tabelas.h"
 #include "ide/simulation/tabelas.h"
 #include "ide/simulation/varredura.h"
 
@@ -19,6 +20,8 @@ struct EstadoPrograma {
     editor::LiveView vista;
     editor::Cursor cursor;
     simulation::TabelasSimulacao tabelas;
+    // The editor reaches the tables only through this port.
+    simulation::PortaTabelas porta_simulacao{tabelas};
     // The memory monitor's fields: the one road of the scan, the pokes and the user into `mem_m`.
     // The live tables of online debugging, filled from the controller's replies.
     link::TabelasDepuracao tabelas_depuracao;

@@ -47,7 +47,8 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
             return link::le_ajuste_com(dir);
         };
     form1_ =
-        std::make_unique<TForm1>(estado_.programa, estado_.vista, estado_.cursor, estado_.tabelas, dialogos_);
+        std::make_unique<TForm1>(estado_.programa, estado_.vista, estado_.cursor,
+                                      estado_.porta_simulacao, dialogos_);
     // The compile report is owned by the main window, so it stays above it instead of falling behind
     // at the next click there.
     form3_ = std::make_unique<editor::qt::TForm3>(form1_.get());
@@ -87,9 +88,9 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
         if (w != form4_.get()) centraliza(*w);
 
     controle_editor_ = std::make_unique<editor::qt::ControleEditor>(*form1_, estado_.programa, estado_.cursor,
-                                                                    estado_.tabelas, dialogos_);
-    arquivo_ = std::make_unique<editor::qt::ArquivoAcoes>(*form1_, *form3_, *controle_editor_,
-                                                          estado_.programa, estado_.tabelas, dialogos_);
+                                                                    estado_.porta_simulacao, dialogos_);
+    arquivo_ = std::make_unique<editor::qt::ArquivoAcoes>(
+        *form1_, *form3_, *controle_editor_, estado_.programa, estado_.porta_simulacao, dialogos_);
     arquivo_->pasta_inicial = [this] { return estado_.dir_inicial; };
     arquivo_->simulacao_ativa = [this] { return estado_.simulando; };
     arquivo_->modelo_lido = [this](int modelo) {

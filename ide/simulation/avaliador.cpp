@@ -109,20 +109,20 @@ std::optional<int> Avaliador::tenta_compilar(std::string_view texto, std::string
     }
 }
 
-Resultado Avaliador::avalia(int indice) {
+ResultadoAvaliacao Avaliador::avalia(int indice) {
     const Entrada& e = expressoes_.at(static_cast<std::size_t>(indice));
     const Instrucao* ini = codigo_.data() + e.inicio;
     return executa(ini, ini + e.tamanho, e.logico);
 }
 
-Resultado Avaliador::avalia_sem_cache(std::string_view texto) {
+ResultadoAvaliacao Avaliador::avalia_sem_cache(std::string_view texto) {
     compila_expressao(texto, variaveis_, rascunho_);
     reserva_pilha(rascunho_.profundidade);
     const Instrucao* ini = rascunho_.codigo.data();
     return executa(ini, ini + rascunho_.codigo.size(), rascunho_.logico);
 }
 
-Resultado Avaliador::executa(const Instrucao* inicio, const Instrucao* fim, bool e_logico) {
+ResultadoAvaliacao Avaliador::executa(const Instrucao* inicio, const Instrucao* fim, bool e_logico) {
     // The top of the stack lives in `topo`; the rest below sp. The compiler sized the stack for
     // this code (the first push spills a meaningless top, hence no underflow).
     double* sp = pilha_.data();
@@ -171,7 +171,7 @@ Resultado Avaliador::executa(const Instrucao* inicio, const Instrucao* fim, bool
             break;
         }
     }
-    return Resultado{topo, e_logico};
+    return ResultadoAvaliacao{topo, e_logico};
 }
 
 } // namespace korvel::simulation

@@ -37,16 +37,16 @@ public:
 
     // The scan keeps each row text's index from the compile on; evaluating by index skips even
     // the lookup of the text.
-    Resultado avalia(int indice);
+    ResultadoAvaliacao avalia(int indice);
     // Compiles when new, then evaluates. Throws ErroExpressao.
-    Resultado avalia(std::string_view texto) { return avalia(compila(texto)); }
+    ResultadoAvaliacao avalia(std::string_view texto) { return avalia(compila(texto)); }
     std::string texto_resultado(int indice) { return avalia(indice).texto(); }
 
     int num_expressoes() const { return static_cast<int>(expressoes_.size()); }
     bool contem(int indice) const { return indice >= 0 && indice < num_expressoes(); }
 
     // Parses and evaluates without the cache: what every tick would cost without compiling once.
-    Resultado avalia_sem_cache(std::string_view texto);
+    ResultadoAvaliacao avalia_sem_cache(std::string_view texto);
 
 private:
     struct Entrada {
@@ -59,7 +59,7 @@ private:
         std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
     };
 
-    Resultado executa(const Instrucao* inicio, const Instrucao* fim, bool logico);
+    ResultadoAvaliacao executa(const Instrucao* inicio, const Instrucao* fim, bool logico);
     void reserva_pilha(int profundidade);
 
     VariaveisAvaliador variaveis_;

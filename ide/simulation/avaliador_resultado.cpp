@@ -42,7 +42,7 @@ std::string_view imprime_numero(double v, BufferResultado& buf) {
     return {buf.data(), n};
 }
 
-std::string_view Resultado::texto(BufferResultado& buf) const {
+std::string_view ResultadoAvaliacao::texto(BufferResultado& buf) const {
     if (logico) {
         if (valor > -0.1 && valor < 0.1) return copia("False", buf);
         if (valor > 0.9 && valor < 1.1) return copia("True", buf);
@@ -50,13 +50,13 @@ std::string_view Resultado::texto(BufferResultado& buf) const {
     return imprime_numero(valor, buf);
 }
 
-std::string Resultado::texto() const {
+std::string ResultadoAvaliacao::texto() const {
     BufferResultado buf;
     return std::string(texto(buf));
 }
 
 // Only values within 1E-9 of 1 get here: those that print "1" at 10 digits are energized.
-bool Resultado::imprime_um() const {
+bool ResultadoAvaliacao::imprime_um() const {
     BufferResultado buf;
     return imprime_numero(valor, buf) == "1";
 }

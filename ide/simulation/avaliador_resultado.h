@@ -10,7 +10,7 @@ namespace korvel::simulation {
 // Room for the longest printed result ("-1.234567891E-308" and the like).
 using BufferResultado = std::array<char, 32>;
 
-struct Resultado {
+struct ResultadoAvaliacao {
     double valor = 0.0;
     bool logico = false;
 
@@ -28,7 +28,7 @@ struct Resultado {
         return valor > 0.999999999 && valor < 1.000000001 && imprime_um();
     }
 
-    bool operator==(const Resultado&) const = default;
+    bool operator==(const ResultadoAvaliacao&) const = default;
 
 private:
     bool imprime_um() const;

@@ -25,7 +25,7 @@ std::string na_linha(int r, const std::string& motivo) {
 }
 
 // The row result of a rung that is not a compare rung: "True", or a number of at least 1.
-bool energizada(const Resultado& res) {
+bool energizada(const ResultadoAvaliacao& res) {
     if (res.logico) {
         if (res.valor > 0.9 && res.valor < 1.1) return true;
         if (res.valor > -0.1 && res.valor < 0.1) return false;
@@ -239,12 +239,12 @@ bool Varredura::executa_linha(int r, ResultadoVarredura& res) {
     }
 
     auto liga = [&] {
-        const Resultado v = avaliador_.avalia(l.condicao);
+        const ResultadoAvaliacao v = avaliador_.avalia(l.condicao);
         return l.comparacao ? v.energizado() : energizada(v);
     };
     auto contas = [&] {
         for (const ContaLinha& c : l.contas) {
-            const Resultado v = avaliador_.avalia(c.indice);
+            const ResultadoAvaliacao v = avaliador_.avalia(c.indice);
             if (std::isnan(v.valor)) {
                 estado_ = EstadoSimulacao::desligada;
                 publica(texto_fim);

@@ -4,6 +4,7 @@
 #include "ide/compiler/driver.h"
 #include "ide/compiler/ferramentas.h"
 #include "tests/compiler/construtor.h"
+#include "tests/support/ferramenta_falsa.h"
 #include "tests/support/pasta_temporaria.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "ide/editor/arquivo_ld.h"
+#include "ide/simulation/porta_tabelas.h"
 
 #include "tests/editor/poe_celula.h"
 #include "tests/support/pasta_temporaria.h"
@@ -12,6 +13,7 @@
 using namespace korvel::editor;
 using korvel::Mensagem;
 using korvel::editor::teste::poe;
+using korvel::simulation::PortaTabelas;
 using korvel::simulation::TabelasSimulacao;
 using korvel::teste::PastaTemporaria;
 namespace fs = std::filesystem;
@@ -113,8 +115,9 @@ TEST(ArquivoLD, SaveClearReopenGivesTheSameProgramAndBytes) {
         p->tipo_controlador = 1;
         p->mensagem_menu(1) = "velho"; // must not stay in front of the loaded message
         auto sim = std::make_unique<TabelasSimulacao>();
+        PortaTabelas porta{*sim};
         sim->preset_t[6] = 55;
-        const auto r = abre_arquivo_ld(arq, *p, *sim);
+        const auto r = abre_arquivo_ld(arq, *p, porta);
         ASSERT_TRUE(r.aberto);
         EXPECT_TRUE(r.mensagens.empty());
         EXPECT_EQ(*p, *original);
@@ -158,7 +161,8 @@ TEST(ArquivoLD, DamagedFiles) {
         grava(pasta / "x.LD", k.bytes);
         auto p = std::make_unique<LadderProgram>();
         auto sim = std::make_unique<TabelasSimulacao>();
-        const auto r = abre_arquivo_ld(pasta / "x.LD", *p, *sim);
+        PortaTabelas porta{*sim};
+        const auto r = abre_arquivo_ld(pasta / "x.LD", *p, porta);
         ASSERT_TRUE(r.aberto);
         EXPECT_EQ(p->tipo_controlador, k.linhas_iguais > 0 ? 12 : 1);
         for (int row = 1; row <= 350; ++row)
@@ -203,7 +207,8 @@ TEST(ArquivoLD, TextIsWindows1252OnDisk) {
     grava(pasta / "c.LD", bytes);
     auto q = std::make_unique<LadderProgram>();
     auto sim = std::make_unique<TabelasSimulacao>();
-    ASSERT_TRUE(abre_arquivo_ld(pasta / "c.LD", *q, *sim).aberto);
+    PortaTabelas porta{*sim};
+    ASSERT_TRUE(abre_arquivo_ld(pasta / "c.LD", *q, porta).aberto);
     EXPECT_EQ(q->rotulo_linha(2), "Ação €");
     EXPECT_EQ(q->rotulo_linha(3), "a?b");
 }
@@ -221,7 +226,8 @@ TEST(ArquivoLD, GarbageNeverCrashesAndKeepsAValidModel) {
     grava(pasta / "lixo.LD", lixo);
     auto p = std::make_unique<LadderProgram>();
     auto sim = std::make_unique<TabelasSimulacao>();
-    const auto r = abre_arquivo_ld(pasta / "lixo.LD", *p, *sim);
+    PortaTabelas porta{*sim};
+    const auto r = abre_arquivo_ld(pasta / "lixo.LD", *p, porta);
     EXPECT_TRUE(r.aberto);
     EXPECT_GE(p->tipo_controlador, 1);
     EXPECT_LE(p->tipo_controlador, 71);
@@ -279,7 +285,8 @@ TEST(ArquivoLD, MenuCountIsClamped) {
         t.tabela_elementos(2, 15) = k.contagem;
         auto p = std::make_unique<LadderProgram>();
         auto sim = std::make_unique<TabelasSimulacao>();
-        monta_linhas(*p, *sim, t, 1, 0);
+        PortaTabelas porta{*sim};
+        monta_linhas(*p, porta, t, 1, 0);
         EXPECT_EQ(p->celula(7, 2).parametros[param::preset], k.fica);
     }
 }
@@ -312,9 +319,10 @@ TEST(ArquivoLD, FailedOpenChangesNothing) {
         SCOPED_TRACE(caminho.string());
         auto p = std::make_unique<LadderProgram>(*original);
         auto sim = std::make_unique<TabelasSimulacao>();
+        PortaTabelas porta{*sim};
         sim->preset_t[5] = 4;
         Progresso prog;
-        const auto r = abre_arquivo_ld(caminho, *p, *sim, &prog);
+        const auto r = abre_arquivo_ld(caminho, *p, porta, &prog);
         EXPECT_FALSE(r.aberto);
         ASSERT_EQ(r.mensagens.size(), 1u);
         EXPECT_EQ(r.mensagens[0].titulo, "ERRO !!!");
@@ -332,7 +340,8 @@ TEST(ArquivoLD, OpenStepsTheProgress) {
     Progresso prog;
     prog.mostra = [&](int) { ++chamadas; };
     auto sim = std::make_unique<TabelasSimulacao>();
-    ASSERT_TRUE(abre_arquivo_ld(pasta / "a.LD", *p, *sim, &prog).aberto);
+    PortaTabelas porta{*sim};
+    ASSERT_TRUE(abre_arquivo_ld(pasta / "a.LD", *p, porta, &prog).aberto);
     // Both texts of a row have the same length here: its operand text.
     long caracteres = 0;
     const auto t = monta_tabela_programa(*p);

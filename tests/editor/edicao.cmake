@@ -5,4 +5,4 @@ korvel_gtest(test_editor_edicao
     ${CMAKE_CURRENT_LIST_DIR}/edicao_operandos.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edicao_filtro.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edicao_aleatorio.cpp
-  LIBS korvel_editor)
+  LIBS korvel_editor korvel_simulation_tabelas)

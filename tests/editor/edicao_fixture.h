@@ -3,6 +3,7 @@
 // cursor somewhere, type into the operand editor and commit.
 
 #include "ide/editor/editor.h"
+#include "ide/simulation/porta_tabelas.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ struct Bancada {
     LadderProgram programa;
     Cursor cursor;
     simulation::TabelasSimulacao tabelas;
-    Editor editor{programa, cursor, tabelas};
+    simulation::PortaTabelas porta{tabelas};
+    Editor editor{programa, cursor, porta};
 
     Celula& cel(int c, int r) { return programa.celula(c, r); }
     void poe(TTipoElemento t, int c, int r, std::string operando = {}) {
@@ -22,7 +24,7 @@ struct Bancada {
         cel(c, r).operando = std::move(operando);
     }
     void vai(int c, int r) { cursor = {c, r}; }
-    Resultado clica(Botao b, int c, int r) {
+    ResultadoEdicao clica(Botao b, int c, int r) {
         vai(c, r);
         return editor.clica(b);
     }
@@ -30,9 +32,9 @@ struct Bancada {
         for (char k : teclas)
             editor.tecla_editor_operando(k);
     }
-    Resultado enter() { return editor.tecla_pressionada(Tecla::enter); }
+    ResultadoEdicao enter() { return editor.tecla_pressionada(Tecla::enter); }
     // Types the keys and commits them with Enter.
-    Resultado entra(std::string_view teclas) {
+    ResultadoEdicao entra(std::string_view teclas) {
         digita(teclas);
         return enter();
     }

@@ -29,7 +29,7 @@ void roda(const CasoOperando& caso) {
     const Estagio estagio = b.editor.editor_operando().estagio;
     b.digita(caso.teclas);
     const std::string digitado = b.editor.editor_operando().texto;
-    const Resultado r = b.enter();
+    const ResultadoEdicao r = b.enter();
     const Celula& c = b.cel(caso.coluna, 6);
     EXPECT_EQ(caso.slot < 0 ? c.operando : c.parametros[static_cast<std::size_t>(caso.slot)], caso.guardado);
     if (caso.erro.empty()) {
@@ -74,7 +74,7 @@ TEST(Operandos, Contacts) {
 TEST(Operandos, RefusedContactComesBackFresh) {
     Bancada b;
     b.clica(Botao::NF, 4, 2);
-    const Resultado r = b.enter();
+    const ResultadoEdicao r = b.enter();
     EXPECT_TRUE(r.desabilita_simul);
     EXPECT_EQ(b.cel(4, 2), (Celula{T::NF, "?", false, {}}));
     EXPECT_EQ(b.editor.editor_operando().texto, "R");
@@ -210,7 +210,7 @@ TEST(Operandos, EmptyComparatorOrMoveParameterWaits) {
         Bancada b;
         b.clica(botao, botao == Botao::COMP ? 2 : 7, 3);
         const Estagio e = b.editor.editor_operando().estagio;
-        const Resultado r = b.enter();
+        const ResultadoEdicao r = b.enter();
         EXPECT_TRUE(r.mensagens.empty());
         EXPECT_EQ(b.editor.erro_operando(), 0);
         EXPECT_TRUE(b.editor.editor_operando().visivel);
@@ -239,7 +239,7 @@ TEST(Operandos, MenuCountOpensTheMessageEditors) {
     b.poe(T::MENU, 7, 3, "Z1");
     b.cel(7, 3).parametros[param::preset] = "1";
     b.programa.mensagem_menu(2) = "M2,OLA";
-    const Resultado r = b.editor.duplo_clique(RotuloEditavel::contagem_menu, 7, 3);
+    const ResultadoEdicao r = b.editor.duplo_clique(RotuloEditavel::contagem_menu, 7, 3);
     EXPECT_EQ(r.editor_aberto, Estagio::contagem_menu);
     EXPECT_EQ(b.editor.posicao_editor().esquerda, 19);
     b.entra("3");
@@ -268,7 +268,7 @@ TEST(Operandos, DoubleClickReopensOnlyWhatTheCellOwns) {
     Bancada b;
     b.poe(T::TON, 7, 8, "T3");
     b.cel(7, 8).parametros[param::preset] = "PT 5";
-    Resultado r = b.editor.duplo_clique(RotuloEditavel::preset_ton, 7, 8);
+    ResultadoEdicao r = b.editor.duplo_clique(RotuloEditavel::preset_ton, 7, 8);
     EXPECT_EQ(b.cursor, (Cursor{7, 8}));
     EXPECT_EQ(r.editor_aberto, Estagio::preset);
     EXPECT_EQ(b.editor.editor_operando().texto, "");

@@ -96,7 +96,7 @@ TEST(Paleta, RefusalsShowOneMessageAndChangeNothing) {
         Bancada b;
         if (caso.prepara) caso.prepara(b);
         const LadderProgram antes = b.programa;
-        const Resultado r = b.clica(caso.botao, caso.coluna, caso.linha);
+        const ResultadoEdicao r = b.clica(caso.botao, caso.coluna, caso.linha);
         ASSERT_EQ(r.mensagens.size(), 1u);
         EXPECT_EQ(r.mensagens[0], caso.esperada);
         EXPECT_FALSE(r.desabilita_simul);
@@ -137,7 +137,7 @@ TEST(Paleta, PlacementGivesKindCompanionsAndFirstEditor) {
         // Whatever stood there goes, its preset included.
         b.poe(caso.coluna == 7 ? T::TON : T::NA, caso.coluna, 4, "T9");
         if (caso.coluna == 7) b.cel(7, 4).parametros[param::preset] = "PT 77";
-        const Resultado r = b.clica(caso.botao, caso.coluna, 4);
+        const ResultadoEdicao r = b.clica(caso.botao, caso.coluna, 4);
         EXPECT_TRUE(r.mensagens.empty());
         EXPECT_TRUE(r.desabilita_simul);
         const Celula& c = b.cel(caso.coluna, 4);
@@ -158,7 +158,7 @@ TEST(Paleta, OutputRulesAtTheEdges) {
     EXPECT_TRUE(b.clica(Botao::B, 7, 1).mensagens.empty());
     // The shift block has no math-row check.
     mat_na_linha(b, 5);
-    const Resultado r = b.clica(Botao::RBL, 7, 5);
+    const ResultadoEdicao r = b.clica(Botao::RBL, 7, 5);
     EXPECT_TRUE(r.mensagens.empty());
     EXPECT_EQ(b.cel(7, 5).tipo, T::RBL);
     EXPECT_EQ(b.cel(2, 5).tipo, T::MAT);
@@ -169,7 +169,7 @@ TEST(Paleta, HorizontalLink) {
     // Column 7: nothing at all.
     b.poe(T::B, 7, 2, "Q1");
     const LadderProgram antes = b.programa;
-    Resultado r = b.clica(Botao::H, 7, 2);
+    ResultadoEdicao r = b.clica(Botao::H, 7, 2);
     EXPECT_EQ(b.programa, antes);
     EXPECT_TRUE(r.mensagens.empty());
     EXPECT_FALSE(r.desabilita_simul);
@@ -277,7 +277,7 @@ TEST(Paleta, VerticalLinkStateMachine) {
         b.cel(caso.coluna, r).ligacao_vertical = caso.aqui;
         b.cel(caso.coluna, r + 1).ligacao_vertical = caso.abaixo;
         b.programa.rotulo_linha(r + 1) = "kept";
-        const Resultado res = b.clica(Botao::ligacao_vertical, caso.coluna, r);
+        const ResultadoEdicao res = b.clica(Botao::ligacao_vertical, caso.coluna, r);
         EXPECT_EQ(b.cel(caso.coluna, r).ligacao_vertical, caso.fica);
         EXPECT_EQ(b.programa.rotulo_linha(r + 1), caso.rotulo_abaixo);
         EXPECT_FALSE(res.desabilita_simul);
@@ -300,7 +300,7 @@ TEST(Paleta, VerticalLinkEdges) {
     // Row 350 has no row below: nothing happens.
     b.poe(T::B, 7, 350, "Q1");
     const LadderProgram antes = b.programa;
-    const Resultado r = b.clica(Botao::ligacao_vertical, 3, 350);
+    const ResultadoEdicao r = b.clica(Botao::ligacao_vertical, 3, 350);
     EXPECT_EQ(b.programa, antes);
     EXPECT_TRUE(r.mensagens.empty());
 
@@ -324,13 +324,13 @@ TEST(Paleta, InsertAndDeleteRows) {
     // Row 1: nothing changes, "Simul" goes off all the same.
     for (Botao botao : {Botao::insere_linha, Botao::elimina_linha}) {
         const LadderProgram antes = b.programa;
-        const Resultado r = b.clica(botao, 3, 1);
+        const ResultadoEdicao r = b.clica(botao, 3, 1);
         EXPECT_EQ(b.programa, antes);
         EXPECT_TRUE(r.desabilita_simul);
     }
 
     b.clica(Botao::B, 7, 9); // an open entry goes with the cleared rows
-    Resultado r = b.clica(Botao::insere_linha, 2, 5);
+    ResultadoEdicao r = b.clica(Botao::insere_linha, 2, 5);
     EXPECT_TRUE(r.desabilita_simul);
     EXPECT_FALSE(b.editor.editor_operando().visivel);
     EXPECT_EQ(b.cel(1, 5).tipo, T::vazio);
@@ -360,7 +360,7 @@ TEST(Paleta, ClearAsksFirst) {
     b.programa.rotulo_linha(8) = "bomba";
     const LadderProgram antes = b.programa;
     Mensagem perguntada;
-    Resultado r = b.editor.limpa_programa([&](const Mensagem& m) {
+    ResultadoEdicao r = b.editor.limpa_programa([&](const Mensagem& m) {
         perguntada = m;
         return false;
     });

@@ -41,7 +41,7 @@ TEST(Teclas, ScrollingFollowsTheRow) {
         SCOPED_TRACE(caso.linha);
         Bancada b;
         b.vai(2, caso.linha);
-        const Resultado r = b.editor.tecla_pressionada(caso.tecla);
+        const ResultadoEdicao r = b.editor.tecla_pressionada(caso.tecla);
         EXPECT_EQ(r.rolagem, caso.rolagem);
         if (caso.legenda) {
             EXPECT_EQ(r.legenda_linha, caso.legenda);
@@ -70,7 +70,7 @@ TEST(Teclas, DeleteEmptiesTheCellAndStepsRight) {
     Bancada b;
     b.poe(T::TON, 7, 4, "T1");
     b.cel(7, 4).parametros[param::preset] = "PT 10";
-    Resultado r = b.clica(Botao::ligacao_vertical, 7, 4); // no effect in column 7
+    ResultadoEdicao r = b.clica(Botao::ligacao_vertical, 7, 4); // no effect in column 7
     r = b.editor.tecla_pressionada(Tecla::apagar);
     EXPECT_EQ(b.cel(7, 4), Celula{});
     EXPECT_EQ(b.cursor, (Cursor{7, 4}));
@@ -137,7 +137,7 @@ TEST(Teclas, AFailedCommitStopsTheArrow) {
     for (Tecla t : {Tecla::esquerda, Tecla::direita, Tecla::cima, Tecla::baixo}) {
         Bancada b;
         b.clica(Botao::NA, 3, 5); // editor opens with "R" alone
-        const Resultado r = b.editor.tecla_pressionada(t);
+        const ResultadoEdicao r = b.editor.tecla_pressionada(t);
         EXPECT_EQ(b.cursor, (Cursor{3, 5}));
         ASSERT_EQ(r.mensagens.size(), 1u);
         EXPECT_EQ(r.mensagens[0].texto, "Operador R Inválido !!!");
@@ -177,7 +177,7 @@ TEST(Teclas, ClicksWaitForTheEntry) {
     b.editor.clique(5, 9);
     EXPECT_EQ(b.cursor, (Cursor{2, 2}));
     b.entra("1");
-    Resultado r = b.editor.clique(5, 9);
+    ResultadoEdicao r = b.editor.clique(5, 9);
     EXPECT_EQ(b.cursor, (Cursor{5, 9}));
     EXPECT_EQ(r.legenda_linha, "Lin: 9");
     // A row label takes the cursor to column 1 and keeps its row.

@@ -1,4 +1,5 @@
 #include "ide/editor/tokens.h"
+#include "ide/simulation/porta_tabelas.h"
 
 #include "tests/editor/poe_celula.h"
 
@@ -8,6 +9,7 @@
 
 using namespace korvel::editor;
 using korvel::editor::teste::poe;
+using korvel::simulation::PortaTabelas;
 using korvel::simulation::TabelasSimulacao;
 
 namespace {
@@ -114,10 +116,11 @@ TEST(MontaLinhas, RebuildInPlaceRestoresTheGrid) {
 
     auto q = std::make_unique<LadderProgram>(*p);
     auto sim = std::make_unique<TabelasSimulacao>();
+    PortaTabelas porta{*sim};
     sim->preset_c[7] = 77;
     q->apaga_linhas_a_partir(1);
     Progresso prog;
-    monta_linhas(*q, *sim, t, 1, 0, &prog);
+    monta_linhas(*q, porta, t, 1, 0, &prog);
     EXPECT_EQ(*q, *p);
     EXPECT_EQ(sim->preset_t[6], 250);
     EXPECT_EQ(sim->preset_c[7], 77); // a memory preset leaves the table alone
@@ -127,6 +130,7 @@ TEST(MontaLinhas, RebuildInPlaceRestoresTheGrid) {
 TEST(MontaLinhas, OddTokensFromAFile) {
     auto p = std::make_unique<LadderProgram>();
     auto sim = std::make_unique<TabelasSimulacao>();
+    PortaTabelas porta{*sim};
     TabelasPrograma t;
     auto cel = [&](int r, int c, const char* op, const char* el, const char* par, const char* lig = "L") {
         t.tabela_operandos(r, 2 * c) = op;
@@ -141,7 +145,7 @@ TEST(MontaLinhas, OddTokensFromAFile) {
     cel(4, 3, "X", "AIN", "v", "V");         // unknown kinds leave the cell, the link still comes
     cel(11, 7, "Z", "MENU", "3");            // MENU has labels in rows 1..10 only
     cel(5, 2, "COMP", "COMP", "M1;>");       // text after the last ";" is dropped
-    monta_linhas(*p, *sim, t, 1, 0);
+    monta_linhas(*p, porta, t, 1, 0);
 
     EXPECT_EQ(sim->preset_t[1], 0);
     EXPECT_EQ(sim->preset_t[2], 12345678);
@@ -159,7 +163,8 @@ TEST(InsereLinha, FromRowFiveShiftsDownAndLosesRowThreeFifty) {
         linha_marcada(*p, r);
     p->celula(2, 5).ligacao_vertical = true;
     auto sim = std::make_unique<TabelasSimulacao>();
-    ASSERT_TRUE(insere_linha(*p, *sim, 5));
+    PortaTabelas porta{*sim};
+    ASSERT_TRUE(insere_linha(*p, porta, 5));
 
     EXPECT_EQ(p->celula(1, 4).operando, "I5");
     EXPECT_EQ(p->rotulo_linha(4), "linha 4");
@@ -181,7 +186,8 @@ TEST(EliminaLinha, RowFiveDeletedMovesSixOnUp) {
     for (int r : {4, 5, 6, 350})
         linha_marcada(*p, r);
     auto sim = std::make_unique<TabelasSimulacao>();
-    ASSERT_TRUE(elimina_linha(*p, *sim, 5)); // monta_linhas(6, -1)
+    PortaTabelas porta{*sim};
+    ASSERT_TRUE(elimina_linha(*p, porta, 5)); // monta_linhas(6, -1)
 
     EXPECT_EQ(p->celula(1, 4).operando, "I5");
     EXPECT_EQ(p->celula(1, 5).operando, "I7");
@@ -199,9 +205,10 @@ TEST(InsereEliminaLinha, RowOneAndOutsideChangeNothing) {
     linha_marcada(*p, 1);
     const auto antes = std::make_unique<LadderProgram>(*p);
     auto sim = std::make_unique<TabelasSimulacao>();
+    PortaTabelas porta{*sim};
     for (int r : {1, 0, 351}) {
-        EXPECT_FALSE(insere_linha(*p, *sim, r));
-        EXPECT_FALSE(elimina_linha(*p, *sim, r));
+        EXPECT_FALSE(insere_linha(*p, porta, r));
+        EXPECT_FALSE(elimina_linha(*p, porta, r));
     }
     EXPECT_EQ(*p, *antes);
 }
@@ -211,10 +218,11 @@ TEST(InsereEliminaLinha, MenuMessagesAreRebuiltNotDoubled) {
     poe(*p, 7, 3, TTipoElemento::MENU, "Z1", {"1"});
     p->mensagem_menu(1) = "OLA";
     auto sim = std::make_unique<TabelasSimulacao>();
-    ASSERT_TRUE(insere_linha(*p, *sim, 2));
+    PortaTabelas porta{*sim};
+    ASSERT_TRUE(insere_linha(*p, porta, 2));
     EXPECT_EQ(p->celula(7, 4).tipo, TTipoElemento::MENU);
     EXPECT_EQ(p->mensagem_menu(1), "OLA");
-    ASSERT_TRUE(elimina_linha(*p, *sim, 2));
+    ASSERT_TRUE(elimina_linha(*p, porta, 2));
     EXPECT_EQ(p->celula(7, 3).tipo, TTipoElemento::MENU);
     EXPECT_EQ(p->mensagem_menu(1), "OLA");
 }

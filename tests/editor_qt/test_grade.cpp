@@ -1,5 +1,6 @@
 #include "ide/editor/qt/geometria.h"
 #include "ide/editor/qt/grade.h"
+#include "ide/simulation/porta_tabelas.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -16,7 +17,8 @@ struct Grade {
     LiveView vista;
     Cursor cursor;
     korvel::simulation::TabelasSimulacao tabelas;
-    TFrame2 frame{programa, vista, cursor, tabelas};
+    korvel::simulation::PortaTabelas porta{tabelas};
+    TFrame2 frame{programa, vista, cursor, porta};
 
     Grade() {
         frame.resize(473, 521);
@@ -197,7 +199,8 @@ private slots:
         LiveView vista;
         Cursor cursor{3, 3};
         korvel::simulation::TabelasSimulacao tabelas;
-        TFrame2 frame(programa, vista, cursor, tabelas);
+        korvel::simulation::PortaTabelas porta{tabelas};
+        TFrame2 frame(programa, vista, cursor, porta);
         programa.celula(1, 1).tipo = TTipoElemento::NA;
         programa.celula(1, 1).operando = "R1";
         frame.figclick(retangulo_celula(1, 1).center());

@@ -240,9 +240,9 @@ TEST(Avaliador, ForaDaFaixaNaoEscreveNada) {
     EXPECT_EQ(av.variaveis().procura("M99999999999999999999"), nullptr);
 }
 
-TEST(Resultado, LeituraEImpressao) {
+TEST(ResultadoAvaliacao, LeituraEImpressao) {
     struct {
-        Resultado r;
+        ResultadoAvaliacao r;
         const char* texto;
         bool energizado;
     } casos[] = {
@@ -272,8 +272,8 @@ TEST(Resultado, LeituraEImpressao) {
 // Without the cache the same texts give the same results.
 TEST_F(AvaliadorTeste, SemCacheDaOMesmo) {
     for (const char* t : {"((I1 OR Q1) AND NOT I2)", "M1 / M2", "(L3 AND 4)", "1E15"}) {
-        const Resultado a = av.avalia_sem_cache(t);
-        const Resultado b = av.avalia(std::string_view(t));
+        const ResultadoAvaliacao a = av.avalia_sem_cache(t);
+        const ResultadoAvaliacao b = av.avalia(std::string_view(t));
         EXPECT_EQ(a.texto(), b.texto()) << t;
         EXPECT_EQ(a.logico, b.logico) << t;
     }

@@ -3,6 +3,7 @@
 
 #include "ide/compiler/compilador.h"
 #include "ide/editor/qt/geometria.h"
+#include "ide/simulation/porta_tabelas.h"
 #include "ide/simulation/qt/controlador.h"
 #include "tests/compiler/construtor.h"
 #include "tests/support/dialogos_roteiro.h"
@@ -32,7 +33,8 @@ struct Bancada {
     MonitorMemorias monitor{tabelas};
     Publicacao publicacao;
     Varredura varredura{tabelas, monitor, programa, vista, &publicacao};
-    editor::qt::TForm1 form1{programa, vista, cursor, tabelas, dialogos};
+    PortaTabelas porta{tabelas};
+    editor::qt::TForm1 form1{programa, vista, cursor, porta, dialogos};
     TForm4 form4{monitor, dialogos};
     ControladorSimulacao controlador{form1, form4, varredura, dialogos};
 

@@ -11,9 +11,9 @@
 namespace korvel::editor::qt {
 
 ArquivoAcoes::ArquivoAcoes(TForm1& janela, TForm3& status, ControleEditor& controle, LadderProgram& programa,
-                           simulation::TabelasSimulacao& tabelas, Dialogs& dialogos, QObject* pai)
+                           PortaSimulacao& simulacao, Dialogs& dialogos, QObject* pai)
     : QObject(pai), janela_(janela), status_(status), controle_(controle), programa_(programa),
-      tabelas_(tabelas), dialogos_(dialogos) {
+      simulacao_(simulacao), dialogos_(dialogos) {
     connect(&janela_, &TForm1::acao_executada, this, [this](const QString& nome) {
         if (nome == QLatin1String("FileOpen1")) FileOpen1Click();
         if (nome == QLatin1String("FileSaveAs1")) FileSaveAs1Click();
@@ -61,7 +61,7 @@ bool ArquivoAcoes::FileOpen1Accept(const std::filesystem::path& caminho) {
         status_.posicao_progresso = posicao;
         status_.define_posicao(posicao);
     };
-    ResultadoAbertura r = abre_arquivo_ld(caminho, programa_, tabelas_, &progresso);
+    ResultadoAbertura r = abre_arquivo_ld(caminho, programa_, simulacao_, &progresso);
     // Hidden also after a failure: nothing is left for it to show.
     status_.hide();
 

@@ -19,7 +19,7 @@ class ArquivoAcoes : public QObject {
     Q_OBJECT
 public:
     ArquivoAcoes(TForm1& janela, TForm3& status, ControleEditor& controle, LadderProgram& programa,
-                 simulation::TabelasSimulacao& tabelas, Dialogs& dialogos, QObject* pai = nullptr);
+                 PortaSimulacao& simulacao, Dialogs& dialogos, QObject* pai = nullptr);
 
     // The folder the file dialogs start in (`dir_inicial`).
     std::function<std::filesystem::path()> pasta_inicial;
@@ -45,7 +45,7 @@ private:
     TForm3& status_;
     ControleEditor& controle_;
     LadderProgram& programa_;
-    simulation::TabelasSimulacao& tabelas_;
+    PortaSimulacao& simulacao_;
     Dialogs& dialogos_;
 };
 

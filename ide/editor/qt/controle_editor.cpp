@@ -70,8 +70,8 @@ std::optional<Botao> botao_da_paleta(const QString& nome) {
 }
 
 ControleEditor::ControleEditor(TForm1& janela, LadderProgram& programa, Cursor& cursor,
-                               simulation::TabelasSimulacao& tabelas, Dialogs& dialogos, QObject* pai)
-    : QObject(pai), janela_(janela), dialogos_(dialogos), editor_(programa, cursor, tabelas) {
+                               PortaSimulacao& simulacao, Dialogs& dialogos, QObject* pai)
+    : QObject(pai), janela_(janela), dialogos_(dialogos), editor_(programa, cursor, simulacao) {
     janela_.ao_pressionar_tecla = [this](int tecla) { return tecla_pressionada(tecla); };
     janela_.ao_digitar = [this](const QString& texto) { return tecla_digitada(texto); };
     connect(&janela_, &TForm1::botao_clicado, this, &ControleEditor::botao_clicado);
@@ -153,7 +153,7 @@ void ControleEditor::sincroniza_editores() {
     if (visiveis == 0) mensagem_clicada_ = 0;
 }
 
-void ControleEditor::mostra(Resultado&& r) {
+void ControleEditor::mostra(ResultadoEdicao&& r) {
     TFrame2* grade = janela_.Frame21();
     if (r.desabilita_simul) {
         if (QAbstractButton* b = janela_.botao(QStringLiteral("SpeedButton11"))) b->setEnabled(false);
@@ -259,7 +259,7 @@ void ControleEditor::botao_clicado(const QString& nome) {
 bool ControleEditor::duplo_clique_rotulo(RotuloEditavel rotulo, int coluna, int linha) {
     // While the simulation runs a double-click forces the bit under it.
     if (editor_.simulando) return false;
-    Resultado r = editor_.duplo_clique(rotulo, coluna, linha);
+    ResultadoEdicao r = editor_.duplo_clique(rotulo, coluna, linha);
     const bool aberto = r.editor_aberto.has_value();
     if (aberto) mostra(std::move(r));
     return aberto;

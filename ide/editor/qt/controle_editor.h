@@ -20,8 +20,8 @@ namespace korvel::editor::qt {
 class ControleEditor : public QObject {
     Q_OBJECT
 public:
-    ControleEditor(TForm1& janela, LadderProgram& programa, Cursor& cursor,
-                   simulation::TabelasSimulacao& tabelas, Dialogs& dialogos, QObject* pai = nullptr);
+    ControleEditor(TForm1& janela, LadderProgram& programa, Cursor& cursor, PortaSimulacao& simulacao,
+                   Dialogs& dialogos, QObject* pai = nullptr);
     ~ControleEditor() override;
 
     Editor& editor() { return editor_; }
@@ -38,7 +38,7 @@ public:
     void programa_substituido();
 
     // Shows what an operation of the core returned.
-    void mostra(Resultado&& r);
+    void mostra(ResultadoEdicao&& r);
     // Puts the operand and message editors where the core says, with the core's texts.
     void sincroniza_editores();
 

@@ -1,8 +1,8 @@
 #include "ide/editor/qt/grade.h"
 
 #include "ide/editor/comentario.h"
+#include "ide/editor/forcamento.h"
 #include "ide/editor/qt/fontes.h"
-#include "ide/editor/qt/forcamento.h"
 #include "ide/editor/qt/geometria.h"
 #include "ide/editor/qt/glifos.h"
 
@@ -60,9 +60,9 @@ QString qs(const std::string& s) {
 
 } // namespace
 
-TFrame2::TFrame2(LadderProgram& programa, LiveView& vista, Cursor& cursor,
-                 simulation::TabelasSimulacao& tabelas, QWidget* parent)
-    : QScrollArea(parent), programa_(programa), vista_(vista), cursor_(cursor), tabelas_(tabelas) {
+TFrame2::TFrame2(LadderProgram& programa, LiveView& vista, Cursor& cursor, PortaSimulacao& simulacao,
+                 QWidget* parent)
+    : QScrollArea(parent), programa_(programa), vista_(vista), cursor_(cursor), simulacao_(simulacao) {
     setObjectName(QStringLiteral("Frame21"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -207,7 +207,10 @@ void TFrame2::figDblclick(QPoint ponto) {
         if (ao_duplo_clique_rotulo)
             if (auto rotulo = rotulo_editavel_em(cel.tipo, ponto - retangulo_celula(coluna, linha).topLeft()))
                 if (ao_duplo_clique_rotulo(*rotulo, coluna, linha)) return;
-        if (forca_bit(cel, tabelas_)) emit bit_forcado();
+        if (const auto bit = bit_a_forcar(cel)) {
+            simulacao_.inverte_bit(bit->tipo, bit->numero);
+            emit bit_forcado();
+        }
         return;
     }
     const int linha_rotulo = linha + 1;

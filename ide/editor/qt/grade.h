@@ -6,8 +6,8 @@
 #include "ide/editor/cursor.h"
 #include "ide/editor/editor.h"
 #include "ide/editor/live_view.h"
+#include "ide/editor/porta_simulacao.h"
 #include "ide/editor/programa.h"
-#include "ide/simulation/tabelas.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -23,7 +23,7 @@ class SuperficieGrade;
 class TFrame2 : public QScrollArea {
     Q_OBJECT
 public:
-    TFrame2(LadderProgram& programa, LiveView& vista, Cursor& cursor, simulation::TabelasSimulacao& tabelas,
+    TFrame2(LadderProgram& programa, LiveView& vista, Cursor& cursor, PortaSimulacao& simulacao,
             QWidget* parent = nullptr);
 
     // The grid build: every row label and cell, the cursor on (1, 1). Runs once; later calls do nothing.
@@ -87,7 +87,7 @@ private:
     LadderProgram& programa_;
     LiveView& vista_;
     Cursor& cursor_;
-    simulation::TabelasSimulacao& tabelas_;
+    PortaSimulacao& simulacao_;
     SuperficieGrade* superficie_ = nullptr;
     QLineEdit* editor_comentario_ = nullptr;
     QLineEdit* editor_operando_ = nullptr;

@@ -23,8 +23,8 @@ struct Figura {
 
 } // namespace
 
-TForm1::TForm1(LadderProgram& programa, LiveView& vista, Cursor& cursor,
-               simulation::TabelasSimulacao& tabelas, Dialogs& dialogos, QWidget* pai)
+TForm1::TForm1(LadderProgram& programa, LiveView& vista, Cursor& cursor, PortaSimulacao& simulacao,
+               Dialogs& dialogos, QWidget* pai)
     : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       programa_(programa), dialogos_(dialogos) {
@@ -36,7 +36,7 @@ TForm1::TForm1(LadderProgram& programa, LiveView& vista, Cursor& cursor,
     cria_botoes_fluxo();
     cria_paleta();
     cria_rotulos();
-    frame21_ = new TFrame2(programa, vista, cursor, tabelas, this);
+    frame21_ = new TFrame2(programa, vista, cursor, simulacao, this);
     frame21_->setGeometry(328, 48, 473, 521);
     connect(frame21_, &TFrame2::cursor_movido, this, &TForm1::mostra_posicao);
     status_bar_ = new QStatusBar(this);

@@ -27,7 +27,7 @@ class TForm1 : public QWidget {
 public:
     static inline const QString titulo = QStringLiteral("Editor LADDER >>> KORVEL1");
 
-    TForm1(LadderProgram& programa, LiveView& vista, Cursor& cursor, simulation::TabelasSimulacao& tabelas,
+    TForm1(LadderProgram& programa, LiveView& vista, Cursor& cursor, PortaSimulacao& simulacao,
            Dialogs& dialogos, QWidget* pai = nullptr);
     ~TForm1() override;
 

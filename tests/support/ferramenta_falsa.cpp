@@ -1,4 +1,4 @@
-#include "ide/common/ferramenta.h"
+#include "tests/support/ferramenta_falsa.h"
 
 #include <utility>
 

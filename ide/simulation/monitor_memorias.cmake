@@ -1,1 +1,0 @@
-target_sources(korvel_simulation PRIVATE ${CMAKE_CURRENT_LIST_DIR}/monitor_memorias.cpp)
