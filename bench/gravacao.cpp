@@ -5,6 +5,7 @@
 // command after the other. Goal: within 1.3 x the floor.
 
 #include "ide/common/dialogos.h"
+#include "ide/common/ferramenta.h"
 #include "ide/link/conecta_grava.h"
 #include "ide/link/qt/ligacao_serial.h"
 #include "tools/controlador_virtual/servidor_pty.h"
@@ -22,6 +23,13 @@ using namespace korvel::link;
 using namespace korvel::ferramentas;
 
 namespace {
+
+// The serial road runs no outside tool.
+class SemFerramentas : public korvel::ToolRunner {
+public:
+    void inicia(const korvel::ExecucaoFerramenta&, AoTerminar) override {}
+    int em_andamento() const override { return 0; }
+};
 
 struct SemDialogos : Dialogs {
     std::vector<std::string> textos;
@@ -102,7 +110,7 @@ void BM_Download16K(benchmark::State& st) {
         qt::LigacaoSerial ligacao(timer6, dialogos, dev);
         ligacao.porta().define_nome("ttyVC0");
         Enlace& enlace = ligacao.enlace();
-        FakeToolRunner ferramentas;
+        SemFerramentas ferramentas;
         int tipo = 5;
         ConectaGrava::Contexto ctx;
         ctx.tipo_controlador = &tipo;

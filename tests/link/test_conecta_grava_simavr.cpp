@@ -12,6 +12,7 @@
 #include "ide/link/conecta_grava.h"
 #include "ide/link/sonda.h"
 #include "tests/support/ferramentas_avr.h"
+#include "tests/support/ferramenta_falsa.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tests/support/porta_virtual.h"
 #include "tools/controlador_virtual/tabelas_simavr.h"

@@ -10,6 +10,7 @@
 #include "ide/link/conecta_grava.h"
 #include "ide/link/recupera_firmware.h"
 #include "ide/link/sonda.h"
+#include "tests/support/ferramenta_falsa.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tests/support/porta_virtual.h"
 
