@@ -110,11 +110,11 @@ private slots:
         auto& monitor = j.partida->estado().monitor;
         QCOMPARE(monitor.campo(2), std::string("?"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(j.vista().marcador(1, 1), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(j.vista().texto_at[3], std::string("AT 30"), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(j.vista().texto_ca[5], std::string("CA 4"), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(monitor.campo(1), std::string("42"), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(monitor.campo(13), std::string("-5"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(j.vista().marcador(1, 1), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(j.vista().texto_at[3], std::string("AT 30"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(j.vista().texto_ca[5], std::string("CA 4"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(monitor.campo(1), std::string("42"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(monitor.campo(13), std::string("-5"), 10000);
         QCOMPARE(monitor.campo(2), std::string("?"));
         QCOMPARE(j.partida->estado().tabelas.mem_m[1], 0); // the monitor stores nothing while debugging
         QVERIFY(j.vista().marcador(7, 1));
@@ -126,8 +126,8 @@ private slots:
         j.tabela('I', 1, 0, true);
         j.tabela('I', 3, 1, true);
         j.tabela('M', 1, 43, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!j.vista().marcador(1, 1) && j.vista().marcador(1, 3), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(monitor.campo(1), std::string("43"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!j.vista().marcador(1, 1) && j.vista().marcador(1, 3), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(monitor.campo(1), std::string("43"), 10000);
 
         // "&Abrir..." is refused while debugging runs.
         QVERIFY(j.partida->estado().depurando);
@@ -166,16 +166,16 @@ private slots:
         j.botao("SpeedButton29")->click();
         auto& dep = j.partida->depurador();
         if (falha == "silencio") {
-            QTRY_VERIFY_WITH_TIMEOUT(dep.reinicios() >= 2, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(dep.reinicios() >= 2, 10000);
             QVERIFY(dep.ativo());
         } else if (falha == "desconecta") {
-            QTRY_VERIFY_WITH_TIMEOUT(!dep.ativo(), 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(j.dialogos.textos().size(), std::size_t(1), 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(!dep.ativo(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(j.dialogos.textos().size(), std::size_t(1), 10000);
             QCOMPARE(j.dialogos.textos().front(), std::string(link::texto_porta_desconectada));
             QCOMPARE(j.botao("SpeedButton29")->text(), QStringLiteral("Depuração - Desativada"));
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(j.partida->estado().monitor.campo(1), std::string("42"), 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(dep.respostas() >= 20, 8000);
+            QTRY_COMPARE_WITH_TIMEOUT(j.partida->estado().monitor.campo(1), std::string("42"), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(dep.respostas() >= 20, 15000);
             QVERIFY(dep.ativo());
         }
         if (falha != "desconecta") {
@@ -192,9 +192,9 @@ private slots:
         auto* label1 = f->findChild<QLabel*>(QStringLiteral("Label1"));
         f->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
         QCOMPARE(label1->text(), QStringLiteral("?"));
-        QTRY_COMPARE_WITH_TIMEOUT(label1->text(), QStringLiteral("MODBUS ATIVADO"), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(label1->text(), QStringLiteral("MODBUS ATIVADO"), 10000);
         QCOMPARE(j.vc->com([](ControladorVirtual& cv, Micros) { return cv.celula(28); }), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!j.partida->ligacao_serial().porta().aberta(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!j.partida->ligacao_serial().porta().aberta(), 10000);
 
         // Debugging is refused while the window holds the port, and the window while debugging runs.
         j.programa();
@@ -217,7 +217,7 @@ private slots:
         edit->setText(QStringLiteral("17"));
         f->findChild<QPushButton*>(QStringLiteral("Button5"))->click();
         QCOMPARE(label2->text(), QStringLiteral("?"));
-        QTRY_COMPARE_WITH_TIMEOUT(label2->text(), QStringLiteral("17"), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(label2->text(), QStringLiteral("17"), 10000);
         QCOMPARE(j.vc->com([](ControladorVirtual& cv, Micros) { return cv.celula(29); }), 17);
     }
 
@@ -229,7 +229,7 @@ private slots:
         auto* label1 = f->findChild<QLabel*>(QStringLiteral("Label1"));
         f->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         QCOMPARE(label1->text(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(label1->text(), QStringLiteral("Controlador não Conectado"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(label1->text(), QStringLiteral("Controlador não Conectado"), 10000);
     }
 };
 

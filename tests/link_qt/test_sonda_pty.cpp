@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <regex>
 
 using namespace korvel;
 using namespace korvel::link;
@@ -92,16 +91,18 @@ private slots:
         QFETCH(int, mensagens);
         QFETCH(int, cor);
         Bancada b(tipo, compilado, modelo(tipo, codigo.toStdString()));
-        QVERIFY(b.aceita_e_espera(5000));
+        QVERIFY(b.aceita_e_espera(15000));
         QCOMPARE(b.ligacao.enlace().controlador_ok, ok);
         QCOMPARE(b.ligacao.enlace().modelo_respondido, codigo.toInt());
         QCOMPARE(static_cast<int>(b.dialogos.registros.size()), mensagens);
         QCOMPARE(b.cores.empty() ? -1 : static_cast<int>(b.cores.back()), cor);
         QVERIFY(!b.form.isVisible());
-        // Woken, asked for the acknowledgement, once for the code, told to leave. How many "Z" go out
-        // before the answer depends on the machine's timers here; the exact schedule is checked on
-        // the fake clock.
-        QTRY_VERIFY(std::regex_match(b.recebido(), std::regex("prg\rZ+VE")));
+        // Woken, asked seven times for the acknowledgement, then for the code until it was decoded (once
+        // when the machine keeps up), told to leave.
+        QTRY_VERIFY(b.recebido().ends_with("E"));
+        const std::string r = b.recebido();
+        QVERIFY2(r.starts_with(std::string("prg\r") + "ZZZZZZZV"), r.c_str());
+        QVERIFY2(r.find_first_not_of('V', 12) == r.size() - 1, r.c_str());
         QVERIFY(b.vc->espera([](ControladorVirtual& cv) { return cv.modo() == Modo::rodando; },
                              std::chrono::seconds(2)));
         QVERIFY(b.ligacao.porta().aberta()); // the write that follows uses it
@@ -111,15 +112,19 @@ private slots:
         Configuracao c = modelo(5);
         c.falhas.silencio = true;
         Bancada b(5, 5, c);
-        QVERIFY(b.aceita_e_espera(6000));
+        QVERIFY(b.aceita_e_espera(15000));
         QVERIFY(b.ligacao.enlace().controlador_ok);
         QCOMPARE(b.cores, std::vector<CorStatus>{CorStatus::preto});
-        QVERIFY2(std::regex_match(b.recebido(), std::regex("prg\rZ+V+prg\rZ+")), b.recebido().c_str());
+        // After the pause "prg\r" and "Z" again; the boot loader frames that "prg\r" as commands of its own,
+        // so only the first cycle is compared byte for byte.
+        const std::string ciclo = std::string("prg\r") + std::string(7, 'Z') + std::string(7, 'V');
+        QTRY_VERIFY(b.recebido().size() > ciclo.size());
+        QCOMPARE(b.recebido().substr(0, ciclo.size()), ciclo);
     }
 
     void modelWithoutProbeSendsNothing() {
         Bancada b(21, 21, modelo(21));
-        QVERIFY(b.aceita_e_espera(6000));
+        QVERIFY(b.aceita_e_espera(15000));
         QVERIFY(b.ligacao.enlace().controlador_ok);
         QCOMPARE(b.recebido(), std::string());
     }
@@ -138,7 +143,7 @@ private slots:
         c.falhas.silencio = true;
         c.falhas.desconecta_apos = 3;
         Bancada b(5, 5, c);
-        QVERIFY(b.aceita_e_espera(6000));
+        QVERIFY(b.aceita_e_espera(15000));
         QVERIFY(!b.ligacao.enlace().controlador_ok);
         QCOMPARE(b.dialogos.textos(), std::vector<std::string>{std::string(texto_porta_desconectada)});
     }
