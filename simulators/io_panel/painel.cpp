@@ -47,7 +47,7 @@ void Painel::seleciona(Modelo m) {
     }
 }
 
-std::optional<Poke> Painel::chave(int k, EventoChave e) {
+std::optional<Envio> Painel::chave(int k, EventoChave e) {
     if (k < 1 || k > num_entradas) return std::nullopt;
     EstadoChave& s = chaves_[k - 1];
     std::optional<std::string> novo;
@@ -72,7 +72,7 @@ std::optional<Poke> Painel::chave(int k, EventoChave e) {
     }
     if (!novo) return std::nullopt;
     entradas_[k - 1] = *novo;
-    return Poke{"I" + std::to_string(k), *novo};
+    return Envio{"I" + std::to_string(k), *novo};
 }
 
 void Painel::recebe_saida(std::string_view texto) {
@@ -89,7 +89,7 @@ void Painel::tick() {
         if (auto v = display_grupo_m(texto_saida_, 17 + d)) displays_[d] = std::move(*v);
 }
 
-std::optional<Poke> Painel::pressiona_botao(int i, BotaoMouse b) {
+std::optional<Envio> Painel::pressiona_botao(int i, BotaoMouse b) {
     if (i < 1 || i > 2 || b == BotaoMouse::nenhum || !analogicas_visiveis()) return std::nullopt;
     botao_ = b;
     botao_ativo_ = i;
@@ -97,7 +97,7 @@ std::optional<Poke> Painel::pressiona_botao(int i, BotaoMouse b) {
     return passo_botao(i);
 }
 
-std::optional<Poke> Painel::passo_botao(int i) {
+std::optional<Envio> Painel::passo_botao(int i) {
     if (i != botao_ativo_ || botao_ == BotaoMouse::nenhum) return std::nullopt;
     BotaoAnalogico& b = botoes_[i - 1];
     passe(b, botao_);
@@ -106,7 +106,7 @@ std::optional<Poke> Painel::passo_botao(int i) {
     std::string legenda = std::to_string(b.valor);
     if (legenda == legendas_botao_[i - 1]) return std::nullopt;
     legendas_botao_[i - 1] = legenda;
-    return Poke{itens_botao[i - 1], std::move(legenda)};
+    return Envio{itens_botao[i - 1], std::move(legenda)};
 }
 
 } // namespace korvel::simuladores::io_panel

@@ -3,6 +3,7 @@
 // on two of the models the analog knobs and output displays. Output texts come in, pokes go out, and
 // the view reads what to show from here.
 
+#include "simulators/ddeclient/envio.h"
 #include "simulators/io_panel/botao_analogico.h"
 
 #include <array>
@@ -22,11 +23,6 @@ int topo_marca(Modelo m);
 inline constexpr int num_entradas = 8;
 inline constexpr int num_saidas = 6;
 
-struct Poke {
-    std::string item;
-    std::string texto;
-    bool operator==(const Poke&) const = default;
-};
 
 // A switch: a press holds it on while the button is down; a double-click latches it on, and the
 // next click on it lets it go.
@@ -56,7 +52,7 @@ public:
     Modelo modelo() const { return modelo_; }
 
     // Switch k (1..8); the poke to send, if any.
-    std::optional<Poke> chave(int k, EventoChave e);
+    std::optional<Envio> chave(int k, EventoChave e);
     EstadoChave estado_chave(int k) const { return chaves_[k - 1]; }
     // The pressed picture shows.
     bool chave_pressionada(int k) const { return estado_chave(k) != EstadoChave::solta; }
@@ -78,8 +74,8 @@ public:
 
     // Knob i (1, 2): a press starts the turning and runs its first pass; the view repeats passo_botao
     // while the button is held and calls solta_botao on any release or focus loss.
-    std::optional<Poke> pressiona_botao(int i, BotaoMouse b);
-    std::optional<Poke> passo_botao(int i);
+    std::optional<Envio> pressiona_botao(int i, BotaoMouse b);
+    std::optional<Envio> passo_botao(int i);
     void solta_botao() { botao_ = BotaoMouse::nenhum; }
     BotaoMouse botao_segurado() const { return botao_; }
     int botao_ativo() const { return botao_ativo_; }

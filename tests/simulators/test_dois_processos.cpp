@@ -79,7 +79,7 @@ private slots:
 
         partida.form1().acao(QStringLiteral("abre_io_panel"))->trigger();
         // Lamp Q1 lit on io_panel's window.
-        QTRY_VERIFY_WITH_TIMEOUT(le(estado).contains("visivel Picture21\n"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(le(estado).contains("visivel Picture21\n"), 90000);
         const QString agora = le(estado);
         QVERIFY(agora.contains("poke I1 1\n"));
         QVERIFY(agora.contains("figura Picture2 Picture12\n"));
@@ -87,7 +87,7 @@ private slots:
 
         simul->click();
         QVERIFY(!partida.estado().simulando);
-        QTRY_VERIFY_WITH_TIMEOUT(le(estado).contains("saida 0\n"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(le(estado).contains("saida 0\n"), 90000);
         QVERIFY(dialogos.registros.empty());
         if (ponte) ponte->encerra();
     }

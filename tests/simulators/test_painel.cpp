@@ -8,6 +8,7 @@
 #include <cmath>
 
 using namespace korvel::simuladores::io_panel;
+using korvel::simuladores::Envio;
 
 namespace {
 
@@ -225,17 +226,17 @@ TEST(BotaoAnalogicoPasses, PanelPokesChangedCaptionsAndShowsTheCurrent) {
     p.seleciona(Modelo::rv13);
     const auto primeiro = p.pressiona_botao(2, BotaoMouse::esquerdo);
     ASSERT_TRUE(primeiro);
-    EXPECT_EQ(*primeiro, (Poke{"M16", "5"}));
+    EXPECT_EQ(*primeiro, (Envio{"M16", "5"}));
     EXPECT_EQ(p.campo_ma(2), "4.08");
     EXPECT_EQ(p.campo_ma(1), "4.00");
     // Passes 2..5 change nothing: no poke.
     for (int i = 2; i <= 5; ++i)
         EXPECT_FALSE(p.passo_botao(2));
-    EXPECT_EQ(p.passo_botao(2), (Poke{"M16", "6"}));
+    EXPECT_EQ(p.passo_botao(2), (Envio{"M16", "6"}));
     p.solta_botao();
     EXPECT_FALSE(p.passo_botao(2));
     // A right press on the other knob at its floor: 3, then the same caption is not poked again.
-    EXPECT_EQ(p.pressiona_botao(1, BotaoMouse::direito), (Poke{"M15", "3"}));
+    EXPECT_EQ(p.pressiona_botao(1, BotaoMouse::direito), (Envio{"M15", "3"}));
     for (int i = 2; i <= 40; ++i)
         EXPECT_FALSE(p.passo_botao(1));
     EXPECT_EQ(p.campo_ma(1), "4.05");

@@ -21,7 +21,8 @@ bool Simulador::liga(const std::vector<std::string>& itens_entrada) {
     connect(cliente_.get(), &ponte::Cliente::dados, this, &Simulador::recebe);
     connect(cliente_.get(), &ponte::Cliente::encerrado, this,
             [this](const std::string& motivo) { encerra(MotivoFim::conexao_perdida, motivo); });
-    if (!cliente_->conecta(std::string(topico_ligacao)) || !cliente_->advise(std::string(item_saida))) {
+    if (!cliente_->conecta(std::string(topico_ligacao), espera_ms) ||
+        !cliente_->advise(std::string(item_saida), espera_ms)) {
         encerra(MotivoFim::sem_servidor, cliente_->erro());
         return false;
     }
@@ -40,7 +41,7 @@ bool Simulador::confere_figuras(std::string_view programa) {
 
 bool Simulador::envia(const std::string& item, const std::string& texto) {
     if (ciclo_.estado() != EstadoLigacao::ligado) return false;
-    if (!cliente_->poke(item, texto)) {
+    if (!cliente_->poke(item, texto, espera_ms)) {
         // Ended meanwhile (by "fim" or a lost link): that end stands.
         if (!encerrado()) encerra(MotivoFim::poke_falhou, item + ": " + cliente_->erro());
         return false;

@@ -27,6 +27,10 @@ namespace korvel::simuladores::qt {
 class Simulador : public QObject {
     Q_OBJECT
 public:
+    // How long a call waits for Korvel1's answer. A missing server fails at once; a busy one (a
+    // loaded machine) must not end the simulator for a late answer.
+    static constexpr int espera_ms = 20000;
+
     // `pasta`: the bridge's socket folder; empty for the default one.
     explicit Simulador(std::string pasta = {}, QObject* parent = nullptr);
     ~Simulador() override;

@@ -317,7 +317,7 @@ void JanelaPainel::seleciona(Modelo m) {
     mostra();
 }
 
-void JanelaPainel::envia(const std::optional<Poke>& p) {
+void JanelaPainel::envia(const std::optional<Envio>& p) {
     if (!p) return;
     if (p->item == "M15" || p->item == "M16") {
         links_botao_[p->item == "M15" ? 0 : 1]->setText(QString::fromStdString(p->texto));

@@ -77,7 +77,7 @@ protected:
 private:
     void monta();
     void liga_links();
-    void envia(const std::optional<Poke>& p);
+    void envia(const std::optional<Envio>& p);
     void evento_chave(int k, EventoChave e);
     void solta_tudo();
     void redesenha_botao(int i);
