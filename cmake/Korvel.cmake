@@ -23,8 +23,9 @@ if(KORVEL_SANITIZE)
 endif()
 
 # Real fuzzers need coverage instrumentation in the libraries they call, not only in the entry point.
+# They are also optimised, as fuzzing wants: unoptimised, a target runs a few times slower.
 if(KORVEL_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -57,18 +57,25 @@ bool grava_arquivo(const fs::path& p, std::string_view texto, bool executavel, s
     return true;
 }
 
-// name -> hash of what the generator last wrote.
 std::map<std::string, std::string> le_registro(const fs::path& pasta) {
-    std::map<std::string, std::string> r;
     auto texto = le_arquivo(pasta / nome_registro);
-    if (!texto) return r;
-    std::istringstream linhas(*texto);
-    std::string linha;
-    while (std::getline(linhas, linha)) {
-        auto espaco = linha.find(' ');
-        if (espaco != 16 || linha.size() <= 17)
-            continue; // not ours: ignored, the file it names counts as the user's
-        r[linha.substr(17)] = linha.substr(0, 16);
+    if (!texto) return {};
+    return registro_de_texto(*texto);
+}
+
+} // namespace
+
+std::map<std::string, std::string> registro_de_texto(std::string_view texto) {
+    std::map<std::string, std::string> r;
+    std::size_t inicio = 0;
+    while (inicio < texto.size()) {
+        std::size_t fim = texto.find('\n', inicio);
+        if (fim == std::string_view::npos) fim = texto.size();
+        const std::string_view linha = texto.substr(inicio, fim - inicio);
+        inicio = fim + 1;
+        // "<16 hex digits> <name>"; anything else is not ours: the file it names counts as the user's.
+        if (linha.find(' ') != 16 || linha.size() <= 17) continue;
+        r[std::string(linha.substr(17))] = std::string(linha.substr(0, 16));
     }
     return r;
 }
@@ -80,6 +87,8 @@ std::string texto_registro(const std::map<std::string, std::string>& r) {
         t += h + " " + nome + "\n";
     return t;
 }
+
+namespace {
 
 struct ArquivoGerado {
     std::string nome;

@@ -8,6 +8,7 @@
 // ".korvel_gerado"), so template updates reach untouched folders and edits stay.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,12 @@ namespace korvel::firmware {
 inline constexpr std::string_view nome_script_monta = "monta.sh";
 // Records what the generator wrote in a folder.
 inline constexpr std::string_view nome_registro = ".korvel_gerado";
+
+// The record's entries, name -> hash, from its text; lines of another form are skipped. A folder's
+// record is outside input: anyone may have edited it.
+std::map<std::string, std::string> registro_de_texto(std::string_view texto);
+// The record's text for those entries.
+std::string texto_registro(const std::map<std::string, std::string>& registro);
 
 // Template files copied into every folder (the script only into the USB models' folders).
 inline constexpr std::string_view arquivos_modelo[] = {"firmware.h", "firmware.c",  "entrada.c",

@@ -6,23 +6,32 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <span>
 
 using namespace korvel::editor;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto registros = registros_de_bytes(std::span<const std::uint8_t>(data, size));
-    auto programa = std::make_unique<LadderProgram>();
-    auto simulacao = std::make_unique<korvel::simulation::TabelasSimulacao>();
-    korvel::simulation::PortaTabelas porta{*simulacao};
-    auto tabelas = std::make_unique<TabelasPrograma>();
-    Progresso progresso;
-    decodifica_registros(registros, *programa, *tabelas, &progresso);
-    monta_linhas(*programa, porta, *tabelas, 1, 0, &progresso);
-    if (programa->tipo_controlador < 1 || programa->tipo_controlador > 71) std::abort();
+    // One program and its tables for every input, cleared as an open clears them: making them anew
+    // for each input cost a hundred times more than reading it.
+    static auto& programa = *new LadderProgram;
+    static auto& simulacao = *new korvel::simulation::TabelasSimulacao;
+    static korvel::simulation::PortaTabelas porta{simulacao};
+    static auto& tabelas = *new TabelasPrograma;
+    static auto& salvas = *new TabelasPrograma;
+    programa.apaga_linhas_a_partir(1);
+    for (int n = 1; n <= num_mensagens_menu; ++n)
+        programa.mensagem_menu(n).clear();
+    programa.numera_linhas();
+    programa.tipo_controlador = 1;
 
-    const auto salvo = bytes_registros(empacota_registros(monta_tabela_programa(*programa)));
+    const auto registros = registros_de_bytes(std::span<const std::uint8_t>(data, size));
+    Progresso progresso;
+    decodifica_registros(registros, programa, tabelas, &progresso);
+    monta_linhas(programa, porta, tabelas, 1, 0, &progresso);
+    if (programa.tipo_controlador < 1 || programa.tipo_controlador > 71) std::abort();
+
+    monta_tabela_programa(programa, salvas);
+    const auto salvo = bytes_registros(empacota_registros(salvas));
     if (salvo.size() != tamanho_arquivo_ld) std::abort();
     for (std::size_t r = 0; r < static_cast<std::size_t>(num_linhas); ++r)
         for (std::size_t b = 502; b < tamanho_registro; ++b)

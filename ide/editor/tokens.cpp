@@ -179,6 +179,13 @@ std::string token_linha_elementos(int linha, std::string_view comentario) {
 
 TabelasPrograma monta_tabela_programa(const LadderProgram& programa) {
     TabelasPrograma t;
+    monta_tabela_programa(programa, t);
+    return t;
+}
+
+void monta_tabela_programa(const LadderProgram& programa, TabelasPrograma& t) {
+    t.tabela_operandos.esvazia();
+    t.tabela_elementos.esvazia();
     for (int r = 1; r <= num_linhas; ++r) {
         const std::string& comentario = programa.rotulo_linha(r);
         t.tabela_operandos(r, 1) = token_linha_operandos(r, comentario, programa.tipo_controlador);
@@ -199,7 +206,6 @@ TabelasPrograma monta_tabela_programa(const LadderProgram& programa) {
             }
         }
     }
-    return t;
 }
 
 void monta_linhas(LadderProgram& programa, PortaSimulacao& simulacao, const TabelasPrograma& tabelas, int v,

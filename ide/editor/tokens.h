@@ -53,6 +53,8 @@ std::string token_linha_elementos(int linha, std::string_view comentario);
 // Grid → both token tables, every row. Tokens a kind does not write (the FMAT parameter, the FMATU
 // operand) are "v"; token 16 holds the MENU messages only in the MENU's row.
 TabelasPrograma monta_tabela_programa(const LadderProgram& programa);
+// The same into tables that already exist, keeping their storage (a fuzzer's loop).
+void monta_tabela_programa(const LadderProgram& programa, TabelasPrograma& tabelas);
 
 // Both token tables → grid rows (the rows must have been cleared). d = 0 rebuilds rows v..350 in
 // place; d = +1 moves table rows v..349 one grid row down (row v comes out empty with an empty
