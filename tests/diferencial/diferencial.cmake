@@ -1,7 +1,19 @@
 # Generated firmware against the PC simulation on simavr; needs the harness (tools/simavr).
 if(TARGET korvel_simavr)
+  # Chips (or model numbers) the random programs run on, each "name[:groups]"; each group is a test.
+  set(KORVEL_DIFERENCIAL_CHIPS "atmega32:4,atmega8:1" CACHE STRING
+    "Chips of the differential test, \"chip[:groups]\" separated by commas")
+  add_library(korvel_diferencial STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/bancada.cpp ${CMAKE_CURRENT_LIST_DIR}/gerador.cpp)
+  korvel_apply_options(korvel_diferencial)
+  target_link_libraries(korvel_diferencial PUBLIC
+    korvel_test_support korvel_compiler korvel_simulation korvel_firmware korvel_simavr)
+  target_compile_definitions(korvel_diferencial PRIVATE
+    KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo")
+
   korvel_gtest(test_diferencial
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_diferencial.cpp ${CMAKE_CURRENT_LIST_DIR}/gerador.cpp
-    LIBS korvel_compiler korvel_simulation korvel_firmware korvel_simavr)
-  target_compile_definitions(test_diferencial PRIVATE KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo")
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_diferencial.cpp
+    LIBS korvel_diferencial)
+  target_compile_definitions(test_diferencial PRIVATE KORVEL_DIFERENCIAL_CHIPS="${KORVEL_DIFERENCIAL_CHIPS}")
+
 endif()

@@ -1,6 +1,7 @@
 #include "tests/diferencial/gerador.h"
 
 #include "ide/compiler/compilador.h"
+#include "ide/modelos/limites.h"
 #include "tests/compiler/construtor.h"
 
 #include <random>
@@ -16,9 +17,15 @@ using editor::num_linhas;
 //  - the controller's int is 16 bits, the simulation's 32: values stay far below 32767. Memories
 //    M1..M4 ("base") only take constants 0..100, AT and CA (at most 100: presets stay <= 100);
 //    M5..M8 take one +, -, * or / of two base values or constants (|x| <= 10000); M9 and M10 count
-//    by at most 3 per scan (a few hundred scans). An L word is never read into an int (its high
-//    half would be cut on the controller only) and is compared with constants only (C compares
-//    it unsigned against a memory).
+//    by at most 3 per scan (a few hundred scans). L3, the only word math reads, stays within an
+//    int's range as a signed value (a base value op a constant, a base value moved in, counting by
+//    at most 3), so reading it into a memory keeps the same low 16 bits on both roads; it may be
+//    negative (the controller's unsigned word wraps, the simulation keeps the low 32 bits). It is
+//    never divided (C divides the word unsigned) and compared with constants only (C compares it
+//    unsigned against a memory).
+//  - MOVI: the index memory takes constants on both sides of the model's R and M table sizes, 0
+//    and negative values; M5..M8 also serve as indexes (negative, beyond every table). A MOVI
+//    writes M5..M8 or R1..R8 only, so it feeds nothing that math reads.
 //  - division: only by the constants 1..9 (a zero divisor stops the simulation, the controller
 //    goes on with garbage).
 //  - the PI block owns M11..M25 on both roads and computes in float on the chip: not used.
@@ -29,7 +36,11 @@ namespace {
 class Sorteio {
 public:
     Sorteio(editor::LadderProgram& p, int modelo, std::uint64_t semente)
-        : p_(p), modelo_(modelo), rng_(semente) {}
+        : p_(p), modelo_(modelo), rng_(semente) {
+        const auto l = modelos::limites_operandos(modelo);
+        tabela_r_ = l ? l->R : 0;
+        tabela_m_ = l ? l->M : 0;
+    }
 
     void gera(int rungs) {
         int r = 1;
@@ -132,13 +143,20 @@ private:
     };
     Conta conta() {
         static const char* const ops[] = {"+", "-", "*", "/"};
-        switch (n(0, 5)) {
+        const char* mais_menos = chance(0.5) ? "+" : "-";
+        switch (n(0, 8)) {
         case 0: { // accumulator
             const std::string m = "M[" + s(n(9, 10)) + "]";
-            return {m, m, chance(0.5) ? "+" : "-", constante(1, 3)};
+            return {m, m, mais_menos, constante(1, 3)};
         }
         case 1: // an L word from a base value
             return {"L[3]", base(), ops[n(0, 2)], constante(0, 100)};
+        case 2: // a negative L word
+            return {"L[3]", constante(0, 20), "-", base()};
+        case 3: // an L word counting
+            return {"L[3]", "L[3]", mais_menos, constante(1, 3)};
+        case 4: // an L word back into a memory
+            return {"M[" + s(n(5, 8)) + "]", "L[3]", mais_menos, chance(0.5) ? base() : constante(0, 100)};
         default: {
             const std::string op = ops[n(0, 3)];
             const std::string a = chance(0.7) ? base() : constante(0, 100);
@@ -146,6 +164,31 @@ private:
             return {"M[" + s(n(5, 8)) + "]", a, op, b};
         }
         }
+    }
+
+    // The index memory from a constant around the tables, or a negative one.
+    void indice(int r) {
+        const std::string m = "M[" + s(memoria_indice) + "]";
+        if (chance(0.15)) {
+            mat(p_, 7, r, m, constante(0, 3), "-", constante(4, 9));
+            return;
+        }
+        const int perto[] = {0, 1, 2, 7, tabela_r_, tabela_r_ + 1, tabela_m_, tabela_m_ + 1};
+        mov(p_, r, false, "K" + s(perto[n(0, 7)]), m);
+    }
+
+    // MOVI: the index memory (or M5..M8, or a base value) into M5..M8 or R1..R8.
+    void indireto(int r) {
+        if (chance(0.35)) {
+            indice(r);
+            return;
+        }
+        const int k = n(0, 9);
+        const std::string fonte = k < 6   ? "M[" + s(memoria_indice) + "]"
+                                  : k < 8 ? "M[" + s(n(5, 8)) + "]"
+                                          : base();
+        const std::string destino = chance(0.5) ? "M[" + s(n(5, 8)) + "]" : "R[" + s(n(1, num_reles)) + "]";
+        mov(p_, r, true, fonte, destino);
     }
 
     std::string preset(const char* familia, int maximo_fixo) {
@@ -210,6 +253,8 @@ private:
         } else if (tipo < 76) {
             const std::string entrada = chance(0.6) ? "I" + s(n(1, num_entradas)) : "R" + s(n(1, num_reles));
             celula(p_, 7, r, "L" + s(n(1, 2)) + "|" + entrada);
+        } else if (tipo < 80) {
+            indireto(r);
         } else if (tipo < 88) {
             switch (n(0, 3)) {
             case 0:
@@ -233,6 +278,7 @@ private:
 
     editor::LadderProgram& p_;
     int modelo_;
+    int tabela_r_ = 0, tabela_m_ = 0;
     std::mt19937_64 rng_;
     std::set<int> timers_, contadores_, timers_antes_, contadores_antes_;
 };
@@ -269,7 +315,11 @@ std::string texto_celula(const editor::Celula& c) {
     case TTipoElemento::RBL:
         return "(RBL " + c.operando + " IN " + pr[param::preset] + ")";
     case TTipoElemento::MOV:
-        return "(MOV " + pr[param::mov_p1] + " -> " + pr[param::mov_p2] + ")";
+    case TTipoElemento::MOVI:
+        return std::string(c.tipo == TTipoElemento::MOV ? "(MOV " : "(MOVI ") + pr[param::mov_p1] + " -> " +
+               pr[param::mov_p2] + ")";
+    case TTipoElemento::MENU:
+        return "(MENU " + c.operando + " " + pr[param::preset] + ")";
     case TTipoElemento::FMATU:
         return "(" + pr[param::mat_r] + "=" + pr[param::mat_p1] + pr[param::mat_op] + pr[param::mat_p2] + ")";
     default:
@@ -301,6 +351,10 @@ std::string texto_programa(const editor::LadderProgram& p) {
             if (p.celula(c, r).ligacao_vertical) s += '|';
         }
         s += '\n';
+        if (p.celula(num_colunas, r).tipo == editor::TTipoElemento::MENU)
+            for (int i = 1; i <= editor::num_mensagens_menu; ++i)
+                if (!p.mensagem_menu(i).empty())
+                    s += "     message " + std::to_string(i) + ": " + p.mensagem_menu(i) + "\n";
     }
     return s;
 }

@@ -17,6 +17,9 @@ inline constexpr int num_timers = 4;     // T1..T4
 inline constexpr int num_contadores = 3; // C1..C3, CR1..CR3
 inline constexpr int num_memorias = 10;  // M1..M10
 inline constexpr int num_palavras = 3;   // L1..L3
+// The index memory of the indirect moves: set only from constants around the model's table sizes
+// (and below 1), read only as an index. Above the PI block's M11..M25, within every model's table.
+inline constexpr int memoria_indice = 26;
 
 // Fills `p` (model `modelo`) with random rungs from `semente`, up to about `rungs` of them, each
 // one checked by the compiler (a rung it refuses is drawn again).

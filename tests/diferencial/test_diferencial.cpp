@@ -3,195 +3,117 @@
 // toolchain and run on simavr) with the same input sequence. Every scan's outputs, relays,
 // memories, timers, counters and L words must agree.
 //
-// KORVEL_DIFERENCIAL_PROGRAMAS sets the number of random programs per group (default 10, four
-// groups), KORVEL_DIFERENCIAL_SEMENTE the first seed, for a longer run.
+// The chips: KORVEL_DIFERENCIAL_CHIPS, entries "chip[:groups]" or "model[:groups]" separated by
+// commas (default set at build time, e.g. "atmega32:4,atmega8:1"); each chip's groups are tests of
+// their own, so ctest runs them side by side. KORVEL_DIFERENCIAL_PROGRAMAS sets the number of random
+// programs per group (default 10), KORVEL_DIFERENCIAL_SEMENTE the first seed, for a longer run.
 
-#include "firmware/pastas.h"
 #include "ide/compiler/compilador.h"
-#include "ide/simulation/varredura.h"
+#include "ide/modelos/limites.h"
 #include "tests/compiler/construtor.h"
+#include "tests/diferencial/bancada.h"
 #include "tests/diferencial/gerador.h"
-#include "tests/support/ferramentas_avr.h"
-#include "tests/support/pasta_temporaria.h"
-#include "tools/simavr/controlador_avr.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <random>
+#include <map>
 #include <sstream>
 
-namespace fs = std::filesystem;
 using namespace korvel;
 using namespace korvel::teste;
 using namespace korvel::compiler::teste;
-using ferramentas::ControladorAvr;
 
 namespace {
 
 constexpr int varreduras_por_programa = 300;
-
-// The first atmega32 model with no extra code of its own in "PLC.c" (the rate memory M8) and no
-// menu folder.
-int modelo_atmega32() {
-    for (const auto& m : modelos::tabela_modelos())
-        if (m.mcu == "atmega32" && !m.taxa_contador && !m.pasta_ihm) return m.numero;
-    return 0;
-}
 
 long variavel_ambiente(const char* nome, long padrao) {
     const char* v = std::getenv(nome);
     return v && *v ? std::strtol(v, nullptr, 10) : padrao;
 }
 
-// One model folder, generated once per group, in which each program is built in turn.
-class Bancada {
-public:
-    std::string erro;
-
-    Bancada() {
-        erro = falta_avr();
-        if (!erro.empty()) return;
-        modelo_ = modelo_atmega32();
-        if (!modelo_ || !firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, tmp_.caminho()).ok()) {
-            erro = "no atmega32 model folder";
-            return;
-        }
-        pasta_ = firmware::resolve_pasta(tmp_.caminho(), modelos::modelo(modelo_)->pasta_firmware);
-    }
-    int modelo() const { return modelo_; }
-
-    // Builds `linhas` as "PLC.c" and loads the image; nullptr with the reason in `erro`.
-    std::unique_ptr<ControladorAvr> monta(const std::vector<std::string>& linhas) {
-        {
-            std::ofstream out(pasta_ / "PLC.c", std::ios::binary);
-            for (const auto& l : linhas)
-                out << l << "\r\n";
-        }
-        for (const char* velho : {"PLC.o", "programa.elf", "PLC_download.hex"})
-            fs::remove(pasta_ / velho);
-        const auto make = executa_e_espera({"make", "VARREDURA=passo"}, pasta_);
-        if (make.codigo != 0) {
-            erro = "make failed:\n" + make.saida;
-            return nullptr;
-        }
-        return ControladorAvr::abre(pasta_, "atmega32", erro);
-    }
-
-private:
-    PastaTemporaria tmp_;
-    int modelo_ = 0;
-    fs::path pasta_;
+// One chip (or model) of the setting and how many random groups it runs.
+struct Chip {
+    std::string entrada;
+    int grupos = 1;
 };
 
-// The PC simulation of one compiled program.
-struct Simulacao {
-    simulation::TabelasSimulacao t;
-    simulation::MonitorMemorias monitor{t};
-    editor::LiveView vista;
-    simulation::Varredura s;
-
-    Simulacao(const editor::LadderProgram& p, const compiler::ExpressoesRungs& e) : s(t, monitor, p, vista) {
-        s.carrega(e);
-        s.SpeedButton11Click();
+std::vector<Chip> chips_do_ajuste() {
+    const char* v = std::getenv("KORVEL_DIFERENCIAL_CHIPS");
+    std::istringstream in(v && *v ? v : KORVEL_DIFERENCIAL_CHIPS);
+    std::vector<Chip> chips;
+    for (std::string item; std::getline(in, item, ',');) {
+        if (item.empty()) continue;
+        Chip c;
+        const auto dois_pontos = item.find(':');
+        c.entrada = item.substr(0, dois_pontos);
+        if (dois_pontos != std::string::npos)
+            c.grupos = std::max(1, std::atoi(item.c_str() + dois_pontos + 1));
+        chips.push_back(c);
     }
+    return chips;
+}
+
+struct Grupo {
+    std::string entrada;
+    int grupo;
+    int sementes; // groups of seeds before this one, so no two groups draw the same programs
 };
 
-struct Leitura {
-    std::string nome;
-    long simulacao;
-    long controlador;
-};
-
-// Every operand the random programs touch, on both roads.
-std::vector<Leitura> le(Simulacao& sim, const ControladorAvr& plc) {
-    std::vector<Leitura> v;
-    auto bit = [&](const char* f, int n, bool s) {
-        v.push_back({f + std::to_string(n), s ? 1 : 0, plc.byte(f, n)});
-    };
-    auto inteiro = [&](const char* f, int n, std::int32_t s) {
-        v.push_back({std::string(f) + "[" + std::to_string(n) + "]", s, plc.inteiro(f, n)});
-    };
-    const auto& t = sim.t;
-    for (int n = 1; n <= num_saidas; ++n)
-        bit("Q", n, t.bits_q[n]);
-    for (int n = 1; n <= num_reles; ++n)
-        bit("R", n, t.bits_r[n]);
-    for (int n = 1; n <= num_timers; ++n) {
-        bit("T", n, t.bits_t[n]);
-        inteiro("AT", n, t.acum_t[n]);
-    }
-    for (int n = 1; n <= num_contadores; ++n) {
-        bit("C", n, t.bits_c[n]);
-        bit("CR", n, t.bits_cr[n]);
-        inteiro("CA", n, t.acum_c[n]);
-    }
-    for (int n = 1; n <= num_memorias; ++n)
-        inteiro("M", n, t.mem_m[n]);
-    for (int n = 1; n <= num_palavras; ++n) {
-        const double l = sim.s.avaliador().variavel(simulation::Familia::L, n);
-        v.push_back({"L[" + std::to_string(n) + "]", static_cast<long>(static_cast<std::uint32_t>(l)),
-                     static_cast<long>(plc.palavra("L", n))});
-    }
+std::vector<Grupo> grupos_do_ajuste() {
+    std::vector<Grupo> v;
+    for (const Chip& c : chips_do_ajuste())
+        for (int g = 0; g < c.grupos; ++g)
+            v.push_back({c.entrada, g, static_cast<int>(v.size())});
     return v;
 }
 
-std::string entradas_texto(unsigned e) {
-    std::string s;
-    for (int n = 1; n <= num_entradas; ++n)
-        s += "I" + std::to_string(n) + "=" + ((e >> (n - 1)) & 1 ? "1 " : "0 ");
+std::vector<std::string> entradas_do_ajuste() {
+    std::vector<std::string> v;
+    for (const Chip& c : chips_do_ajuste())
+        v.push_back(c.entrada);
+    return v;
+}
+
+std::string nome_teste(std::string s) {
+    for (char& ch : s)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return s;
 }
 
-// Runs `p` on both roads for `varreduras` scans with inputs drawn from `semente`. Empty when they
-// agree on every scan, else a report: the program, the scan, its inputs, the first differing value.
-std::string compara(Bancada& b, const editor::LadderProgram& p, std::uint64_t semente, int varreduras) {
-    const auto c = compiler::compila(p, b.modelo());
-    if (c.erro) return "compile refused:\n" + texto_programa(p) + c.erro->mensagem.texto;
-    auto plc = b.monta(c.linhas_plc);
-    if (!plc) return "image not built or not loaded: " + b.erro + "\n" + texto_programa(p);
-    Simulacao sim(p, c.expressoes);
-
-    // Inputs change now and then, so timers get to run out and counters see edges.
-    std::mt19937_64 rng(semente);
-    unsigned entradas = 0;
-    for (int v = 1; v <= varreduras; ++v) {
-        for (int n = 0; n < num_entradas; ++n)
-            if (std::bernoulli_distribution(0.15)(rng)) entradas ^= 1u << n;
-        for (int n = 1; n <= num_entradas; ++n) {
-            const bool on = (entradas >> (n - 1)) & 1;
-            sim.t.bits_i[n] = on;
-            plc->escreve_byte("I", n, on ? 1 : 0);
-        }
-        const auto r = sim.s.tick();
-        std::string erro;
-        if (!plc->varredura(erro)) return "scan " + std::to_string(v) + " on the controller: " + erro;
-        if (!r.mensagens.empty() || r.interrompida)
-            return "the simulation stopped at scan " + std::to_string(v) + ": " +
-                   (r.mensagens.empty() ? "" : r.mensagens.front().texto) + "\n" + texto_programa(p);
-        for (const Leitura& l : le(sim, *plc)) {
-            if (l.simulacao == l.controlador) continue;
-            std::ostringstream o;
-            o << "program (inputs from seed " << semente << "):\n"
-              << texto_programa(p) << "scan " << v << ", inputs " << entradas_texto(entradas)
-              << "\nfirst difference: " << l.nome << " simulation " << l.simulacao << ", controller "
-              << l.controlador << "\n";
-            return o.str();
-        }
-    }
-    return {};
+std::string nome_chip(const ::testing::TestParamInfo<std::string>& i) {
+    return nome_teste(i.param);
 }
+std::string nome_grupo(const ::testing::TestParamInfo<Grupo>& i) {
+    return nome_teste(i.param.entrada) + "_" + std::to_string(i.param.grupo);
+}
+
+// One bench per chip, made when a test first needs it.
+Bancada& bancada(const std::string& entrada) {
+    static std::map<std::string, std::unique_ptr<Bancada>> bancadas;
+    auto& b = bancadas[entrada];
+    if (!b) b = std::make_unique<Bancada>(modelo_da_entrada(entrada));
+    return *b;
+}
+
+// Skips without the toolchain, fails on any other reason the bench is not ready.
+#define PREPARA_BANCADA(b)                                                                                   \
+    do {                                                                                                     \
+        if ((b).erro().find("not installed") != std::string::npos) GTEST_SKIP() << (b).erro();               \
+        ASSERT_NE((b).modelo(), 0) << "no model for this entry of KORVEL_DIFERENCIAL_CHIPS";                 \
+        ASSERT_TRUE((b).erro().empty()) << (b).erro();                                                       \
+    } while (0)
 
 // Hand-made programs for the behaviours that matter most; random ones cover the rest.
 struct Caso {
     const char* nome;
-    void (*monta)(editor::LadderProgram&);
+    void (*monta)(editor::LadderProgram&, const modelos::LimitesOperandos&);
 };
 
 const Caso casos[] = {
     {"coil read by the rows below in the same scan",
-     [](editor::LadderProgram& p) {
+     [](editor::LadderProgram& p, const modelos::LimitesOperandos&) {
          linha(p, 1, {"I1", "-", "-", "-", "-", "-", "Q1"});
          linha(p, 2, {"Q1", "/I2", "-", "-", "-", "-", "R1"});
          linha(p, 3, {"R1", "-", "-", "-", "-", "-", "S:Q2"});
@@ -200,7 +122,7 @@ const Caso casos[] = {
          linha(p, 6, {"T1", "-", "-", "-", "-", "-", "Q3"});
      }},
     {"seal-in and counter with reset",
-     [](editor::LadderProgram& p) {
+     [](editor::LadderProgram& p, const modelos::LimitesOperandos&) {
          linha(p, 1, {"I1", "/I2", "-", "-", "-", "-", "Q1"});
          linha(p, 2, {"Q1", "", "", "", "", "", ""});
          liga(p, {{1, 1}});
@@ -209,7 +131,7 @@ const Caso casos[] = {
          linha(p, 5, {"C1", "-", "-", "-", "-", "-", "Q2"});
      }},
     {"memory presets written before and after their blocks",
-     [](editor::LadderProgram& p) {
+     [](editor::LadderProgram& p, const modelos::LimitesOperandos&) {
          linha(p, 1, {"-", "-", "-", "-", "-", "-", ""});
          mov(p, 1, false, "K18", "M[1]");
          linha(p, 2, {"I1", "-", "-", "-", "-", "-", "T1|PTM[1]"});
@@ -221,7 +143,7 @@ const Caso casos[] = {
          mov(p, 6, false, "K2", "M[2]");
      }},
     {"shift register, L bits, compare and math",
-     [](editor::LadderProgram& p) {
+     [](editor::LadderProgram& p, const modelos::LimitesOperandos&) {
          linha(p, 1, {"I1", "-", "-", "-", "-", "-", "L1|I2"});
          linha(p, 2, {"L1/1", "L1/3", "-", "-", "-", "-", "Q1"});
          linha(p, 3, {"", "-", "-", "-", "-", "-", ""});
@@ -234,58 +156,94 @@ const Caso casos[] = {
          mov(p, 6, false, "M[5]", "L[3]");
      }},
     {"two compares in a row whose condition reads its own coil",
-     [](editor::LadderProgram& p) {
+     [](editor::LadderProgram& p, const modelos::LimitesOperandos&) {
          linha(p, 1, {"", "", "/R1", "-", "-", "-", "R1"});
          comp(p, 1, 1, "AT[1]", "=", "K0");
          comp(p, 2, 1, "M[1]", "<", "K5");
      }},
+    {"indirect moves at the edges of the model's tables, negative L words back into memories",
+     [](editor::LadderProgram& p, const modelos::LimitesOperandos& t) {
+         auto k = [](int v) { return "K" + std::to_string(v); };
+         auto m = [](int v) { return "M[" + std::to_string(v) + "]"; };
+         // M26 is the last memory (I1: one past it), M27 the last relay (I2: one past it).
+         linha(p, 1, {"-", "-", "-", "-", "-", "-", ""});
+         mov(p, 1, false, k(t.M), m(26));
+         linha(p, 2, {"I1", "-", "-", "-", "-", "-", ""});
+         mov(p, 2, false, k(t.M + 1), m(26));
+         linha(p, 3, {"-", "-", "-", "-", "-", "-", ""});
+         mov(p, 3, false, k(t.R), m(27));
+         linha(p, 4, {"I2", "-", "-", "-", "-", "-", ""});
+         mov(p, 4, false, k(t.R + 1), m(27));
+         linha(p, 5, {"-", "-", "-", "-", "-", "-", ""});
+         mov(p, 5, false, "K55", m(t.M));
+         linha(p, 6, {"I3", "-", "-", "-", "-", "-", "R" + std::to_string(t.R)});
+         // Each target is set first, so a move that moves nothing shows.
+         linha(p, 7, {"-", "-", "-", "-", "-", "-", ""});
+         mov(p, 7, false, "K3", "M[5]");
+         linha(p, 8, {"-", "-", "-", "-", "-", "-", ""});
+         mov(p, 8, true, m(26), "M[5]");
+         linha(p, 9, {"I4", "-", "-", "-", "-", "-", "R2"});
+         linha(p, 10, {"-", "-", "-", "-", "-", "-", ""});
+         mov(p, 10, true, m(27), "R[2]");
+         // A negative index and index 0 move nothing.
+         linha(p, 11, {"", "-", "-", "-", "-", "-", ""});
+         mat(p, 1, 11, "M[28]", "K0", "-", "K5");
+         linha(p, 12, {"-", "-", "-", "-", "-", "-", ""});
+         mov(p, 12, false, "K4", "M[6]");
+         linha(p, 13, {"I5", "-", "-", "-", "-", "-", ""});
+         mov(p, 13, true, "M[28]", "M[6]");
+         linha(p, 14, {"/I5", "-", "-", "-", "-", "-", ""});
+         mov(p, 14, true, "M[29]", "M[6]");
+         // 5 - 45 through an L word, then back: -40 and -39.
+         linha(p, 15, {"-", "-", "-", "-", "-", "-", ""});
+         mov(p, 15, false, "K5", "M[3]");
+         linha(p, 16, {"", "", "-", "-", "-", "-", ""});
+         mat(p, 1, 16, "L[2]", "M[3]", "-", "K45");
+         mat(p, 2, 16, "M[8]", "L[2]", "+", "K1");
+         linha(p, 17, {"I6", "-", "-", "-", "-", "-", ""});
+         mat(p, 7, 17, "M[7]", "L[2]", "*", "K3");
+     }},
     {"shift block whose condition reads the word it shifts",
-     [](editor::LadderProgram& p) {
+     [](editor::LadderProgram& p, const modelos::LimitesOperandos&) {
          linha(p, 1, {"I1", "-", "-", "-", "-", "-", "L1|I2"});
          linha(p, 2, {"L1/2", "I3", "-", "-", "-", "-", "L1|I4"});
      }},
 };
 
-class Bancadas : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { bancada_ = new Bancada; }
-    static void TearDownTestSuite() {
-        delete bancada_;
-        bancada_ = nullptr;
-    }
-    void SetUp() override {
-        if (bancada_->erro.find("not installed") != std::string::npos) GTEST_SKIP() << bancada_->erro;
-        ASSERT_TRUE(bancada_->erro.empty()) << bancada_->erro;
-    }
-    static Bancada* bancada_;
-};
-Bancada* Bancadas::bancada_ = nullptr;
+class Bancadas : public ::testing::TestWithParam<std::string> {};
 
-TEST_F(Bancadas, HandMadeProgramsAgreeScanByScan) {
+TEST_P(Bancadas, HandMadeProgramsAgreeScanByScan) {
+    Bancada& b = bancada(GetParam());
+    PREPARA_BANCADA(b);
+    const auto limites = *modelos::limites_operandos(b.modelo());
     for (const Caso& caso : casos) {
         editor::LadderProgram p;
-        p.tipo_controlador = bancada_->modelo();
-        caso.monta(p);
-        const std::string falha = compara(*bancada_, p, 7, varreduras_por_programa);
+        p.tipo_controlador = b.modelo();
+        caso.monta(p, limites);
+        const std::string falha = compara(b, p, 7, varreduras_por_programa);
         EXPECT_TRUE(falha.empty()) << caso.nome << "\n" << falha;
     }
 }
 
-class Aleatorios : public Bancadas, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Chips, Bancadas, ::testing::ValuesIn(entradas_do_ajuste()), nome_chip);
+
+class Aleatorios : public ::testing::TestWithParam<Grupo> {};
 
 TEST_P(Aleatorios, RandomProgramsAgreeScanByScan) {
+    Bancada& b = bancada(GetParam().entrada);
+    PREPARA_BANCADA(b);
     const long por_grupo = variavel_ambiente("KORVEL_DIFERENCIAL_PROGRAMAS", 10);
     const auto primeira = static_cast<std::uint64_t>(variavel_ambiente("KORVEL_DIFERENCIAL_SEMENTE", 1));
     for (long i = 0; i < por_grupo; ++i) {
-        const std::uint64_t semente = primeira + static_cast<std::uint64_t>(GetParam() * por_grupo + i);
+        const std::uint64_t semente =
+            primeira + static_cast<std::uint64_t>(GetParam().sementes * por_grupo + i);
         editor::LadderProgram p;
-        gera_programa(p, bancada_->modelo(), semente, 24);
-        const std::string falha = compara(*bancada_, p, semente, varreduras_por_programa);
-        ASSERT_TRUE(falha.empty()) << falha;
+        gera_programa(p, b.modelo(), semente, 24);
+        const std::string falha = compara(b, p, semente, varreduras_por_programa);
+        ASSERT_TRUE(falha.empty()) << "model " << b.modelo() << " (" << b.mcu() << ")\n" << falha;
     }
 }
 
-// Four groups, so ctest can run them side by side.
-INSTANTIATE_TEST_SUITE_P(Grupos, Aleatorios, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Grupos, Aleatorios, ::testing::ValuesIn(grupos_do_ajuste()), nome_grupo);
 
 } // namespace
