@@ -16,4 +16,9 @@ if(TARGET korvel_simavr)
     LIBS korvel_diferencial)
   target_compile_definitions(test_diferencial PRIVATE KORVEL_DIFERENCIAL_CHIPS="${KORVEL_DIFERENCIAL_CHIPS}")
 
+  if(TARGET korvel_gravacao AND TARGET korvel_controlador_virtual)
+    korvel_gtest(test_diferencial_gravacao
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_programa_sobre_outro.cpp
+      LIBS korvel_diferencial korvel_gravacao korvel_controlador_virtual)
+  endif()
 endif()
