@@ -157,6 +157,9 @@ void GanchoTeste::grava(std::optional<int> codigo_saida) {
         if (!w->isVisibleTo(&janela_) || !janela_.isVisible()) continue;
         const std::string n = nome.toStdString();
         s += "visivel " + n + "\n";
+        const QRect g = w->geometry();
+        s += "lugar " + n + " " + std::to_string(g.x()) + " " + std::to_string(g.y()) + " " +
+             std::to_string(g.width()) + " " + std::to_string(g.height()) + "\n";
         const QVariant f = w->property("figura");
         if (f.isValid()) s += "figura " + n + " " + texto(f.toString()) + "\n";
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable() && b->isChecked())

@@ -7,6 +7,7 @@
 // View state, one entry a line, controls in design-name order:
 //   legenda <name> <text>     every label and text field, shown or not (control bytes escaped)
 //   visivel <name>            every named control shown on the window
+//   lugar <name> x y w h      its place in its parent, in pixels
 //   figura <name> <picture>   the picture a shown control holds (its "figura" property)
 //   marcado <name>            a checked option
 //   caixa <title> | <text>    the open box
