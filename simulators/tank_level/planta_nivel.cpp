@@ -87,6 +87,20 @@ std::vector<Envio> PlantaNivel::botao(int n, bool pressionado) {
     return {{"I" + std::to_string(n), pressionado ? "1" : "0"}};
 }
 
+std::vector<Envio> PlantaNivel::entradas() const {
+    std::vector<Envio> r;
+    for (int k = 1; k <= 4; ++k)
+        r.push_back({"I" + std::to_string(k), std::string(1, i_[k - 1])});
+    return r;
+}
+
+std::string PlantaNivel::legenda_q(int k) const {
+    std::string s = q_[k - 1];
+    for (char& c : s)
+        if (c == '\r' || c == '\n') c = ' ';
+    return s;
+}
+
 std::vector<Envio> PlantaNivel::solta_botoes() {
     std::vector<Envio> r;
     for (int n = 1; n <= 2; ++n)

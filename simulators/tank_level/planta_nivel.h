@@ -30,9 +30,13 @@ public:
     // "Liga" (1, I1) and "Desliga" (2, I2).
     std::vector<Envio> botao(int n, bool pressionado);
     std::vector<Envio> solta_botoes();
+    // Every input label as it stands, I1..I4: what a newly opened link must be told.
+    std::vector<Envio> entradas() const;
 
     // The output label of Q k as received; on / off read its first character.
     const std::string& rotulo_q(int k) const { return q_[k - 1]; }
+    // The same as the visible label shows it: CR and LF as blanks.
+    std::string legenda_q(int k) const;
     bool liga(int k) const { return !q_[k - 1].empty() && q_[k - 1][0] == '1'; }
     bool desliga(int k) const { return !q_[k - 1].empty() && q_[k - 1][0] == '0'; }
     char rotulo_i(int k) const { return i_[k - 1]; }

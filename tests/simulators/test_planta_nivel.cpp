@@ -110,6 +110,7 @@ TEST(PlantaNivel, CharactersThatReadNeitherOnNorOffChangeNothing) {
     EXPECT_EQ(p.rotulo_q(1), "x");
     EXPECT_EQ(p.rotulo_q(2), "\r");
     EXPECT_EQ(p.rotulo_q(3), "");
+    EXPECT_EQ(p.legenda_q(2), " ");
     for (int t = 0; t < 5; ++t)
         EXPECT_TRUE(p.passo().empty());
     EXPECT_EQ(p.nivel(), nivel);
@@ -124,5 +125,8 @@ TEST(PlantaNivel, ButtonsSendPressAndRelease) {
     EXPECT_EQ(p.botao(1, false), (std::vector<Envio>{{"I1", "0"}}));
     p.botao(2, true);
     EXPECT_EQ(p.rotulo_i(2), '1');
+    p.passo();
+    // What a new link is told: every input label as it stands.
+    EXPECT_EQ(p.entradas(), (std::vector<Envio>{{"I1", "0"}, {"I2", "1"}, {"I3", "0"}, {"I4", "0"}}));
     EXPECT_EQ(p.solta_botoes(), (std::vector<Envio>{{"I2", "0"}}));
 }

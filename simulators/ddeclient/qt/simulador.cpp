@@ -15,20 +15,44 @@ Simulador::Simulador(std::string pasta, QObject* parent) : QObject(parent), past
 
 Simulador::~Simulador() = default;
 
+std::unique_ptr<ponte::Cliente> Simulador::abre(const std::string& servico_topico, std::string& erro) {
+    auto c = std::make_unique<ponte::Cliente>(pasta_);
+    connect(c.get(), &ponte::Cliente::dados, this, &Simulador::recebe);
+    if (!c->conecta(servico_topico, espera_ms) || !c->advise(std::string(item_saida), espera_ms)) {
+        erro = c->erro();
+        disconnect(c.get(), nullptr, this, nullptr);
+        return nullptr;
+    }
+    connect(c.get(), &ponte::Cliente::encerrado, this,
+            [this](const std::string& motivo) { encerra(MotivoFim::conexao_perdida, motivo); });
+    return c;
+}
+
 bool Simulador::liga(const std::vector<std::string>& itens_entrada) {
     if (encerrado()) return false;
-    cliente_ = std::make_unique<ponte::Cliente>(pasta_);
-    connect(cliente_.get(), &ponte::Cliente::dados, this, &Simulador::recebe);
-    connect(cliente_.get(), &ponte::Cliente::encerrado, this,
-            [this](const std::string& motivo) { encerra(MotivoFim::conexao_perdida, motivo); });
-    if (!cliente_->conecta(std::string(topico_ligacao), espera_ms) ||
-        !cliente_->advise(std::string(item_saida), espera_ms)) {
-        encerra(MotivoFim::sem_servidor, cliente_->erro());
+    std::string erro;
+    cliente_ = abre(topico_, erro);
+    if (!cliente_) {
+        encerra(MotivoFim::sem_servidor, erro);
         return false;
     }
     // Input links are manual: nothing is received on them, so opening one only names its item.
     itens_entrada_ = itens_entrada;
     ciclo_.liga();
+    return !encerrado();
+}
+
+bool Simulador::religa(const std::string& servico_topico) {
+    if (ciclo_.estado() != EstadoLigacao::ligado) return false;
+    erro_religacao_.clear();
+    auto novo = abre(servico_topico, erro_religacao_);
+    if (!novo) return false;
+    // The old conversation ends quietly: its end is not a lost link.
+    disconnect(cliente_.get(), nullptr, this, nullptr);
+    cliente_->encerra();
+    anterior_ = std::move(cliente_);
+    cliente_ = std::move(novo);
+    topico_ = servico_topico;
     return !encerrado();
 }
 
@@ -65,8 +89,11 @@ void Simulador::encerra(MotivoFim motivo, std::string_view detalhe) {
     emit terminando();
     // A start-up failure is told to the user; a lost link ends the program as "fim" does.
     if (motivo == MotivoFim::sem_servidor || motivo == MotivoFim::figura_ausente) {
+        // The user reads the message alone; the link's account of it went to stderr.
+        const std::string aviso =
+            motivo == MotivoFim::sem_servidor ? politica_fim(motivo).mensagem : e.mensagem;
         QMessageBox b(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                      QString::fromStdString(e.mensagem), QMessageBox::Ok);
+                      QString::fromStdString(aviso), QMessageBox::Ok);
         b.setObjectName(QStringLiteral("caixa"));
         caixa_ = &b;
         emit caixa_mudou();

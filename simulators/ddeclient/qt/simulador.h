@@ -7,6 +7,7 @@
 // The program ends on "fim", on a lost link or a failed poke even while a box is open: the box closes
 // and its caller is told nothing was chosen.
 
+#include "simulators/ddeclient/leitura.h"
 #include "simulators/ddeclient/ligacao.h"
 
 #include <QMessageBox>
@@ -38,6 +39,12 @@ public:
     // Opens the output link and then the input links, in the given order. False when the program
     // ends instead (no server, or one that refuses the topic): the message has then been shown.
     bool liga(const std::vector<std::string>& itens_entrada);
+
+    // Relinks every link to another "service|topic". On failure the links in use stay as they were
+    // and false is returned (erro_religacao() says why); nothing ends.
+    bool religa(const std::string& servico_topico);
+    const std::string& topico() const { return topico_; }
+    const std::string& erro_religacao() const { return erro_religacao_; }
 
     // Before linking: the program's picture files beside it (its own folder, never the working
     // directory). False when one is missing: the box naming it has been shown and the program ends.
@@ -79,8 +86,13 @@ signals:
 private:
     void recebe(const std::string& item, const std::string& texto);
 
+    std::unique_ptr<ponte::Cliente> abre(const std::string& servico_topico, std::string& erro);
+
     std::string pasta_;
+    std::string topico_{topico_ligacao};
+    std::string erro_religacao_;
     std::unique_ptr<ponte::Cliente> cliente_;
+    std::unique_ptr<ponte::Cliente> anterior_; // the conversation a relink ended, let go of later
     CicloLigacao ciclo_;
     std::string legenda_saida_;
     std::vector<std::string> itens_entrada_;
