@@ -46,7 +46,8 @@ struct Bancada {
     // Boxes seen ("title | text"); each is answered OK as soon as it opens.
     QStringList caixas;
 
-    Bancada() {
+    // `pasta_programa`: where the program's pictures are; the build's own by default.
+    explicit Bancada(std::filesystem::path pasta_programa = TANK_LEVEL_DIR) {
         servidor = ::servidor(pasta.path().toStdString(), "Korvel1", pokes);
         sim = std::make_unique<qt::Simulador>(pasta.path().toStdString());
         QObject::connect(sim.get(), &qt::Simulador::caixa_mudou, sim.get(), [this] {
@@ -55,7 +56,7 @@ struct Bancada {
                 QTimer::singleShot(0, c, [c] { c->button(QMessageBox::Ok)->click(); });
             }
         });
-        janela = std::make_unique<JanelaNivel>(*sim, std::filesystem::path(TANK_LEVEL_DIR));
+        janela = std::make_unique<JanelaNivel>(*sim, std::move(pasta_programa));
         janela->show();
     }
     template <class T = QWidget> T* controle(const char* nome) const {
@@ -260,6 +261,16 @@ private slots:
         const QImage imagem = b.janela->grab().toImage();
         QVERIFY(tem_cores(imagem));
         QVERIFY(imagem.save(QStringLiteral(KORVEL_ARTEFATOS "/tank_level.png")));
+    }
+
+    void aMissingPictureEndsTheProgramBeforeItLinks() {
+        QTemporaryDir vazia;
+        Bancada b(vazia.path().toStdString());
+        QCOMPARE(b.sim->encerramento().motivo, MotivoFim::figura_ausente);
+        QCOMPARE(b.caixas,
+                 QStringList{QStringLiteral(
+                     "tank_level | Arquivo de figura não encontrado: figuras_bomba/valvula_fechada.bmp")});
+        QVERIFY(b.pokes.empty());
     }
 
     void fimEndsTheProgram() {
