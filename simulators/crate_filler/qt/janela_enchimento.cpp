@@ -205,6 +205,7 @@ void JanelaEnchimento::monta() {
 
     caixa_ = new Figura(QStringLiteral("Picture2"), {}, planta);
     caixa_->define(caixa_figura(tw(0, 0, caixa_largura, caixa_altura).size()));
+    // Made in this order so that the contents lie over the box and the spill over the rollers.
     conteudo_ = new Figura(QStringLiteral("Picture13"), {}, planta);
     derrame_ = new Figura(QStringLiteral("Picture14"), {}, planta);
     jorro_ = new Figura(QStringLiteral("Picture12"), tw(4470, 3270, 210, caixa_topo - 3270), planta);
@@ -341,9 +342,6 @@ void JanelaEnchimento::mostra() {
         derrame_->setGeometry(derrame);
         derrame_->define(cheio(derrame.size(), magenta));
     }
-    // The contents lie in the box, the spill over everything on the floor.
-    conteudo_->raise();
-    derrame_->raise();
 
     if (p.figura_rolos() != figura_mostrada_) {
         figura_mostrada_ = p.figura_rolos();
