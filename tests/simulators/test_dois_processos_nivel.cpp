@@ -116,6 +116,8 @@ private slots:
         QVERIFY(agora.contains("figura Shape11 vermelho\n"));
         QVERIFY(agora.contains("figura Shape4 preto\n"));
         QVERIFY(!agora.contains("visivel Picture4\n"));
+        // Drained to 185 twips: the liquid 12 px high, its top at (4200 + 225 - 185) / 15.
+        QVERIFY(agora.contains("lugar Picture1 170 282 144 12\n"));
         QVERIFY(!partida.estado().tabelas.bits_q[1]);
         QVERIFY(!partida.estado().tabelas.bits_q[2]);
         QVERIFY(partida.estado().tabelas.bits_i[4]);
