@@ -279,47 +279,59 @@ private:
         add("posicao_display=0; }");
         add("IT[1]=(I[2] & I[3] & adj_menu) | (T[1] & !I[1]);");
         add("if (T[1]) CL[1]=1;");
-        for (int i = 1; i <= n; ++i) {
-            std::array<std::string, 4> campo;
-            int virgulas = 0;
-            auto falha = [&](const char* texto) {
-                return erro_em("Linha " + decimal(r) + ", coluna 7: " + texto, r, 7);
-            };
-            for (char ch : p_.mensagem_menu(i)) {
-                if (ch == ',') {
-                    ++virgulas;
-                    continue;
-                }
-                if (virgulas > 3) continue;
-                campo[virgulas] += ch;
-                if (virgulas == 2 && campo[2] != "1" && campo[2] != "2" && campo[2] != "3")
-                    return falha("Tipo de menu inválido !");
-                if (virgulas == 3 && campo[3] != "0" && campo[3] != "1" && campo[3] != "2")
-                    return falha("Multiplicador inválido !");
+        for (int i = 1; i <= n; ++i)
+            if (auto erro = mensagem_menu(r, i)) return erro;
+        ajuste_menu();
+        return std::nullopt;
+    }
+
+    // Message i of a MENU row: "texto,tipo,multiplicador" after a leading field; type 1 shows the
+    // text, 2 the text and M[i], 3 opens M[i] for adjustment.
+    std::optional<ErroCompilacao> mensagem_menu(int r, int i) {
+        std::array<std::string, 4> campo;
+        int virgulas = 0;
+        auto falha = [&](const char* texto) {
+            return erro_em("Linha " + decimal(r) + ", coluna 7: " + texto, r, 7);
+        };
+        for (char ch : p_.mensagem_menu(i)) {
+            if (ch == ',') {
+                ++virgulas;
+                continue;
             }
-            if (campo[1].empty() || campo[2].empty() || campo[3].empty())
-                return falha("Falta paramentro mensagem!");
-            const std::string si = decimal(i), texto = literal_c(campo[1]), mult = campo[3];
-            const std::string linha_texto = "lcd_wrstring(\"" + texto + "\",0);";
-            if (campo[2] == "1") {
-                add("if (cont_menu[" + si + "] & menu!=" + si + " ) {");
-                add(linha_texto);
-                add("lcd_wrstring(\"        \",0xff);");
-                add("adj_menu=0;");
-                add("menu=" + si + ";}");
-            } else if (campo[2] == "2") {
-                add("if (cont_menu[" + si + "]" + " ) {");
-                add(linha_texto);
-                add("if (menu!=" + si + ") " + "lcd_wrstring(\"        \",0xff);");
-                add("imprime_inteiro(M[" + si + "]," + mult + ");");
-                add("adj_menu=0;");
-                add("menu=" + si + ";}");
-            } else {
-                add("if (cont_menu[" + si + "] & menu!=" + si + "){");
-                add("monta_menu(\"" + texto + "\",10," + si + "," + mult + ");");
-                add("adj_menu=1;}");
-            }
+            if (virgulas > 3) continue;
+            campo[virgulas] += ch;
+            if (virgulas == 2 && campo[2] != "1" && campo[2] != "2" && campo[2] != "3")
+                return falha("Tipo de menu inválido !");
+            if (virgulas == 3 && campo[3] != "0" && campo[3] != "1" && campo[3] != "2")
+                return falha("Multiplicador inválido !");
         }
+        if (campo[1].empty() || campo[2].empty() || campo[3].empty())
+            return falha("Falta paramentro mensagem!");
+        const std::string si = decimal(i), texto = literal_c(campo[1]), mult = campo[3];
+        const std::string linha_texto = "lcd_wrstring(\"" + texto + "\",0);";
+        if (campo[2] == "1") {
+            add("if (cont_menu[" + si + "] & menu!=" + si + " ) {");
+            add(linha_texto);
+            add("lcd_wrstring(\"        \",0xff);");
+            add("adj_menu=0;");
+            add("menu=" + si + ";}");
+        } else if (campo[2] == "2") {
+            add("if (cont_menu[" + si + "]" + " ) {");
+            add(linha_texto);
+            add("if (menu!=" + si + ") " + "lcd_wrstring(\"        \",0xff);");
+            add("imprime_inteiro(M[" + si + "]," + mult + ");");
+            add("adj_menu=0;");
+            add("menu=" + si + ";}");
+        } else {
+            add("if (cont_menu[" + si + "] & menu!=" + si + "){");
+            add("monta_menu(\"" + texto + "\",10," + si + "," + mult + ");");
+            add("adj_menu=1;}");
+        }
+        return std::nullopt;
+    }
+
+    // The keys that adjust the shown memory digit by digit: the same lines for every MENU.
+    void ajuste_menu() {
         static const char* const fixas[] = {"tecla=tecla+1;",
                                             "IT[2]= (!I[2] & !I[3]) | (T[1] & T[2]);",
                                             "if (I[2] & !I[3] & T[1] & T[2] & (tecla>100) ) {",
@@ -366,7 +378,6 @@ private:
                                             "tecla=0;}"};
         for (const char* l : fixas)
             add(l);
-        return std::nullopt;
     }
 
     AnaliseRungs& a_;

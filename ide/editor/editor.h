@@ -134,6 +134,13 @@ private:
     Celula& celula_cursor() { return programa_.celula(cursor_.coluna, cursor_.linha); }
     ContextoFiltro contexto() const;
 
+    // The steps of a key (teclas.cpp).
+    void seta_esquerda(ResultadoEdicao& r, const Cursor& antes, bool mensagens);
+    void seta_direita(ResultadoEdicao& r, const Cursor& antes, bool mensagens);
+    void seta_baixo(ResultadoEdicao& r, const Cursor& antes, bool mensagens);
+    void seta_cima(ResultadoEdicao& r, const Cursor& antes);
+    void apaga_no_cursor(ResultadoEdicao& r);
+
     // Openers of the operand editor (editor.cpp).
     void abre_editor(Estagio e, ResultadoEdicao& r);
     void esconde_editor() { editor_operando_.visivel = false; }

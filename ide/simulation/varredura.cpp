@@ -238,153 +238,163 @@ bool Varredura::executa_linha(int r, ResultadoVarredura& res) {
         return true;
     }
 
-    auto liga = [&] {
-        const ResultadoAvaliacao v = avaliador_.avalia(l.condicao);
-        return l.comparacao ? v.energizado() : energizada(v);
-    };
-    auto contas = [&] {
-        for (const ContaLinha& c : l.contas) {
-            const ResultadoAvaliacao v = avaliador_.avalia(c.indice);
-            if (std::isnan(v.valor)) {
-                estado_ = EstadoSimulacao::desligada;
-                publica(texto_fim);
-                res.parada_divisao = true;
-                res.desliga_timer = true;
-                res.erro_operando = true;
-                res.mensagens.push_back(
-                    Mensagem{mensagem_divisao_zero, titulo_erro_simulacao, TipoCaixa::titulada});
-                return false;
-            }
-            if (c.palavra_l)
-                *var(Familia::L, c.destino) = valor_palavra_l(v.valor);
-            else
-                escreve_memoria(c.destino, valor_memoria(v.valor), res);
-        }
-        return true;
-    };
-    // A coil's new state is seen by the rows below it in the same scan, as on the controller.
-    auto bit = [&](Tabela1<bool, num_variaveis>& tabela, Familia f, int n, bool valor) {
-        tabela[n] = valor;
-        *var(f, n) = valor ? 1.0 : 0.0;
-    };
-    auto rele = [&](const char* sem_numero) {
-        if (l.numero < 0) {
-            interrompe(res, std::string(sem_numero) + "\nLinha " + decimal(r));
-            return false;
-        }
-        if (l.numero < 1 || l.numero > num_variaveis) {
-            interrompe(res, na_linha(r, "operando R" + decimal(l.numero) + " fora da faixa 1 a " +
-                                            decimal(num_variaveis) + "."));
-            return false;
-        }
-        return true;
-    };
-
     switch (l.saida) {
     case SaidaLinha::nenhuma:
         break;
     case SaidaLinha::so_avalia:
-        liga();
+        liga(l);
         break;
     case SaidaLinha::matematica:
-        return contas();
+        return contas(l, res);
     case SaidaLinha::matematica_saida:
-        if (liga()) return contas();
+        if (liga(l)) return contas(l, res);
         break;
-    case SaidaLinha::deslocamento: {
-        const bool e = avaliador_.avalia(l.condicao).valor != 0.0;
-        double& w = *var(Familia::L, l.numero);
-        double& cl = *var(Familia::CL, l.numero);
-        const std::uint64_t u = valor_palavra_l(w);
-        if (e && *l.entrada != 0.0 && cl == 0.0) {
-            w = static_cast<double>((2 * u + 1) % 4294967296ULL);
-            cl = 1;
-        }
-        if (e && cl == 0.0) {
-            w = static_cast<double>((2 * u) % 4294967296ULL);
-            cl = 1;
-        }
-        if (!e) cl = 0;
+    case SaidaLinha::deslocamento:
+        desloca(l);
         break;
-    }
-    case SaidaLinha::movimento: {
-        if (!liga()) break;
-        std::int64_t v = l.numero_fonte;
-        const auto s = static_cast<int>(l.numero_fonte);
-        switch (l.fonte) {
-        case FonteMovimento::constante:
-            break;
-        case FonteMovimento::memoria:
-            v = valor_memoria(*var(Familia::M, s));
-            if (l.indireto) {
-                // Outside the firmware's table the generated guard moves nothing; so does this.
-                const int maximo = l.destino == DestinoMovimento::rele ? tabela_r_ : tabela_m_;
-                if (v < 1 || v > maximo) return true;
-                const auto k = static_cast<int>(v);
-                v = l.destino == DestinoMovimento::rele ? (t_.bits_r[k] ? 1 : 0)
-                                                        : valor_memoria(*var(Familia::M, k));
-            }
-            break;
-        case FonteMovimento::palavra_l:
-            v = valor_palavra_l(*var(Familia::L, s));
-            break;
-        case FonteMovimento::contador:
-            v = t_.acum_c[s];
-            break;
-        case FonteMovimento::temporizador:
-            v = t_.acum_t[s];
-            break;
-        }
-        switch (l.destino) {
-        case DestinoMovimento::memoria:
-            // An L word into a memory keeps its low 32 bits, as the C assignment does.
-            escreve_memoria(l.numero_destino, valor_memoria(static_cast<double>(v)), res);
-            break;
-        case DestinoMovimento::palavra_l:
-            *var(Familia::L, l.numero_destino) = static_cast<std::uint32_t>(v);
-            break;
-        case DestinoMovimento::rele:
-            bit(t_.bits_r, Familia::R, l.numero_destino, (v & 0xFF) != 0);
-            break;
-        }
+    case SaidaLinha::movimento:
+        if (liga(l)) movimenta(l, res);
         break;
-    }
     case SaidaLinha::bobina_q:
-        bit(t_.bits_q, Familia::Q, l.numero, liga());
+        escreve_bit(t_.bits_q, Familia::Q, l.numero, liga(l));
         break;
     case SaidaLinha::set_q:
-        if (liga()) bit(t_.bits_q, Familia::Q, l.numero, true);
+        if (liga(l)) escreve_bit(t_.bits_q, Familia::Q, l.numero, true);
         break;
     case SaidaLinha::reset_q:
-        if (liga()) bit(t_.bits_q, Familia::Q, l.numero, false);
+        if (liga(l)) escreve_bit(t_.bits_q, Familia::Q, l.numero, false);
         break;
     case SaidaLinha::bobina_r: {
-        const bool on = liga();
-        if (rele(on ? "Operador R1 sem identificação" : "Operador R2 sem identificação"))
-            bit(t_.bits_r, Familia::R, l.numero, on);
+        const bool on = liga(l);
+        if (rele_valido(r, l, on ? "Operador R1 sem identificação" : "Operador R2 sem identificação", res))
+            escreve_bit(t_.bits_r, Familia::R, l.numero, on);
         break;
     }
     case SaidaLinha::set_r:
-        if (liga() && rele("Operador R sem identificação")) bit(t_.bits_r, Familia::R, l.numero, true);
+        if (liga(l) && rele_valido(r, l, "Operador R sem identificação", res))
+            escreve_bit(t_.bits_r, Familia::R, l.numero, true);
         break;
     case SaidaLinha::reset_r:
-        if (liga() && rele("Operador R sem identificação")) bit(t_.bits_r, Familia::R, l.numero, false);
+        if (liga(l) && rele_valido(r, l, "Operador R sem identificação", res))
+            escreve_bit(t_.bits_r, Familia::R, l.numero, false);
         break;
     case SaidaLinha::bobina_cr:
-        bit(t_.bits_cr, Familia::CR, l.numero, liga());
+        escreve_bit(t_.bits_cr, Familia::CR, l.numero, liga(l));
         break;
     // A memory preset is read where its row stands, as the controller's "PT[n]=M[k];" is: a
     // memory written by a later row reaches the block one scan later.
     case SaidaLinha::temporizador:
         if (l.memoria_preset != 0) t_.preset_t[r] = valor_memoria(*var(Familia::M, l.memoria_preset));
-        t_.bits_t_habilita[l.numero] = liga();
+        t_.bits_t_habilita[l.numero] = liga(l);
         break;
     case SaidaLinha::contador:
         if (l.memoria_preset != 0) t_.preset_c[r] = valor_memoria(*var(Familia::M, l.memoria_preset));
-        t_.bits_c_conta[l.numero] = liga();
+        t_.bits_c_conta[l.numero] = liga(l);
         break;
     }
     return true;
+}
+
+bool Varredura::liga(const LinhaVarredura& l) {
+    const ResultadoAvaliacao v = avaliador_.avalia(l.condicao);
+    return l.comparacao ? v.energizado() : energizada(v);
+}
+
+bool Varredura::contas(const LinhaVarredura& l, ResultadoVarredura& res) {
+    for (const ContaLinha& c : l.contas) {
+        const ResultadoAvaliacao v = avaliador_.avalia(c.indice);
+        if (std::isnan(v.valor)) {
+            estado_ = EstadoSimulacao::desligada;
+            publica(texto_fim);
+            res.parada_divisao = true;
+            res.desliga_timer = true;
+            res.erro_operando = true;
+            res.mensagens.push_back(
+                Mensagem{mensagem_divisao_zero, titulo_erro_simulacao, TipoCaixa::titulada});
+            return false;
+        }
+        if (c.palavra_l)
+            *var(Familia::L, c.destino) = valor_palavra_l(v.valor);
+        else
+            escreve_memoria(c.destino, valor_memoria(v.valor), res);
+    }
+    return true;
+}
+
+// A coil's new state is seen by the rows below it in the same scan, as on the controller.
+void Varredura::escreve_bit(Tabela1<bool, num_variaveis>& tabela, Familia f, int n, bool valor) {
+    tabela[n] = valor;
+    *var(f, n) = valor ? 1.0 : 0.0;
+}
+
+bool Varredura::rele_valido(int r, const LinhaVarredura& l, const char* sem_numero, ResultadoVarredura& res) {
+    if (l.numero < 0) {
+        interrompe(res, std::string(sem_numero) + "\nLinha " + decimal(r));
+        return false;
+    }
+    if (l.numero < 1 || l.numero > num_variaveis) {
+        interrompe(res, na_linha(r, "operando R" + decimal(l.numero) + " fora da faixa 1 a " +
+                                        decimal(num_variaveis) + "."));
+        return false;
+    }
+    return true;
+}
+
+void Varredura::desloca(const LinhaVarredura& l) {
+    const bool e = avaliador_.avalia(l.condicao).valor != 0.0;
+    double& w = *var(Familia::L, l.numero);
+    double& cl = *var(Familia::CL, l.numero);
+    const std::uint64_t u = valor_palavra_l(w);
+    if (e && *l.entrada != 0.0 && cl == 0.0) {
+        w = static_cast<double>((2 * u + 1) % 4294967296ULL);
+        cl = 1;
+    }
+    if (e && cl == 0.0) {
+        w = static_cast<double>((2 * u) % 4294967296ULL);
+        cl = 1;
+    }
+    if (!e) cl = 0;
+}
+
+void Varredura::movimenta(const LinhaVarredura& l, ResultadoVarredura& res) {
+    std::int64_t v = l.numero_fonte;
+    const auto s = static_cast<int>(l.numero_fonte);
+    switch (l.fonte) {
+    case FonteMovimento::constante:
+        break;
+    case FonteMovimento::memoria:
+        v = valor_memoria(*var(Familia::M, s));
+        if (l.indireto) {
+            // Outside the firmware's table the generated guard moves nothing; so does this.
+            const int maximo = l.destino == DestinoMovimento::rele ? tabela_r_ : tabela_m_;
+            if (v < 1 || v > maximo) return;
+            const auto k = static_cast<int>(v);
+            v = l.destino == DestinoMovimento::rele ? (t_.bits_r[k] ? 1 : 0)
+                                                    : valor_memoria(*var(Familia::M, k));
+        }
+        break;
+    case FonteMovimento::palavra_l:
+        v = valor_palavra_l(*var(Familia::L, s));
+        break;
+    case FonteMovimento::contador:
+        v = t_.acum_c[s];
+        break;
+    case FonteMovimento::temporizador:
+        v = t_.acum_t[s];
+        break;
+    }
+    switch (l.destino) {
+    case DestinoMovimento::memoria:
+        // An L word into a memory keeps its low 32 bits, as the C assignment does.
+        escreve_memoria(l.numero_destino, valor_memoria(static_cast<double>(v)), res);
+        break;
+    case DestinoMovimento::palavra_l:
+        *var(Familia::L, l.numero_destino) = static_cast<std::uint32_t>(v);
+        break;
+    case DestinoMovimento::rele:
+        escreve_bit(t_.bits_r, Familia::R, l.numero_destino, (v & 0xFF) != 0);
+        break;
+    }
 }
 
 void Varredura::mostra(ResultadoVarredura& res) {

@@ -103,6 +103,14 @@ private:
     void bloco_pi(ResultadoVarredura& r);
     // false when the tick must end at once (division by zero).
     bool executa_linha(int r, ResultadoVarredura& res);
+    // The steps of a row: its condition, its math (false on a division by zero), a coil, the
+    // relay-number check of the R coils, the L-word shift and the move block.
+    bool liga(const LinhaVarredura& l);
+    bool contas(const LinhaVarredura& l, ResultadoVarredura& res);
+    void escreve_bit(Tabela1<bool, num_variaveis>& tabela, Familia f, int n, bool valor);
+    bool rele_valido(int r, const LinhaVarredura& l, const char* sem_numero, ResultadoVarredura& res);
+    void desloca(const LinhaVarredura& l);
+    void movimenta(const LinhaVarredura& l, ResultadoVarredura& res);
     void mostra(ResultadoVarredura& res);
     void temporizador(int r, int n);
     void contador(int r, int n);
