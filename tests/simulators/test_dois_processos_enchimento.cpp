@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -137,6 +138,28 @@ private slots:
         QVERIFY(!fim.contains("\ncaixa "));
         QVERIFY(dialogos.registros.empty());
         if (ponte) ponte->encerra();
+    }
+
+    void withoutKorvel1CrateFillerShowsTheMessageAndExitsOne() {
+        QTemporaryDir raiz;
+        const QString r = raiz.path();
+        QVERIFY(QDir(r).mkpath("p"));
+        QVERIFY(QFile::setPermissions(r + "/p", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString roteiro = r + "/roteiro";
+        QVERIFY(escreve(roteiro, "0 caixa OK\n"));
+        QProcess programa;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORVEL_PONTE_DIR", r + "/p");
+        env.insert(simuladores::variavel_roteiro, roteiro);
+        programa.setProcessEnvironment(env);
+        programa.start(QStringLiteral(CRATE_FILLER), {});
+        QVERIFY(programa.waitForFinished(60000));
+        QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(programa.exitCode(), 1);
+        const QString estado = le(roteiro + ".estado");
+        QVERIFY(estado.contains("saida 1\n"));
+        QVERIFY(!estado.contains("poke "));
+        QVERIFY(programa.readAllStandardError().contains("Servidor DDE não encontrado"));
     }
 };
 
