@@ -1,6 +1,7 @@
 #include "ide/shell/partida.h"
 
 #include "ide/compiler/qt/compilacao_qt.h"
+#include "ide/editor/qt/nomes_form1.h"
 #include "ide/link/arquivo_porta.h"
 #include "ide/modelos/modelos.h"
 #include "ide/simulation/qt/lancador_qt.h"
@@ -13,16 +14,18 @@
 
 namespace korvel::shell {
 
+namespace nomes_form1 = editor::qt::nomes_form1;
+
 using editor::qt::TForm1;
 
 void ajusta_tipo_controlador(TForm1& form1, int modelo) {
     const modelos::AjusteModelo a = modelos::ajusta_tipo_controlador(modelo);
     if (a.legenda_status) {
-        QColor cor = form1.rotulo(QStringLiteral("Label11"))->palette().color(QPalette::WindowText);
+        QColor cor = form1.rotulo(nomes_form1::status_modelo)->palette().color(QPalette::WindowText);
         if (a.cor) cor = *a.cor == modelos::CorLegenda::vermelho ? QColor(255, 0, 0) : QColor(0, 0, 0);
         form1.define_status_modelo(QString::fromStdString(*a.legenda_status), cor);
     }
-    form1.botao(QStringLiteral("SpeedButton31"))->setEnabled(a.ihm_habilitado);
+    form1.botao(nomes_form1::ihm)->setEnabled(a.ihm_habilitado);
 }
 
 namespace {
@@ -46,15 +49,14 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
         passos_.le_porta = [](const std::filesystem::path& dir) -> std::optional<std::string> {
             return link::le_ajuste_com(dir);
         };
-    form1_ =
-        std::make_unique<TForm1>(estado_.programa, estado_.vista, estado_.cursor,
+    form1_ = std::make_unique<TForm1>(estado_.programa, estado_.vista, estado_.cursor,
                                       estado_.porta_simulacao, dialogos_);
     // The compile report is owned by the main window, so it stays above it instead of falling behind
     // at the next click there.
     form3_ = std::make_unique<editor::qt::TForm3>(form1_.get());
     form4_ = std::make_unique<simulation::qt::TForm4>(estado_.monitor, dialogos_);
     // The link lives on the main window's Timer6; the model dialog probes through it.
-    ligacao_serial_ = std::make_unique<link::qt::LigacaoSerial>(*form1_->timer(QStringLiteral("Timer6")),
+    ligacao_serial_ = std::make_unique<link::qt::LigacaoSerial>(*form1_->timer(nomes_form1::timer_serial),
                                                                 dialogos_, link::pasta_dispositivos());
     sonda_ = std::make_unique<link::Sonda>(ligacao_serial_->enlace(), estado_.programa.tipo_controlador,
                                            estado_.modelo_compilado);
@@ -98,19 +100,19 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
         form5_->seleciona_modelo(modelo);
     };
     form5_->ao_mudar_modelo = [this](int modelo) {
-        form1_->botao(QStringLiteral("SpeedButton31"))->setEnabled(false);
+        form1_->botao(nomes_form1::ihm)->setEnabled(false);
         form7_->hide();
         passos_.ajusta_tipo_controlador(*form1_, modelo);
     };
     form5_->ao_cor_status = [this](link::CorStatus cor) {
-        form1_->define_status_modelo(form1_->rotulo(QStringLiteral("Label11"))->text(),
+        form1_->define_status_modelo(form1_->rotulo(nomes_form1::status_modelo)->text(),
                                      cor == link::CorStatus::preto ? QColor(0, 0, 0) : QColor(255, 0, 0));
     };
     liga_simulacao_e_compilacao();
     liga_depuracao();
     liga_gravacao();
 
-    QTimer* t7 = form1_->timer(QStringLiteral("Timer7"));
+    QTimer* t7 = form1_->timer(nomes_form1::timer_partida);
     t7->setInterval(intervalo_ms);
     connect(t7, &QTimer::timeout, this, &Partida::Timer7Timer);
     connect(form1_.get(), &TForm1::primeira_exibicao, this, &Partida::FormShow);
@@ -191,7 +193,7 @@ void Partida::liga_gravacao() {
         form5_->setWindowModality(Qt::NonModal);
         conecta_grava_->dialogo_fechado();
     });
-    connect(form1_->botao(QStringLiteral("SpeedButton27")), &QAbstractButton::clicked, this, [this] {
+    connect(form1_->botao(nomes_form1::conecta_grava), &QAbstractButton::clicked, this, [this] {
         auto& c = conecta_grava_->contexto();
         c.dir_base = estado_.dir_base;
         c.dir_inicial = estado_.dir_inicial;
@@ -215,9 +217,9 @@ void Partida::liga_menus() {
             &link::qt::TForm9::Com_ajusteExecute);
     connect(form1_->acao(QStringLiteral("Action1")), &QAction::triggered, form11_.get(),
             &link::qt::TForm11::mostra_na_frente);
-    connect(form1_->botao(QStringLiteral("SpeedButton31")), &QAbstractButton::clicked, form7_.get(),
+    connect(form1_->botao(nomes_form1::ihm), &QAbstractButton::clicked, form7_.get(),
             &hmi::qt::Tform7::mostra_na_frente);
-    connect(form1_->botao(QStringLiteral("SpeedButton33")), &QAbstractButton::clicked, form8_.get(),
+    connect(form1_->botao(nomes_form1::com), &QAbstractButton::clicked, form8_.get(),
             &JanelaVazia::mostra_na_frente);
 }
 
@@ -240,17 +242,17 @@ void Partida::FormShow() {
     varredura_->define_publicacao(estado_.saida_dde);
     estado_.programa.tipo_controlador = 1;
     // Start-up shows the model's caption in red.
-    form1_->define_status_modelo(form1_->rotulo(QStringLiteral("Label11"))->text(), QColor(255, 0, 0));
+    form1_->define_status_modelo(form1_->rotulo(nomes_form1::status_modelo)->text(), QColor(255, 0, 0));
     passos_.ajusta_tipo_controlador(*form1_, estado_.programa.tipo_controlador);
     form10_->show();
     form10_->raise();
-    form1_->timer(QStringLiteral("Timer7"))->start();
+    form1_->timer(nomes_form1::timer_partida)->start();
 }
 
 void Partida::Timer7Timer() {
     form10_->raise();
     if (++estado_.ticks_abertura != ticks_para_montar) return;
-    form1_->timer(QStringLiteral("Timer7"))->stop();
+    form1_->timer(nomes_form1::timer_partida)->stop();
     Button5Click();
 }
 

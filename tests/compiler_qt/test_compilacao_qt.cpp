@@ -3,6 +3,8 @@
 
 #include "firmware/pastas.h"
 #include "ide/compiler/qt/compilacao_qt.h"
+#include "ide/editor/qt/nomes_form1.h"
+#include "ide/editor/qt/nomes_form3.h"
 #include "ide/shell/partida.h"
 #include "tests/support/dialogos_roteiro.h"
 #include "tests/support/ferramentas_avr.h"
@@ -27,6 +29,9 @@ using korvel::editor::LadderProgram;
 using korvel::editor::TTipoElemento;
 using korvel::shell::Partida;
 using korvel::teste::DialogosRoteiro;
+
+namespace nomes_form1 = korvel::editor::qt::nomes_form1;
+namespace nomes_form3 = korvel::editor::qt::nomes_form3;
 
 namespace {
 
@@ -121,7 +126,7 @@ struct Ambiente {
     bool compila(int modelo) {
         programa().tipo_controlador = modelo;
         const std::size_t antes = fins.size();
-        botao("SpeedButton18")->click();
+        botao(nomes_form1::compila)->click();
         QElapsedTimer t;
         t.start();
         while (fins.size() == antes && t.elapsed() < 300000)
@@ -135,7 +140,7 @@ struct Ambiente {
 class TesteCompilacao : public QObject {
     Q_OBJECT
 private slots:
-    void modelos_compilam_e_mostram_o_relatorio() {
+    void modelsCompileAndShowTheReport() {
         PRECISA_AVR();
         for (int n : {1, 24, 26, 40, 56, 61}) {
             Ambiente a;
@@ -149,17 +154,19 @@ private slots:
             QVERIFY(fs::exists(a.pasta_modelo(n) / "PLC_download.hex"));
             QVERIFY(a.dialogos.registros.empty());
             const auto util = korvel::modelos::modelo(n)->mapa.memoria_util();
-            QCOMPARE(a.status("Label7"), QString("%1  Bytes").arg(util));
-            QCOMPARE(a.status("Label8"), QString("%1  Bytes").arg(c.imagem->bytes_programa));
-            QCOMPARE(a.status("Label11"), QString("%1  Bytes").arg(c.imagem->bytes_dados));
+            QCOMPARE(a.status(nomes_form3::memoria_util), QString("%1  Bytes").arg(util));
+            QCOMPARE(a.status(nomes_form3::memoria_programa),
+                     QString("%1  Bytes").arg(c.imagem->bytes_programa));
+            QCOMPARE(a.status(nomes_form3::memoria_dados), QString("%1  Bytes").arg(c.imagem->bytes_dados));
             QVERIFY(c.imagem->bytes_programa > 0);
-            QVERIFY(a.status("Label13").endsWith(" %") && a.status("Label13").contains(','));
-            QCOMPARE(a.status("Label9"), QStringLiteral("Programa Compilado"));
-            QCOMPARE(a.cor("Label9"), QColor(Qt::blue));
+            QVERIFY(a.status(nomes_form3::memoria_usada).endsWith(" %") &&
+                    a.status(nomes_form3::memoria_usada).contains(','));
+            QCOMPARE(a.status(nomes_form3::conclusao), QStringLiteral("Programa Compilado"));
+            QCOMPARE(a.cor(nomes_form3::conclusao), QColor(Qt::blue));
             QVERIFY(a.partida.form3().isVisible());
-            QVERIFY(a.botao("SpeedButton18")->isEnabled());
-            QVERIFY(a.botao("SpeedButton27")->isEnabled());
-            QVERIFY(a.botao("SpeedButton11")->isEnabled());
+            QVERIFY(a.botao(nomes_form1::compila)->isEnabled());
+            QVERIFY(a.botao(nomes_form1::conecta_grava)->isEnabled());
+            QVERIFY(a.botao(nomes_form1::simul)->isEnabled());
             QCOMPARE(a.partida.estado().modelo_compilado, n);
             QVERIFY(!a.ligacao->timer()->isActive());
             // The source went in as CR LF lines.
@@ -168,32 +175,32 @@ private slots:
         }
     }
 
-    void buttons_while_running_and_an_edit_keeps_simul_disabled() {
+    void buttonsWhileRunningAndAnEditKeepsSimulDisabled() {
         PRECISA_AVR();
         Ambiente a;
         programa_de(a.programa(), 4);
         a.programa().tipo_controlador = 1;
-        a.botao("SpeedButton11")->setEnabled(false);
-        a.botao("SpeedButton18")->click();
+        a.botao(nomes_form1::simul)->setEnabled(false);
+        a.botao(nomes_form1::compila)->click();
         QVERIFY(a.ligacao->driver().executando());
-        QVERIFY(!a.botao("SpeedButton18")->isEnabled());
-        QVERIFY(!a.botao("SpeedButton27")->isEnabled());
-        QVERIFY(!a.botao("SpeedButton29")->isEnabled());
+        QVERIFY(!a.botao(nomes_form1::compila)->isEnabled());
+        QVERIFY(!a.botao(nomes_form1::conecta_grava)->isEnabled());
+        QVERIFY(!a.botao(nomes_form1::depuracao)->isEnabled());
         QVERIFY(a.ligacao->timer()->isActive());
         // The bar moves while the tools run.
         auto* barra = a.partida.form3().findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
         const int antes = barra->value();
         QTRY_VERIFY_WITH_TIMEOUT(barra->value() != antes || !a.ligacao->driver().executando(), 5000);
         // The editor disables "Simul" again while the build runs (an element placed).
-        a.botao("SpeedButton11")->setEnabled(true);
-        a.botao("SpeedButton11")->setEnabled(false);
+        a.botao(nomes_form1::simul)->setEnabled(true);
+        a.botao(nomes_form1::simul)->setEnabled(false);
         QTRY_VERIFY_WITH_TIMEOUT(!a.ligacao->driver().executando(), 300000);
         QCOMPARE(a.fins.back().fim, FimCompilacao::cabe);
-        QVERIFY(a.botao("SpeedButton27")->isEnabled());
-        QVERIFY(!a.botao("SpeedButton11")->isEnabled());
+        QVERIFY(a.botao(nomes_form1::conecta_grava)->isEnabled());
+        QVERIFY(!a.botao(nomes_form1::simul)->isEnabled());
     }
 
-    void programa_que_nao_cabe() {
+    void aProgramThatDoesNotFitIsRefused() {
         PRECISA_AVR();
         Ambiente a;
         // This folder's link accepts the program up to the chip's end (8 KB), past model 1's own
@@ -206,22 +213,22 @@ private slots:
         QVERIFY(a.compila(1));
         const ConclusaoCompilacao& c = a.fins.back();
         if (c.fim != FimCompilacao::nao_cabe) qInfo("%s", fim_do_registro(p).c_str());
-        QVERIFY(a.status("Label8").section(QLatin1Char(' '), 0, 0).toInt() > 2512);
+        QVERIFY(a.status(nomes_form3::memoria_programa).section(QLatin1Char(' '), 0, 0).toInt() > 2512);
         QCOMPARE(c.fim, FimCompilacao::nao_cabe);
-        QCOMPARE(a.status("Label9"), QStringLiteral("O Programa excedeu a memória"));
-        QCOMPARE(a.cor("Label9"), korvel::editor::qt::TForm3::vermelho);
-        QCOMPARE(a.cor("Label8"), korvel::editor::qt::TForm3::vermelho);
-        QCOMPARE(a.status("Label7"), QStringLiteral("2512  Bytes"));
-        QCOMPARE(a.status("Label11"), QStringLiteral("0  Bytes"));
-        QCOMPARE(a.status("Label13"), QStringLiteral("0 %"));
+        QCOMPARE(a.status(nomes_form3::conclusao), QStringLiteral("O Programa excedeu a memória"));
+        QCOMPARE(a.cor(nomes_form3::conclusao), korvel::editor::qt::TForm3::vermelho);
+        QCOMPARE(a.cor(nomes_form3::memoria_programa), korvel::editor::qt::TForm3::vermelho);
+        QCOMPARE(a.status(nomes_form3::memoria_util), QStringLiteral("2512  Bytes"));
+        QCOMPARE(a.status(nomes_form3::memoria_dados), QStringLiteral("0  Bytes"));
+        QCOMPARE(a.status(nomes_form3::memoria_usada), QStringLiteral("0 %"));
         QCOMPARE(fs::file_size(p / "PLC.c"), std::uintmax_t{0});
         QVERIFY(!fs::exists(p / "PLC_download.hex"));
-        QVERIFY(!a.botao("SpeedButton27")->isEnabled());
-        QVERIFY(a.botao("SpeedButton18")->isEnabled());
+        QVERIFY(!a.botao(nomes_form1::conecta_grava)->isEnabled());
+        QVERIFY(a.botao(nomes_form1::compila)->isEnabled());
         QVERIFY(a.partida.form3().isVisible());
     }
 
-    void make_ausente() {
+    void aMissingMakeIsReported() {
         Ambiente a;
         a.ligacao->programas.make =
             (fs::path(a.pasta.path().toStdString()) / "sem_ferramentas" / "make").string();
@@ -234,12 +241,12 @@ private slots:
         QVERIFY2(r.texto.find(a.ligacao->programas.make) != std::string::npos, r.texto.c_str());
         QVERIFY(r.texto.find("Não há espaço") == std::string::npos);
         QVERIFY(!a.partida.form3().isVisible());
-        QVERIFY(a.botao("SpeedButton18")->isEnabled());
-        QVERIFY(!a.botao("SpeedButton27")->isEnabled());
+        QVERIFY(a.botao(nomes_form1::compila)->isEnabled());
+        QVERIFY(!a.botao(nomes_form1::conecta_grava)->isEnabled());
     }
 
     // The largest grid through the whole compile; the times go to the log, not into a check.
-    void programa_de_350_linhas() {
+    void aProgramOf350RowsCompiles() {
         PRECISA_AVR();
         Ambiente a;
         programa_de(a.programa(), 350);
@@ -248,7 +255,7 @@ private slots:
         QVERIFY(a.compila(61));
         qInfo("350 rows, model 61: %lld ms for the whole compile", static_cast<long long>(t.elapsed()));
         QCOMPARE(a.fins.back().fim, FimCompilacao::cabe);
-        QCOMPARE(a.status("Label9"), QStringLiteral("Programa Compilado"));
+        QCOMPARE(a.status(nomes_form3::conclusao), QStringLiteral("Programa Compilado"));
     }
 };
 

@@ -1,8 +1,8 @@
 korvel_gtest(test_editor_edicao
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/edicao_paleta.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/edicao_teclas.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/edicao_operandos.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/edicao_filtro.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/edicao_aleatorio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_edicao_paleta.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_edicao_teclas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_edicao_operandos.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_edicao_filtro.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_edicao_aleatorio.cpp
   LIBS korvel_editor korvel_simulation_tabelas)

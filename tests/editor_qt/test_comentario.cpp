@@ -4,7 +4,7 @@
 
 using namespace korvel::editor;
 
-TEST(Comentario, CaracteresAceitos) {
+TEST(Comentario, AcceptedCharacters) {
     const struct {
         char32_t c;
         bool valido;
@@ -16,7 +16,7 @@ TEST(Comentario, CaracteresAceitos) {
         EXPECT_EQ(caractere_comentario_valido(caso.c), caso.valido) << static_cast<unsigned>(caso.c);
 }
 
-TEST(Comentario, FiltroTiraOQueOArquivoNaoGuardaECortaEm45) {
+TEST(Comentario, FilterDropsWhatTheFileCannotKeepAndCutsAt45) {
     EXPECT_EQ(filtra_comentario("Liga! motor\r"), "Liga motor");
     EXPECT_EQ(filtra_comentario("Ação €5 中"), "Ação €5 ");
     EXPECT_EQ(filtra_comentario("a\xff\xc3"), "a"); // broken UTF-8 loses only its own bytes
@@ -28,14 +28,14 @@ TEST(Comentario, FiltroTiraOQueOArquivoNaoGuardaECortaEm45) {
     EXPECT_EQ(filtrado.size(), 90u); // 45 characters of two bytes each
 }
 
-TEST(Comentario, LinhaSobOEditor) {
+TEST(Comentario, RowUnderTheEditor) {
     EXPECT_EQ(linha_sob_editor_comentario(62), 1);
     EXPECT_EQ(linha_sob_editor_comentario(82 + 62), 2);
     EXPECT_EQ(linha_sob_editor_comentario(82 * 349 + 62), 350);
     EXPECT_EQ(linha_sob_editor_comentario(61), 0);
 }
 
-TEST(Comentario, EnterGravaORotuloDaLinha) {
+TEST(Comentario, EnterWritesTheRowLabel) {
     LadderProgram p;
     EXPECT_TRUE(confirma_comentario(p, 5, "Esteira! 2"));
     EXPECT_EQ(p.rotulo_linha(5), "Esteira 2");

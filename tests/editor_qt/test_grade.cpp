@@ -46,7 +46,7 @@ struct Grade {
 class TesteGrade : public QObject {
     Q_OBJECT
 private slots:
-    void geometria_e_cursor_apos_a_montagem() {
+    void geometryAndCursorAfterTheGridIsBuilt() {
         Grade g;
         QCOMPARE(retangulo_celula(1, 1), QRect(54, 82, 54, 62));
         QCOMPARE(retangulo_celula(7, 350), QRect(378, 28700, 54, 62));
@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(g.frame.posicao_rolagem(), 0);
     }
 
-    void clique_apos_rolar_da_a_linha_verdadeira() {
+    void aClickAfterScrollingGivesTheTrueRow() {
         Grade g;
         g.frame.rola_para(82 * 100);
         QCOMPARE(g.frame.posicao_rolagem(), 8200);
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(spy.at(0).at(1).toInt(), 102);
     }
 
-    void clique_no_rotulo_leva_a_coluna_1_da_mesma_linha() {
+    void aClickOnARowLabelGoesToColumnOneOfThatRow() {
         Grade g;
         g.frame.move_cursor(4, 6);
         g.clica(retangulo_rotulo_linha(9).center());
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(g.cursor, (Cursor{1, 6}));
     }
 
-    void editor_de_operando_aberto_ignora_cliques() {
+    void anOpenOperandEditorIgnoresClicks() {
         Grade g;
         g.frame.move_cursor(2, 2);
         g.frame.posiciona_editor(g.frame.editor_operando(), 2, 2, {6, 0});
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(g.frame.editor_comentario()->isHidden());
     }
 
-    void duplo_clique_forca_bits_r_e_i_data() {
+    void doubleClickForcesRAndIBits_data() {
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QString>("operando");
         QTest::addColumn<int>("r");
@@ -110,7 +110,7 @@ private slots:
         QTest::newRow("R sem número") << int(TTipoElemento::NA) << "R" << 0 << 0;
         QTest::newRow("?") << int(TTipoElemento::NA) << "?" << 0 << 0;
     }
-    void duplo_clique_forca_bits_r_e_i() {
+    void doubleClickForcesRAndIBits() {
         QFETCH(int, tipo);
         QFETCH(QString, operando);
         QFETCH(int, r);
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(g.tabelas.bits_i == antes.bits_i);
     }
 
-    void editor_de_comentario_abre_filtra_e_grava_com_enter() {
+    void commentEditorOpensFiltersAndWritesOnEnter() {
         Grade g;
         g.frame.move_cursor(5, 4);
         g.duplo_clique(retangulo_rotulo_linha(4).center());
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(!g.frame.confirma_editor_comentario());
     }
 
-    void editores_criados_ocultos_com_seus_tamanhos() {
+    void editorsAreCreatedHiddenWithTheirSizes() {
         Grade g;
         QCOMPARE(g.frame.editor_comentario()->maxLength(), 45);
         QVERIFY(g.frame.editor_operando()->isReadOnly());
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(g.frame.editor_mensagem(0) == nullptr && g.frame.editor_mensagem(11) == nullptr);
     }
 
-    void pintura_de_ligacao_marcadores_e_cursor() {
+    void paintsLinksMarkersAndTheCursor() {
         Grade g;
         g.programa.celula(2, 3).tipo = TTipoElemento::NA;
         g.programa.celula(2, 3).ligacao_vertical = true;
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(QColor(img.pixel(54 + 30, 82 + 61)) != QColor(Qt::black));
     }
 
-    void grade_nao_montada_nao_reage() {
+    void aGridNotYetBuiltDoesNotReact() {
         LadderProgram programa;
         LiveView vista;
         Cursor cursor{3, 3};

@@ -1,8 +1,11 @@
 #include "ide/editor/qt/janela_status.h"
+#include "ide/editor/qt/nomes_form3.h"
 
 #include <QtTest>
 
 using korvel::editor::qt::TForm3;
+
+namespace nomes_form3 = korvel::editor::qt::nomes_form3;
 
 namespace {
 
@@ -15,7 +18,7 @@ QLabel* rotulo(TForm3& f, const char* nome) {
 class TesteJanelaStatus : public QObject {
     Q_OBJECT
 private slots:
-    void modos_data() {
+    void eachModeShowsItsTitleAndActivity_data() {
         QTest::addColumn<int>("modo");
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("atividade"); // empty: the steps and report show instead
@@ -30,7 +33,7 @@ private slots:
         QTest::newRow("gravação") << 4 << "STATUS - Gravação"
                                   << "Gravando Programa...";
     }
-    void modos() {
+    void eachModeShowsItsTitleAndActivity() {
         QFETCH(int, modo);
         QFETCH(QString, titulo);
         QFETCH(QString, atividade);
@@ -59,16 +62,18 @@ private slots:
         }
         QCOMPARE(f.windowTitle(), titulo);
         const bool passos = atividade.isEmpty();
-        QCOMPARE(rotulo(f, "Label4")->isHidden(), passos);
-        if (!passos) QCOMPARE(rotulo(f, "Label4")->text(), atividade);
+        QCOMPARE(rotulo(f, nomes_form3::atividade)->isHidden(), passos);
+        if (!passos) QCOMPARE(rotulo(f, nomes_form3::atividade)->text(), atividade);
         for (const char* n :
-             {"Label1", "Label2", "Label3", "Label5", "Label7", "Label8", "Label9", "Label13"})
+             {nomes_form3::passo_analisa, nomes_form3::passo_monta, nomes_form3::passo_compila,
+              nomes_form3::legenda_memoria_util, nomes_form3::memoria_util, nomes_form3::memoria_programa,
+              nomes_form3::conclusao, nomes_form3::memoria_usada})
             QCOMPARE(rotulo(f, n)->isHidden(), !passos);
         QCOMPARE(f.lampada(1)->isHidden(), !passos);
         QVERIFY(!f.barra()->isHidden());
     }
 
-    void compilacao_zera_lampadas_relatorio_e_barra() {
+    void compileClearsTheLampsReportAndBar() {
         TForm3 f;
         QCOMPARE(f.lampada(1)->cor(), QColor(Qt::white));
         f.prepara_gravacao_programa(5000);
@@ -78,20 +83,20 @@ private slots:
         f.prepara_compilacao();
         for (int p = 1; p <= 3; ++p)
             QCOMPARE(f.lampada(p)->cor(), TForm3::vermelho);
-        QCOMPARE(rotulo(f, "Label8")->text(), QStringLiteral("0  Bytes"));
-        QCOMPARE(rotulo(f, "Label7")->text(), QStringLiteral("0  Bytes"));
-        QCOMPARE(rotulo(f, "Label13")->text(), QStringLiteral("0 %"));
-        QCOMPARE(rotulo(f, "Label9")->text(), QStringLiteral("-"));
+        QCOMPARE(rotulo(f, nomes_form3::memoria_programa)->text(), QStringLiteral("0  Bytes"));
+        QCOMPARE(rotulo(f, nomes_form3::memoria_util)->text(), QStringLiteral("0  Bytes"));
+        QCOMPARE(rotulo(f, nomes_form3::memoria_usada)->text(), QStringLiteral("0 %"));
+        QCOMPARE(rotulo(f, nomes_form3::conclusao)->text(), QStringLiteral("-"));
         QCOMPARE(f.barra()->maximum(), 80000);
         QCOMPARE(f.barra()->value(), 0);
         f.passo_concluido(2, true);
         QCOMPARE(f.lampada(2)->cor(), QColor(0, 128, 0));
         QVERIFY(f.lampada(0) == nullptr && f.lampada(4) == nullptr);
         f.define_memoria_dados(77);
-        QCOMPARE(rotulo(f, "Label11")->text(), QStringLiteral("77  Bytes"));
+        QCOMPARE(rotulo(f, nomes_form3::memoria_dados)->text(), QStringLiteral("77  Bytes"));
     }
 
-    void barra_de_progresso_satura() {
+    void progressBarSaturates() {
         TForm3 f;
         f.prepara_gravacao_programa(5000);
         QCOMPARE(f.barra()->maximum(), 5000);

@@ -4,6 +4,7 @@
 
 #include "ide/common/processo.h"
 #include "ide/compiler/ferramentas.h"
+#include "ide/editor/qt/nomes_form1.h"
 #include "ide/modelos/modelos.h"
 #include "tests/editor_qt/edicao_bancada.h"
 #include "tools/controlador_virtual/servidor_pty.h"
@@ -16,6 +17,8 @@
 using namespace korvel;
 using namespace korvel::ferramentas;
 namespace fs = std::filesystem;
+
+namespace nomes_form1 = korvel::editor::qt::nomes_form1;
 
 namespace {
 
@@ -69,12 +72,12 @@ void prepara(teste::Bancada& b, int modelo) {
     b.partida.ligacao_serial().porta().define_nome("ttyVC0");
     b.estado().programa.tipo_controlador = modelo;
     b.estado().modelo_compilado = modelo;
-    b.botao("SpeedButton27")->setEnabled(true);
+    b.botao(nomes_form1::conecta_grava)->setEnabled(true);
 }
 
 // Clicks "Conecta / Grava PLC" and "Aceitar" in the model dialog it opens.
 void grava(teste::Bancada& b) {
-    b.botao("SpeedButton27")->click();
+    b.botao(nomes_form1::conecta_grava)->click();
     QTRY_VERIFY_WITH_TIMEOUT(b.partida.form5().isVisible(), 5000);
     b.partida.form5().Button1()->click();
 }
@@ -94,15 +97,15 @@ private slots:
         const auto im = imagem_de(130);
         b.partida.conecta_grava().contexto().imagem = im;
         b.partida.conecta_grava().contexto().inicio_bloco = 0x1000;
-        QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+        QVERIFY(!b.botao(nomes_form1::depuracao)->isEnabled());
         grava(b);
         QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 30000);
         QCOMPARE(static_cast<int>(b.partida.conecta_grava().fim()),
                  static_cast<int>(link::FimGravacao::gravado));
         QVERIFY(b.dialogos.textos().empty());
-        QVERIFY(b.botao("SpeedButton29")->isEnabled());
-        QVERIFY(b.botao("SpeedButton27")->isEnabled());
-        QCOMPARE(b.rotulo("Label2"), QStringLiteral("KT-RV1/IHM desconectado"));
+        QVERIFY(b.botao(nomes_form1::depuracao)->isEnabled());
+        QVERIFY(b.botao(nomes_form1::conecta_grava)->isEnabled());
+        QCOMPARE(b.rotulo(nomes_form1::status_conexao), QStringLiteral("KT-RV1/IHM desconectado"));
         QVERIFY(plc.s->espera([](ControladorVirtual& cv) { return cv.modo() == Modo::rodando; },
                               std::chrono::seconds(2)));
         plc.s->com([&](ControladorVirtual& cv, Micros) {
@@ -139,7 +142,7 @@ private slots:
             QCOMPARE(textos.size(), std::size_t{1});
             if (mesma_parte) {
                 QCOMPARE(textos[0], std::string(link::texto_fim_avrdude));
-                QVERIFY(b.botao("SpeedButton29")->isEnabled());
+                QVERIFY(b.botao(nomes_form1::depuracao)->isEnabled());
                 plc.s->com([&](ControladorVirtual& cv, Micros) {
                     for (std::size_t i = 0; i < dados.size(); ++i)
                         QCOMPARE(cv.flash().bytes()[i], dados[i]);
@@ -148,7 +151,7 @@ private slots:
                 });
             } else {
                 QVERIFY2(textos[0].find("avrdude (código 1)") != std::string::npos, textos[0].c_str());
-                QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+                QVERIFY(!b.botao(nomes_form1::depuracao)->isEnabled());
                 plc.s->com([&](ControladorVirtual& cv, Micros) { QCOMPARE(cv.modo(), Modo::boot); });
             }
         }
@@ -181,7 +184,7 @@ private slots:
         w.Button1()->click();
         QVERIFY(w.Timer3()->isActive());
         QVERIFY(!w.Button1()->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(b.rotulo("Label2"),
+        QTRY_COMPARE_WITH_TIMEOUT(b.rotulo(nomes_form1::status_conexao),
                                   QStringLiteral("Aguardando controlador ser conectado...."), 2000);
         plc.s->com([](ControladorVirtual& cv, Micros agora) { cv.liga(agora); });
         QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Atualiza Firmware"), 5000);
@@ -198,7 +201,7 @@ private slots:
         });
         w.Button1()->click();
         QVERIFY(!w.isVisible());
-        QCOMPARE(b.rotulo("Label2"), QStringLiteral("Controlador Não Conectado"));
+        QCOMPARE(b.rotulo(nomes_form1::status_conexao), QStringLiteral("Controlador Não Conectado"));
     }
 
     void usbRoadRunsTheDeviceToolFromPathAndCountsItsExit() {
@@ -233,12 +236,12 @@ private slots:
                                            "atxmega128a4u start\n"));
                 QCOMPARE(textos, (std::vector<std::string>{"Aguarde Reboot!", link::texto_programa_gravado,
                                                            "Ativa ModBUS USB?"}));
-                QVERIFY(b.botao("SpeedButton29")->isEnabled());
+                QVERIFY(b.botao(nomes_form1::depuracao)->isEnabled());
             } else {
                 QCOMPARE(argv, std::string("atxmega128a4u erase\n"));
                 QCOMPARE(textos.size(), std::size_t{1});
                 QVERIFY2(textos[0].find("código 1") != std::string::npos, textos[0].c_str());
-                QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+                QVERIFY(!b.botao(nomes_form1::depuracao)->isEnabled());
             }
             // The port-freeing bytes reached the running program before it left for the USB loader.
             plc.s->com([](ControladorVirtual& cv, Micros) {

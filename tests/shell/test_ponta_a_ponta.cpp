@@ -2,6 +2,7 @@
 // firmware build, switch "Simul" on, force the input by double-click and watch the output come on.
 
 #include "firmware/pastas.h"
+#include "ide/editor/qt/nomes_form1.h"
 #include "tests/editor_qt/edicao_bancada.h"
 #include "tests/support/ferramentas_avr.h"
 
@@ -9,6 +10,7 @@
 
 using korvel::editor::TTipoElemento;
 using korvel::teste::Bancada;
+namespace nomes_form1 = korvel::editor::qt::nomes_form1;
 
 class TestePontaAPonta : public QObject {
     Q_OBJECT
@@ -32,12 +34,12 @@ private slots:
         QCOMPARE(b.cel(7, 1).tipo, TTipoElemento::B);
         QVERIFY(b.dialogos.registros.empty());
 
-        QAbstractButton* simul = b.botao("SpeedButton11");
+        QAbstractButton* simul = b.botao(nomes_form1::simul);
         QVERIFY(!simul->isEnabled());
-        b.botao("SpeedButton18")->click();
+        b.botao(nomes_form1::compila)->click();
         QTRY_VERIFY_WITH_TIMEOUT(simul->isEnabled(), 300000);
-        QVERIFY(b.botao("SpeedButton18")->isEnabled());
-        QVERIFY(b.botao("SpeedButton27")->isEnabled());
+        QVERIFY(b.botao(nomes_form1::compila)->isEnabled());
+        QVERIFY(b.botao(nomes_form1::conecta_grava)->isEnabled());
 
         simul->click();
         QCOMPARE(simul->text(), QStringLiteral("Simul - Ativada"));

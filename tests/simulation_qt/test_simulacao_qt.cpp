@@ -3,6 +3,7 @@
 
 #include "ide/compiler/compilador.h"
 #include "ide/editor/qt/geometria.h"
+#include "ide/editor/qt/nomes_form1.h"
 #include "ide/simulation/porta_tabelas.h"
 #include "ide/simulation/qt/controlador.h"
 #include "tests/compiler/construtor.h"
@@ -15,6 +16,8 @@ using namespace korvel;
 using namespace korvel::simulation;
 using namespace korvel::simulation::qt;
 using namespace korvel::compiler::teste;
+
+namespace nomes_form1 = korvel::editor::qt::nomes_form1;
 
 namespace {
 
@@ -51,8 +54,8 @@ struct Bancada {
         botao()->setEnabled(true); // a compile that fits enables "Simul"
         return true;
     }
-    QAbstractButton* botao() const { return form1.botao(QStringLiteral("SpeedButton11")); }
-    QTimer* timer1() const { return form1.timer(QStringLiteral("Timer1")); }
+    QAbstractButton* botao() const { return form1.botao(nomes_form1::simul); }
+    QTimer* timer1() const { return form1.timer(nomes_form1::timer_simulacao); }
     QGroupBox* grupo(const char* nome) const { return form1.findChild<QGroupBox*>(QLatin1String(nome)); }
 };
 

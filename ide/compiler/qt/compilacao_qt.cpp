@@ -1,23 +1,26 @@
 #include "ide/compiler/qt/compilacao_qt.h"
 
 #include "ide/common/qt/ferramenta_qt.h"
+#include "ide/editor/qt/nomes_form1.h"
 
 #include <QEvent>
 
 namespace korvel::compiler::qt {
+
+namespace nomes_form1 = editor::qt::nomes_form1;
 
 namespace {
 
 QString nome_botao(BotaoCompilacao b) {
     switch (b) {
     case BotaoCompilacao::compila:
-        return QStringLiteral("SpeedButton18");
+        return nomes_form1::compila;
     case BotaoCompilacao::conecta:
-        return QStringLiteral("SpeedButton27");
+        return nomes_form1::conecta_grava;
     case BotaoCompilacao::depuracao:
-        return QStringLiteral("SpeedButton29");
+        return nomes_form1::depuracao;
     case BotaoCompilacao::simul:
-        return QStringLiteral("SpeedButton11");
+        return nomes_form1::simul;
     }
     return {};
 }
@@ -57,11 +60,11 @@ LigacaoCompilacao::LigacaoCompilacao(editor::qt::TForm1& form1, editor::qt::TFor
 
     // The grid's window emits its button clicks once the grid exists; before that "Compila" does nothing.
     connect(&form1_, &editor::qt::TForm1::botao_clicado, this, [this](const QString& nome) {
-        if (nome == QLatin1String("SpeedButton18")) SpeedButton18Click();
+        if (nome == QLatin1String(nomes_form1::compila)) SpeedButton18Click();
     });
 
     // An edit that disables "Simul" while the tools run: the compile must not enable it again.
-    simul_ = form1_.botao(QStringLiteral("SpeedButton11"));
+    simul_ = form1_.botao(nomes_form1::simul);
     if (simul_) simul_->installEventFilter(this);
 }
 

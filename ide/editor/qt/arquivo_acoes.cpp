@@ -2,6 +2,7 @@
 
 #include "ide/editor/arquivo_ld.h"
 #include "ide/editor/progresso.h"
+#include "ide/editor/qt/nomes_form1.h"
 #include "ide/editor/tokens.h"
 
 #include <QAbstractButton>
@@ -47,7 +48,7 @@ void ArquivoAcoes::FileSaveAs1Click() {
 
 bool ArquivoAcoes::FileOpen1Accept(const std::filesystem::path& caminho) {
     // Whatever follows, the compiled program no longer stands for the grid.
-    for (const char* nome : {"SpeedButton11", "SpeedButton29"})
+    for (const char* nome : {nomes_form1::simul, nomes_form1::depuracao})
         if (QAbstractButton* b = janela_.botao(QLatin1String(nome))) b->setEnabled(false);
 
     status_.posicao_progresso = 0;

@@ -2,6 +2,7 @@
 
 #include "ide/editor/paleta.h"
 #include "ide/editor/qt/geometria.h"
+#include "ide/editor/qt/nomes_form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,7 +15,7 @@
 namespace korvel::editor::qt {
 namespace {
 
-const QString nome_limpar = QStringLiteral("SpeedButton30");
+const QString nome_limpar = nomes_form1::limpar;
 
 Tecla tecla_do_editor(int tecla) {
     switch (tecla) {
@@ -46,23 +47,23 @@ void legenda(QLabel* l, const std::string& texto) {
 
 std::optional<Botao> botao_da_paleta(const QString& nome) {
     static const std::pair<const char*, Botao> tabela[] = {
-        {"SpeedButton2", Botao::NA},
-        {"SpeedButton3", Botao::NF},
-        {"SpeedButton4", Botao::H},
-        {"SpeedButton5", Botao::ligacao_vertical},
-        {"SpeedButton6", Botao::B},
-        {"SpeedButton15", Botao::S},
-        {"SpeedButton16", Botao::TON},
-        {"SpeedButton17", Botao::CNT},
-        {"SpeedButton19", Botao::RE},
-        {"SpeedButton20", Botao::insere_linha},
-        {"SpeedButton21", Botao::elimina_linha},
-        {"SpeedButton22", Botao::RBL},
-        {"SpeedButton25", Botao::COMP},
-        {"SpeedButton26", Botao::MAT},
-        {"SpeedButton28", Botao::MOV},
-        {"SpeedButton32", Botao::MOVI},
-        {"SpeedButton34", Botao::FMATU},
+        {nomes_form1::contato_aberto, Botao::NA},
+        {nomes_form1::contato_fechado, Botao::NF},
+        {nomes_form1::ligacao_horizontal, Botao::H},
+        {nomes_form1::ligacao_vertical, Botao::ligacao_vertical},
+        {nomes_form1::bobina, Botao::B},
+        {nomes_form1::bobina_set, Botao::S},
+        {nomes_form1::ton, Botao::TON},
+        {nomes_form1::cnt, Botao::CNT},
+        {nomes_form1::bobina_reset, Botao::RE},
+        {nomes_form1::insere_linha, Botao::insere_linha},
+        {nomes_form1::elimina_linha, Botao::elimina_linha},
+        {nomes_form1::rbl, Botao::RBL},
+        {nomes_form1::comp, Botao::COMP},
+        {nomes_form1::mat, Botao::MAT},
+        {nomes_form1::mov, Botao::MOV},
+        {nomes_form1::movi, Botao::MOVI},
+        {nomes_form1::fmatu, Botao::FMATU},
     };
     for (const auto& [n, b] : tabela)
         if (nome == QLatin1String(n)) return b;
@@ -156,7 +157,7 @@ void ControleEditor::sincroniza_editores() {
 void ControleEditor::mostra(ResultadoEdicao&& r) {
     TFrame2* grade = janela_.Frame21();
     if (r.desabilita_simul) {
-        if (QAbstractButton* b = janela_.botao(QStringLiteral("SpeedButton11"))) b->setEnabled(false);
+        if (QAbstractButton* b = janela_.botao(nomes_form1::simul)) b->setEnabled(false);
         emit simul_desabilitado();
     }
     if (r.desabilita_simul || r.programa_alterado) marca_alteracao();
@@ -175,8 +176,8 @@ void ControleEditor::mostra(ResultadoEdicao&& r) {
     }
     // Whatever moved or placed, the user sees where.
     if (!editor_.simulando) grade->mostra_celula_cursor();
-    if (r.legenda_coluna) legenda(janela_.rotulo(QStringLiteral("Label9")), *r.legenda_coluna);
-    if (r.legenda_linha) legenda(janela_.rotulo(QStringLiteral("Label10")), *r.legenda_linha);
+    if (r.legenda_coluna) legenda(janela_.rotulo(nomes_form1::legenda_coluna), *r.legenda_coluna);
+    if (r.legenda_linha) legenda(janela_.rotulo(nomes_form1::legenda_linha), *r.legenda_linha);
     sincroniza_editores();
     grade->atualiza();
     // Boxes last: the grid already shows what the operation left.

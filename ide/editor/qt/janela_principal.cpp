@@ -2,6 +2,7 @@
 
 #include "ide/editor/qt/fontes.h"
 #include "ide/editor/qt/glifos.h"
+#include "ide/editor/qt/nomes_form1.h"
 #include "ide/editor/qt/rotulos.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ TForm1::TForm1(LadderProgram& programa, LiveView& vista, Cursor& cursor, PortaSi
     : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       programa_(programa), dialogos_(dialogos) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(nomes_form1::janela);
     setWindowTitle(titulo);
     setFixedSize(807, 593);
     setFont(fonte_janela());
@@ -121,13 +122,13 @@ QAbstractButton* TForm1::novo_botao(QWidget* pai, const char* nome, QRect geomet
 
 void TForm1::cria_botoes_fluxo() {
     const QFont f = fonte_janela(11);
-    novo_botao(this, "SpeedButton18", {7, 64, 138, 33}, QStringLiteral("Compila"), {})->setFont(f);
-    auto* b27 =
-        novo_botao(this, "SpeedButton27", {168, 64, 137, 33}, QStringLiteral("Conecta / Grava PLC"), {});
-    auto* b29 = novo_botao(this, "SpeedButton29", {8, 104, 137, 33}, QStringLiteral("Depuração - Desativada"),
-                           {}, true);
-    auto* b11 = novo_botao(this, "SpeedButton11", {168, 104, 137, 33}, QStringLiteral("Simul - Desativada"),
-                           {}, true);
+    novo_botao(this, nomes_form1::compila, {7, 64, 138, 33}, QStringLiteral("Compila"), {})->setFont(f);
+    auto* b27 = novo_botao(this, nomes_form1::conecta_grava, {168, 64, 137, 33},
+                           QStringLiteral("Conecta / Grava PLC"), {});
+    auto* b29 = novo_botao(this, nomes_form1::depuracao, {8, 104, 137, 33},
+                           QStringLiteral("Depuração - Desativada"), {}, true);
+    auto* b11 = novo_botao(this, nomes_form1::simul, {168, 104, 137, 33},
+                           QStringLiteral("Simul - Desativada"), {}, true);
     for (auto* b : {b27, b29, b11}) {
         b->setFont(f);
         b->setEnabled(false);
@@ -160,45 +161,46 @@ void TForm1::cria_paleta() {
         novo_botao(g, nome, geo, QString::fromUtf8(legenda), QString::fromUtf8(dica))->setFont(f);
     };
     auto pos1 = [](int i, int linha) { return QRect(8 + 57 * i, linha == 0 ? 26 : 80, 54, 48); };
-    figura(g1, {"SpeedButton6", TTipoElemento::B, "Bobina simples - B"}, pos1(0, 0));
-    figura(g1, {"SpeedButton19", TTipoElemento::RE, "Bobina Reset - R"}, pos1(1, 0));
-    figura(g1, {"SpeedButton15", TTipoElemento::S, "Bobina Set - S"}, pos1(2, 0));
-    texto(g1, "SpeedButton22", "RBL", "", pos1(3, 0));
-    figura(g1, {"SpeedButton32", TTipoElemento::MOVI, ""}, pos1(4, 0));
-    texto(g1, "SpeedButton16", "TON", "Temporizador - T", pos1(0, 1));
-    texto(g1, "SpeedButton17", "CNT", "Contador - C", pos1(1, 1));
-    texto(g1, "SpeedButton24", "MENU", "", pos1(2, 1));
-    figura(g1, {"SpeedButton28", TTipoElemento::MOV, "Movimentação Variáveis - M"}, pos1(3, 1));
-    texto(g1, "SpeedButton34", "MAT", "", pos1(4, 1));
+    figura(g1, {nomes_form1::bobina, TTipoElemento::B, "Bobina simples - B"}, pos1(0, 0));
+    figura(g1, {nomes_form1::bobina_reset, TTipoElemento::RE, "Bobina Reset - R"}, pos1(1, 0));
+    figura(g1, {nomes_form1::bobina_set, TTipoElemento::S, "Bobina Set - S"}, pos1(2, 0));
+    texto(g1, nomes_form1::rbl, "RBL", "", pos1(3, 0));
+    figura(g1, {nomes_form1::movi, TTipoElemento::MOVI, ""}, pos1(4, 0));
+    texto(g1, nomes_form1::ton, "TON", "Temporizador - T", pos1(0, 1));
+    texto(g1, nomes_form1::cnt, "CNT", "Contador - C", pos1(1, 1));
+    texto(g1, nomes_form1::menu, "MENU", "", pos1(2, 1));
+    figura(g1, {nomes_form1::mov, TTipoElemento::MOV, "Movimentação Variáveis - M"}, pos1(3, 1));
+    texto(g1, nomes_form1::fmatu, "MAT", "", pos1(4, 1));
     // The HMI menu element is never placed from the palette.
-    botoes_[QStringLiteral("SpeedButton24")]->setEnabled(false);
+    botoes_[nomes_form1::menu]->setEnabled(false);
 
     auto pos2 = [](int i) { return QRect(8 + 57 * i, 24, 54, 42); };
-    figura(g2, {"SpeedButton4", TTipoElemento::H, "Conexão horizontal - H"}, pos2(0));
-    figura(g2, {"SpeedButton2", TTipoElemento::NA, "Contato Aberto - A"}, pos2(1));
-    figura(g2, {"SpeedButton3", TTipoElemento::NF, "Contato Fechado - F"}, pos2(2));
-    figura(g2, {"SpeedButton5", TTipoElemento::vazio, "Conexão Vertical - V", true}, pos2(3));
-    texto(g2, "SpeedButton33", "COM", "", pos2(4));
+    figura(g2, {nomes_form1::ligacao_horizontal, TTipoElemento::H, "Conexão horizontal - H"}, pos2(0));
+    figura(g2, {nomes_form1::contato_aberto, TTipoElemento::NA, "Contato Aberto - A"}, pos2(1));
+    figura(g2, {nomes_form1::contato_fechado, TTipoElemento::NF, "Contato Fechado - F"}, pos2(2));
+    figura(g2, {nomes_form1::ligacao_vertical, TTipoElemento::vazio, "Conexão Vertical - V", true}, pos2(3));
+    texto(g2, nomes_form1::com, "COM", "", pos2(4));
     auto pos2b = [](int i) { return QRect(8 + 71 * i, 72, 68, 42); };
-    texto(g2, "SpeedButton20", "inserir", "Insere uma Linha em Branco", pos2b(0));
-    texto(g2, "SpeedButton21", "Eliminar", "Elimina Linha", pos2b(1));
-    texto(g2, "SpeedButton30", "Limpar", "Limpa Todo Editor", pos2b(2));
-    texto(g2, "SpeedButton31", "IHM", "", pos2b(3));
+    texto(g2, nomes_form1::insere_linha, "inserir", "Insere uma Linha em Branco", pos2b(0));
+    texto(g2, nomes_form1::elimina_linha, "Eliminar", "Elimina Linha", pos2b(1));
+    texto(g2, nomes_form1::limpar, "Limpar", "Limpa Todo Editor", pos2b(2));
+    texto(g2, nomes_form1::ihm, "IHM", "", pos2b(3));
     // Enabled only for the models with a display and keypad.
-    botoes_[QStringLiteral("SpeedButton31")]->setEnabled(false);
+    botoes_[nomes_form1::ihm]->setEnabled(false);
 
-    figura(g3, {"SpeedButton26", TTipoElemento::MAT, "Bloco Matemática"}, QRect(8, 24, 54, 42));
-    figura(g3, {"SpeedButton25", TTipoElemento::COMP, "Bloco Comparador"}, QRect(65, 24, 54, 42));
+    figura(g3, {nomes_form1::mat, TTipoElemento::MAT, "Bloco Matemática"}, QRect(8, 24, 54, 42));
+    figura(g3, {nomes_form1::comp, TTipoElemento::COMP, "Bloco Comparador"}, QRect(65, 24, 54, 42));
 }
 
 void TForm1::cria_rotulos() {
     auto guarda = [this](QLabel* l) { rotulos_[l->objectName()] = l; };
-    guarda(novo_rotulo(this, "Label2", 8, 487, QStringLiteral("Controlador Não Conectado"),
+    guarda(novo_rotulo(this, nomes_form1::status_conexao, 8, 487, QStringLiteral("Controlador Não Conectado"),
                        fonte_janela(13, true)));
-    guarda(novo_rotulo(this, "Label11", 0, 520, QString(), fonte_janela(16, true)));
-    guarda(novo_rotulo(this, "Label15", 8, 552, QStringLiteral("www.korvel1.com.br"), fonte_janela()));
-    auto* l10 = novo_rotulo(this, "Label10", 376, 25, QString(), fonte_janela(13, true));
-    auto* l9 = novo_rotulo(this, "Label9", 472, 25, QString(), fonte_janela(13, true));
+    guarda(novo_rotulo(this, nomes_form1::status_modelo, 0, 520, QString(), fonte_janela(16, true)));
+    guarda(novo_rotulo(this, nomes_form1::endereco_site, 8, 552, QStringLiteral("www.korvel1.com.br"),
+                       fonte_janela()));
+    auto* l10 = novo_rotulo(this, nomes_form1::legenda_linha, 376, 25, QString(), fonte_janela(13, true));
+    auto* l9 = novo_rotulo(this, nomes_form1::legenda_coluna, 472, 25, QString(), fonte_janela(13, true));
     cor_texto(l10, Qt::black);
     cor_texto(l9, Qt::black);
     guarda(l10);
@@ -224,8 +226,10 @@ void TForm1::cria_ocultos() {
 
 void TForm1::cria_timers() {
     // All stopped at creation; their owners start them.
-    const std::pair<const char*, int> tabela[] = {{"Timer1", 50},  {"Timer3", 200}, {"Timer4", 16},
-                                                  {"Timer5", 100}, {"Timer6", 16},  {"Timer7", 1000}};
+    const std::pair<const char*, int> tabela[] = {
+        {nomes_form1::timer_simulacao, 50}, {"Timer3", 200},
+        {nomes_form1::timer_depuracao, 16}, {"Timer5", 100},
+        {nomes_form1::timer_serial, 16},    {nomes_form1::timer_partida, 1000}};
     for (const auto& [nome, intervalo] : tabela) {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(nome));
@@ -255,15 +259,15 @@ QTimer* TForm1::timer(const QString& nome) const {
 }
 
 void TForm1::define_status_modelo(const QString& texto, const QColor& cor) {
-    QLabel* l = rotulo(QStringLiteral("Label11"));
+    QLabel* l = rotulo(nomes_form1::status_modelo);
     l->setText(texto);
     cor_texto(l, cor);
     l->adjustSize();
 }
 
 void TForm1::mostra_posicao(int coluna, int linha) {
-    QLabel* l9 = rotulo(QStringLiteral("Label9"));
-    QLabel* l10 = rotulo(QStringLiteral("Label10"));
+    QLabel* l9 = rotulo(nomes_form1::legenda_coluna);
+    QLabel* l10 = rotulo(nomes_form1::legenda_linha);
     l9->setText(QStringLiteral("Col: ") + QString::number(coluna));
     l10->setText(QStringLiteral("Lin: ") + QString::number(linha));
     l9->adjustSize();

@@ -1,6 +1,7 @@
 #include "ide/editor/qt/janela_status.h"
 
 #include "ide/editor/qt/fontes.h"
+#include "ide/editor/qt/nomes_form3.h"
 #include "ide/editor/qt/rotulos.h"
 
 #include <QPainter>
@@ -35,14 +36,15 @@ void texto_e_ajuste(QLabel* l, const QString& t) {
 } // namespace
 
 TForm3::TForm3(QWidget* pai) : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(nomes_form3::janela);
     setWindowTitle(QStringLiteral("STATUS - Compilação"));
     setFixedSize(400, 228);
     setFont(fonte_janela());
     const QFont negrito = fonte_janela(11, true);
-    passos_[0] = novo_rotulo(this, "Label1", 16, 8, QStringLiteral("Analisa programa"), negrito);
-    passos_[1] = novo_rotulo(this, "Label2", 168, 8, QStringLiteral("Monta Código"), negrito);
-    passos_[2] = novo_rotulo(this, "Label3", 328, 8, QStringLiteral("Compila"), negrito);
+    passos_[0] =
+        novo_rotulo(this, nomes_form3::passo_analisa, 16, 8, QStringLiteral("Analisa programa"), negrito);
+    passos_[1] = novo_rotulo(this, nomes_form3::passo_monta, 168, 8, QStringLiteral("Monta Código"), negrito);
+    passos_[2] = novo_rotulo(this, nomes_form3::passo_compila, 328, 8, QStringLiteral("Compila"), negrito);
     const int xs[3] = {56, 200, 344};
     for (int i = 0; i < 3; ++i) {
         auto* s = new Lampada(this);
@@ -50,7 +52,8 @@ TForm3::TForm3(QWidget* pai) : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeD
         s->move(xs[i], 32);
         lampadas_[static_cast<std::size_t>(i)] = s;
     }
-    label4_ = novo_rotulo(this, "Label4", 8, 32, QStringLiteral("Lendo Arquivo..."), fonte_janela(19, true));
+    label4_ = novo_rotulo(this, nomes_form3::atividade, 8, 32, QStringLiteral("Lendo Arquivo..."),
+                          fonte_janela(19, true));
     label4_->hide();
     barra_ = new QProgressBar(this);
     barra_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -59,16 +62,22 @@ TForm3::TForm3(QWidget* pai) : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeD
     barra_->setValue(0);
     barra_->setTextVisible(false);
     const QFont normal = fonte_janela();
-    relatorio_[0] =
-        novo_rotulo(this, "Label5", 8, 112, QStringLiteral("Memória Útil KORVEL1:"), fonte_janela(13, true));
-    relatorio_[1] = label7_ = novo_rotulo(this, "Label7", 216, 112, texto_bytes(0), normal);
-    relatorio_[2] = novo_rotulo(this, "Label6", 8, 136, QStringLiteral("Memória Programa: "), normal);
-    relatorio_[3] = label8_ = novo_rotulo(this, "Label8", 216, 136, texto_bytes(0), normal);
-    relatorio_[4] = novo_rotulo(this, "Label10", 8, 160, QStringLiteral("Memória Dados:"), normal);
-    relatorio_[5] = label11_ = novo_rotulo(this, "Label11", 216, 160, texto_bytes(0), normal);
-    relatorio_[6] = novo_rotulo(this, "Label12", 8, 184, QStringLiteral("Memória Usada:"), normal);
-    relatorio_[7] = label13_ = novo_rotulo(this, "Label13", 216, 184, QStringLiteral("0 %"), normal);
-    relatorio_[8] = label9_ = novo_rotulo(this, "Label9", 8, 208, QStringLiteral("-"), normal);
+    relatorio_[0] = novo_rotulo(this, nomes_form3::legenda_memoria_util, 8, 112,
+                                QStringLiteral("Memória Útil KORVEL1:"), fonte_janela(13, true));
+    relatorio_[1] = label7_ = novo_rotulo(this, nomes_form3::memoria_util, 216, 112, texto_bytes(0), normal);
+    relatorio_[2] = novo_rotulo(this, nomes_form3::legenda_memoria_programa, 8, 136,
+                                QStringLiteral("Memória Programa: "), normal);
+    relatorio_[3] = label8_ =
+        novo_rotulo(this, nomes_form3::memoria_programa, 216, 136, texto_bytes(0), normal);
+    relatorio_[4] = novo_rotulo(this, nomes_form3::legenda_memoria_dados, 8, 160,
+                                QStringLiteral("Memória Dados:"), normal);
+    relatorio_[5] = label11_ =
+        novo_rotulo(this, nomes_form3::memoria_dados, 216, 160, texto_bytes(0), normal);
+    relatorio_[6] = novo_rotulo(this, nomes_form3::legenda_memoria_usada, 8, 184,
+                                QStringLiteral("Memória Usada:"), normal);
+    relatorio_[7] = label13_ =
+        novo_rotulo(this, nomes_form3::memoria_usada, 216, 184, QStringLiteral("0 %"), normal);
+    relatorio_[8] = label9_ = novo_rotulo(this, nomes_form3::conclusao, 8, 208, QStringLiteral("-"), normal);
 }
 
 QString TForm3::texto_bytes(long long n) {

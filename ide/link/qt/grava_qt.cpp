@@ -1,5 +1,7 @@
 #include "ide/link/qt/grava_qt.h"
 
+#include "ide/editor/qt/nomes_form1.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -8,6 +10,8 @@
 #include <chrono>
 
 namespace korvel::link::qt {
+
+namespace nomes_form1 = editor::qt::nomes_form1;
 
 namespace {
 
@@ -70,10 +74,10 @@ void GravacaoQt::rearma() {
 }
 
 void GravacaoQt::aplica(const EfeitosGravacao& e) {
-    if (e.label2) define_rotulo(form1_, "Label2", *e.label2);
+    if (e.label2) define_rotulo(form1_, nomes_form1::status_conexao, *e.label2);
     if (e.label11) form1_.define_status_modelo(q(*e.label11), Qt::black);
-    if (e.grava_habilitado) habilita(form1_, "SpeedButton27", *e.grava_habilitado);
-    if (e.depuracao_habilitada) habilita(form1_, "SpeedButton29", *e.depuracao_habilitada);
+    if (e.grava_habilitado) habilita(form1_, nomes_form1::conecta_grava, *e.grava_habilitado);
+    if (e.depuracao_habilitada) habilita(form1_, nomes_form1::depuracao, *e.depuracao_habilitada);
     aplica_status(form3_, e.status_visivel, e.status_legenda, e.progresso_maximo, e.progresso_posicao);
     // Boxes and the modal dialog after the step that raised them, never inside it.
     const auto mensagens = e.mensagens;
@@ -143,8 +147,8 @@ void TForm6::aplica(const EfeitosRecuperacao& e) {
     }
     if (e.botao_texto) botao_->setText(q(*e.botao_texto));
     if (e.botao_habilitado) botao_->setEnabled(*e.botao_habilitado);
-    if (e.label2) define_rotulo(form1_, "Label2", *e.label2);
-    if (e.depuracao_habilitada) habilita(form1_, "SpeedButton29", *e.depuracao_habilitada);
+    if (e.label2) define_rotulo(form1_, nomes_form1::status_conexao, *e.label2);
+    if (e.depuracao_habilitada) habilita(form1_, nomes_form1::depuracao, *e.depuracao_habilitada);
     aplica_status(form3_, e.status_visivel, e.status_legenda, std::nullopt, std::nullopt);
     if (rf_.timer3_ativo() && !timer3_->isActive()) timer3_->start();
     if (!rf_.timer3_ativo()) timer3_->stop();

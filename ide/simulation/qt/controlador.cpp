@@ -1,22 +1,26 @@
 #include "ide/simulation/qt/controlador.h"
 
+#include "ide/editor/qt/nomes_form1.h"
+
 #include <QGroupBox>
 
 namespace korvel::simulation::qt {
 
+namespace nomes_form1 = editor::qt::nomes_form1;
+
 ControladorSimulacao::ControladorSimulacao(editor::qt::TForm1& form1, TForm4& form4, Varredura& varredura,
                                            Dialogs& dialogos, QObject* pai)
     : QObject(pai), form1_(form1), form4_(form4), varredura_(varredura), dialogos_(dialogos),
-      timer_(form1.timer(QStringLiteral("Timer1"))) {
+      timer_(form1.timer(nomes_form1::timer_simulacao)) {
     connect(&form1_, &editor::qt::TForm1::botao_clicado, this, [this](const QString& nome) {
-        if (nome == QLatin1String("SpeedButton11")) SpeedButton11Click();
+        if (nome == QLatin1String(nomes_form1::simul)) SpeedButton11Click();
     });
     connect(timer_, &QTimer::timeout, this, &ControladorSimulacao::Timer1Timer);
 }
 
 void ControladorSimulacao::mostra_ligada(bool ligada) {
     if (ligada) {
-        if (QAbstractButton* b = form1_.botao(QStringLiteral("SpeedButton11"))) {
+        if (QAbstractButton* b = form1_.botao(nomes_form1::simul)) {
             b->setText(legenda_ligada);
             b->setChecked(true);
         }
@@ -28,7 +32,7 @@ void ControladorSimulacao::mostra_ligada(bool ligada) {
         form4_.hide();
         for (const char* g : {"GroupBox1", "GroupBox2", "GroupBox3"})
             if (auto* gb = form1_.findChild<QGroupBox*>(QLatin1String(g))) gb->setEnabled(true);
-        if (QAbstractButton* b = form1_.botao(QStringLiteral("SpeedButton11"))) {
+        if (QAbstractButton* b = form1_.botao(nomes_form1::simul)) {
             b->setText(legenda_desligada);
             b->setChecked(false);
         }

@@ -1,6 +1,7 @@
 // Editing on the real main window: palette buttons, the one-letter shortcuts, the in-place editors
 // and the grid's clicks, as a user drives them.
 
+#include "ide/editor/qt/nomes_form1.h"
 #include "tests/editor_qt/edicao_bancada.h"
 
 #include <QMenu>
@@ -17,6 +18,8 @@ using korvel::teste::Bancada;
 using korvel::teste::DialogosRoteiro;
 using T = TTipoElemento;
 
+namespace nomes_form1 = korvel::editor::qt::nomes_form1;
+
 namespace {
 
 QPoint canto(int c, int r) {
@@ -28,7 +31,7 @@ QPoint canto(int c, int r) {
 class TesteEdicaoJanela : public QObject {
     Q_OBJECT
 private slots:
-    void contato_fios_e_bobina_pelo_teclado() {
+    void contactWiresAndCoilFromTheKeyboard() {
         Bancada b;
         QSignalSpy simul(&b.partida.controle_editor(), &ControleEditor::simul_desabilitado);
         b.digita("A");
@@ -47,26 +50,26 @@ private slots:
         QCOMPARE(simul.count(), 1);
 
         b.tecla(Qt::Key_Right);
-        QCOMPARE(b.rotulo("Label9"), QStringLiteral("Col: 2"));
+        QCOMPARE(b.rotulo(nomes_form1::legenda_coluna), QStringLiteral("Col: 2"));
         b.digita("hhhhh");
         for (int c = 2; c <= 6; ++c)
             QCOMPARE(b.cel(c, 1).tipo, T::H);
-        QCOMPARE(b.rotulo("Label9"), QStringLiteral("Col: 7"));
+        QCOMPARE(b.rotulo(nomes_form1::legenda_coluna), QStringLiteral("Col: 7"));
         b.digita("B");
         QCOMPARE(b.cel(7, 1).tipo, T::B);
         b.digita("q1");
         b.enter();
         QCOMPARE(b.cel(7, 1).operando, std::string("Q1"));
         QVERIFY(b.dialogos.registros.empty());
-        QVERIFY(!b.botao("SpeedButton11")->isEnabled());
+        QVERIFY(!b.botao(nomes_form1::simul)->isEnabled());
     }
 
-    void temporizador_com_preset() {
+    void timerWithPreset() {
         Bancada b;
         b.clica(7, 2);
-        QCOMPARE(b.rotulo("Label9"), QStringLiteral("Col: 7"));
-        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 2"));
-        b.botao("SpeedButton16")->click();
+        QCOMPARE(b.rotulo(nomes_form1::legenda_coluna), QStringLiteral("Col: 7"));
+        QCOMPARE(b.rotulo(nomes_form1::legenda_linha), QStringLiteral("Lin: 2"));
+        b.botao(nomes_form1::ton)->click();
         QCOMPARE(b.cel(7, 2).tipo, T::TON);
         QCOMPARE(b.editor_operando()->text(), QStringLiteral("T"));
         b.digita("x3"); // letters are ignored in a timer's number
@@ -93,10 +96,10 @@ private slots:
         QCOMPARE(b.cel(7, 2).operando, std::string("T3"));
     }
 
-    void comparador_e_matematica_com_todos_os_parametros() {
+    void comparatorAndMathWithEveryParameter() {
         Bancada b;
         b.clica(2, 3);
-        b.botao("SpeedButton25")->click();
+        b.botao(nomes_form1::comp)->click();
         QCOMPARE(b.cel(2, 3).tipo, T::COMP);
         const char* passos_comp[][2] = {{"k50", "6,13"}, {"<", "6,28"}, {"t3", "6,43"}};
         for (const auto& [texto, pos] : passos_comp) {
@@ -112,7 +115,7 @@ private slots:
         QCOMPARE(b.cel(2, 3).parametros[p::comp_p3], std::string("AT[3]"));
 
         b.clica(3, 4);
-        b.botao("SpeedButton26")->click();
+        b.botao(nomes_form1::mat)->click();
         QCOMPARE(b.cel(3, 4).tipo, T::MAT);
         QCOMPARE(b.cel(7, 4).tipo, T::FMAT);
         // Backspace takes back the last character of a block parameter.
@@ -131,11 +134,11 @@ private slots:
         QCOMPARE(b.cel(3, 4).parametros[p::mat_r], std::string("L[3]"));
         QVERIFY(b.dialogos.registros.empty());
     }
-    void recusas_e_perguntas_pelos_dialogos() {
+    void refusalsAndQuestionsGoThroughTheDialogs() {
         Bancada b;
         // A comparator cannot close a row: a plain notice under the application's title.
         b.clica(7, 1);
-        b.botao("SpeedButton25")->click();
+        b.botao(nomes_form1::comp)->click();
         QCOMPARE(b.cel(7, 1).tipo, T::vazio);
         QCOMPARE(b.dialogos.registros.size(), std::size_t{1});
         QCOMPARE(b.ultima_caixa().texto,
@@ -155,18 +158,18 @@ private slots:
         QCOMPARE(b.cel(1, 1).operando, std::string("R1"));
 
         // "Limpar" asks first; No keeps the program, Yes clears it.
-        b.botao("SpeedButton30")->click();
+        b.botao(nomes_form1::limpar)->click();
         QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::pergunta);
         QCOMPARE(b.ultima_caixa().texto, std::string("Deseja apagar todo o programa do editor?"));
         QCOMPARE(b.ultima_caixa().titulo, std::string("INFORMAÇÃO"));
         QCOMPARE(b.ultima_caixa().icone, Icone::nenhum);
         QCOMPARE(b.cel(1, 1).tipo, T::NA);
         b.dialogos.respostas.push_back(true);
-        b.botao("SpeedButton30")->click();
+        b.botao(nomes_form1::limpar)->click();
         QCOMPARE(b.cel(1, 1).tipo, T::vazio);
     }
 
-    void atalhos_so_sem_ctrl_alt_e_fora_do_comentario() {
+    void shortcutsOnlyWithoutCtrlAltAndOutsideTheComment() {
         Bancada b;
         b.digita("a", Qt::AltModifier);
         b.digita("b", Qt::ControlModifier);
@@ -188,24 +191,24 @@ private slots:
             QCOMPARE(b.cel(c, 1).tipo, T::vazio);
     }
 
-    void setas_rolam_a_grade() {
+    void arrowsScrollTheGrid() {
         Bancada b;
         b.clica(1, 5);
         b.tecla(Qt::Key_Down);
-        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 6"));
+        QCOMPARE(b.rotulo(nomes_form1::legenda_linha), QStringLiteral("Lin: 6"));
         QCOMPARE(b.grade().posicao_rolagem(), 82);
         b.tecla(Qt::Key_Down);
         QCOMPARE(b.grade().posicao_rolagem(), 164);
         b.tecla(Qt::Key_Up);
-        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 6"));
+        QCOMPARE(b.rotulo(nomes_form1::legenda_linha), QStringLiteral("Lin: 6"));
         QCOMPARE(b.grade().posicao_rolagem(), 82);
         b.clica(1, 3);
         b.tecla(Qt::Key_Up);
-        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 2"));
+        QCOMPARE(b.rotulo(nomes_form1::legenda_linha), QStringLiteral("Lin: 2"));
         QCOMPARE(b.grade().posicao_rolagem(), 0);
     }
 
-    void letra_do_editor_nao_abre_menu() {
+    void aLetterTypedInTheEditorOpensNoMenu() {
         Bancada b;
         QMenuBar* barra = b.form1().ActionMainMenuBar1();
         QMenu* arquivo = barra->findChild<QMenu*>(QStringLiteral("Arquivo"));
@@ -246,7 +249,7 @@ private slots:
         QCOMPARE(abrir.count(), 0);
     }
 
-    void teclas_mantem_o_cursor_a_vista() {
+    void keysKeepTheCursorInView() {
         Bancada b;
         TFrame2& g = b.grade();
         const auto cursor_a_vista = [&] {
@@ -268,11 +271,11 @@ private slots:
         b.clica(1, 10);
         g.rola_para(0);
         b.tecla(Qt::Key_Down);
-        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 11"));
+        QCOMPARE(b.rotulo(nomes_form1::legenda_linha), QStringLiteral("Lin: 11"));
         QVERIFY(cursor_a_vista());
     }
 
-    void simulacao_esconde_cursor_e_editores() {
+    void simulationHidesTheCursorAndEditors() {
         Bancada b;
         ControleEditor& controle = b.partida.controle_editor();
         b.digita("ai1");
@@ -311,7 +314,7 @@ private slots:
         QCOMPARE(b.editor_operando()->text(), QStringLiteral("R"));
     }
 
-    void mensagens_do_menu() {
+    void menuMessages() {
         Bancada b;
         auto& cel = b.estado().programa.celula(7, 3);
         cel.tipo = T::MENU;
@@ -337,8 +340,8 @@ private slots:
         // Shortcuts are off, and the cursor holds but for Up.
         b.tecla(Qt::Key_Left);
         b.tecla(Qt::Key_Down);
-        QCOMPARE(b.rotulo("Label9"), QStringLiteral("Col: 7"));
-        QCOMPARE(b.rotulo("Label10"), QStringLiteral("Lin: 3"));
+        QCOMPARE(b.rotulo(nomes_form1::legenda_coluna), QStringLiteral("Col: 7"));
+        QCOMPARE(b.rotulo(nomes_form1::legenda_linha), QStringLiteral("Lin: 3"));
 
         QLineEdit* m3 = b.grade().editor_mensagem(3);
         QTest::mouseClick(m3, Qt::LeftButton);
@@ -361,4 +364,4 @@ private slots:
 };
 
 QTEST_MAIN(TesteEdicaoJanela)
-#include "edicao_janela.moc"
+#include "test_edicao_janela.moc"

@@ -1,5 +1,7 @@
 // "&Abrir..." and "&Salvar Como..." on the real main window, through the scripted file dialogs.
 
+#include "ide/editor/qt/nomes_form1.h"
+#include "ide/editor/qt/nomes_form3.h"
 #include "ide/modelos/modelos.h"
 #include "tests/editor_qt/edicao_bancada.h"
 
@@ -17,6 +19,9 @@ using korvel::teste::Bancada;
 using korvel::teste::DialogosRoteiro;
 using T = TTipoElemento;
 namespace param = korvel::editor::param;
+
+namespace nomes_form1 = korvel::editor::qt::nomes_form1;
+namespace nomes_form3 = korvel::editor::qt::nomes_form3;
 
 namespace {
 
@@ -37,13 +42,13 @@ void entra_programa(Bancada& b) {
     b.digita("150");
     b.enter();
     b.clica(2, 3);
-    b.botao("SpeedButton25")->click();
+    b.botao(nomes_form1::comp)->click();
     for (const char* t : {"c12", ">", "k9"}) {
         b.digita(t);
         b.enter();
     }
     b.clica(1, 4);
-    b.botao("SpeedButton26")->click();
+    b.botao(nomes_form1::mat)->click();
     for (const char* t : {"12", "+", "k5", "13"}) {
         b.digita(t);
         b.enter();
@@ -64,7 +69,7 @@ QString legenda_modelo(int modelo) {
 class TesteArquivoJanela : public QObject {
     Q_OBJECT
 private slots:
-    void salvar_e_reabrir_da_a_mesma_grade() {
+    void saveAndReopenGiveTheSameGrid() {
         Bancada b;
         entra_programa(b);
         QCOMPARE(b.cel(7, 2).parametros[param::preset], std::string("PT 150"));
@@ -91,10 +96,10 @@ private slots:
         const LadderProgram salvo = b.estado().programa;
         b.estado().programa.tipo_controlador = 1;
         b.dialogos.respostas.push_back(true);
-        b.botao("SpeedButton30")->click();
+        b.botao(nomes_form1::limpar)->click();
         QCOMPARE(b.cel(1, 1).tipo, T::vazio);
-        b.botao("SpeedButton11")->setEnabled(true);
-        b.botao("SpeedButton29")->setEnabled(true);
+        b.botao(nomes_form1::simul)->setEnabled(true);
+        b.botao(nomes_form1::depuracao)->setEnabled(true);
         b.estado().tabelas.preset_t[2] = 0;
 
         // The status window reads the file in its open mode, then goes.
@@ -107,7 +112,7 @@ private slots:
         korvel::editor::qt::TForm3& status = b.partida.form3();
         QObject::connect(status.barra(), &QProgressBar::valueChanged, [&] {
             passos.push_back({status.isVisible(), status.windowTitle(),
-                              status.findChild<QLabel*>(QStringLiteral("Label4"))->text()});
+                              status.findChild<QLabel*>(nomes_form3::atividade)->text()});
         });
         b.dialogos.arquivos.push_back(caminho(b, "programa.LD"));
         b.form1().acao("FileOpen1")->trigger();
@@ -121,15 +126,15 @@ private slots:
 
         QCOMPARE(b.estado().programa, salvo);
         QCOMPARE(b.estado().tabelas.preset_t[2], 150);
-        QCOMPARE(b.rotulo("Label11"), legenda_modelo(12));
-        QCOMPARE(b.botao("SpeedButton31")->isEnabled(),
+        QCOMPARE(b.rotulo(nomes_form1::status_modelo), legenda_modelo(12));
+        QCOMPARE(b.botao(nomes_form1::ihm)->isEnabled(),
                  korvel::modelos::ajusta_tipo_controlador(12).ihm_habilitado);
-        QVERIFY(!b.botao("SpeedButton11")->isEnabled());
-        QVERIFY(!b.botao("SpeedButton29")->isEnabled());
+        QVERIFY(!b.botao(nomes_form1::simul)->isEnabled());
+        QVERIFY(!b.botao(nomes_form1::depuracao)->isEnabled());
         QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::arquivo_abrir);
     }
 
-    void abrir_recusado_durante_simulacao_ou_depuracao_data() {
+    void openIsRefusedWhileSimulatingOrDebugging_data() {
         QTest::addColumn<int>("caso");
         QTest::addColumn<QString>("texto");
         QTest::newRow("simulação pelo editor")
@@ -138,7 +143,7 @@ private slots:
             << 1 << "Desative a simulação (Simul) antes de abrir um arquivo.";
         QTest::newRow("depuração") << 2 << "Desative a depuração antes de abrir um arquivo.";
     }
-    void abrir_recusado_durante_simulacao_ou_depuracao() {
+    void openIsRefusedWhileSimulatingOrDebugging() {
         QFETCH(int, caso);
         QFETCH(QString, texto);
         Bancada b;
@@ -157,7 +162,7 @@ private slots:
         QVERIFY(!b.partida.form3().isVisible());
     }
 
-    void abertura_que_falha_nao_muda_nada() {
+    void aFailedOpenChangesNothing() {
         Bancada b;
         b.digita("ai1");
         b.enter();
@@ -172,20 +177,20 @@ private slots:
             QCOMPARE(b.ultima_caixa().titulo, std::string("ERRO !!!"));
             QVERIFY(b.ultima_caixa().texto.find(caminho(b, nome)) != std::string::npos);
             QCOMPARE(b.estado().programa, antes);
-            QCOMPARE(b.rotulo("Label11"), legenda_modelo(12));
+            QCOMPARE(b.rotulo(nomes_form1::status_modelo), legenda_modelo(12));
             QVERIFY(!b.partida.form3().isVisible());
         }
         // Cancelling the dialog does nothing at all.
-        b.botao("SpeedButton11")->setEnabled(true);
+        b.botao(nomes_form1::simul)->setEnabled(true);
         b.dialogos.registros.clear();
         b.form1().acao("FileOpen1")->trigger();
         b.form1().acao("FileSaveAs1")->trigger();
         QCOMPARE(b.dialogos.registros.size(), std::size_t{2});
-        QVERIFY(b.botao("SpeedButton11")->isEnabled());
+        QVERIFY(b.botao(nomes_form1::simul)->isEnabled());
         QCOMPARE(b.cel(1, 1).operando, std::string("I1"));
     }
 
-    void salvar_avisa_linhas_que_perderiam_texto() {
+    void saveWarnsOfRowsThatWouldLoseText() {
         Bancada b;
         auto& cel = b.estado().programa.celula(7, 4);
         cel.tipo = T::MENU;
@@ -215,7 +220,7 @@ private slots:
         QCOMPARE(b.ultima_caixa().titulo, std::string("ERRO !!!"));
         QVERIFY(b.ultima_caixa().texto.find("salvar") != std::string::npos);
     }
-    void abrir_fecha_o_comentario_em_edicao() {
+    void openClosesTheCommentBeingEdited() {
         Bancada b;
         b.estado().programa.rotulo_linha(5) = "do arquivo";
         b.dialogos.arquivos.push_back(caminho(b, "c.LD"));
@@ -235,7 +240,7 @@ private slots:
         QCOMPARE(b.estado().programa.rotulo_linha(5), std::string("do arquivo"));
     }
 
-    void atalhos_ctrl_a_e_ctrl_s_pedem_o_arquivo() {
+    void ctrlAAndCtrlSAskForTheFile() {
         Bancada b;
         QVERIFY(QTest::qWaitForWindowActive(&b.form1()));
         QTest::keyClick(&b.form1(), Qt::Key_A, Qt::ControlModifier);
@@ -249,4 +254,4 @@ private slots:
 };
 
 QTEST_MAIN(TesteArquivoJanela)
-#include "arquivo_janela.moc"
+#include "test_arquivo_janela.moc"
