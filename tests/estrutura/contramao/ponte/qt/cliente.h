@@ -1,0 +1,2 @@
+// Fixture: the bridge transport reaching into the IDE.
+#include "ide/editor/programa.h"
