@@ -88,17 +88,22 @@ PlantaSeparacao::Passo PlantaSeparacao::passo() {
     Passo p;
     if (esperando_) return p;
     if (++quadro_ == 20) quadro_ = 0;
+    lampadas_[0] = q_[7];
+    lampadas_[1] = q_[8];
 
+    empurrador_alto_ = q_[3];
     if (q_[3] && caixas_[elevador_].topo < limite_empurra_alto) {
         caixas_[elevador_].esquerda = esquerda_saida;
         saida_alta_ = elevador_;
         sensor_alto(p);
     }
+    empurrador_baixo_ = q_[6];
     if (q_[6] && caixas_[elevador_].topo > limite_empurra_baixo) {
         caixas_[elevador_].esquerda = esquerda_saida;
         saida_baixa_ = elevador_;
         sensor_baixo(p);
     }
+    marca_entrada_ = q_[0];
     if (q_[0]) {
         Caixa& e = caixas_[entrada_];
         if (e.esquerda < 6200) e.esquerda += passo_esteira;
@@ -141,10 +146,13 @@ PlantaSeparacao::Passo PlantaSeparacao::responde_rejeicao() {
 }
 
 void PlantaSeparacao::fim_da_entrada(Passo&) {
+    marca_entrada_ = true; // shown even when a sent-back box has just turned Q1 off
     figura_entrada_ = figura(quadro_, figura_entrada_, false);
 }
 
 void PlantaSeparacao::resto(Passo& p) {
+    marca_saida_alta_ = q_[1];
+    marca_saida_baixa_ = q_[2];
     if (q_[1]) {
         Caixa& a = caixas_[saida_alta_];
         if (a.topo < limite_empurra_alto) a.esquerda += passo_saida;

@@ -61,6 +61,13 @@ public:
     int figura_saida_baixa() const { return figura_saida_baixa_; }
     int figura_elevador() const { return figura_elevador_; }
     bool marca_elevador() const { return marca_elevador_; }
+    // The pictures the step shows or hides by an output; they change only when the step runs.
+    bool marca_entrada() const { return marca_entrada_; }
+    bool marca_saida_alta() const { return marca_saida_alta_; }
+    bool marca_saida_baixa() const { return marca_saida_baixa_; }
+    bool empurrador_alto() const { return empurrador_alto_; }
+    bool empurrador_baixo() const { return empurrador_baixo_; }
+    bool lampada(int q) const { return lampadas_[q == 9 ? 1 : 0]; } // Q8, Q9
 
 private:
     void muda(int k, bool ligado, Passo& p);
@@ -87,6 +94,12 @@ private:
     int figura_saida_baixa_ = 1;
     int figura_elevador_ = 1;
     bool marca_elevador_ = false;
+    bool marca_entrada_ = false;
+    bool marca_saida_alta_ = false;
+    bool marca_saida_baixa_ = false;
+    bool empurrador_alto_ = false;
+    bool empurrador_baixo_ = false;
+    bool lampadas_[2] = {false, false};
     bool esperando_ = false;
 };
 
