@@ -36,7 +36,8 @@ bool escreve(const QString& arquivo, const QByteArray& texto) {
 
 // The place of a shown control in a view state; (-1, -1) when it is not shown.
 QPoint lugar(const QString& estado, const QString& nome) {
-    const QRegularExpression re("^lugar " + QRegularExpression::escape(nome) + " (-?\\d+) (-?\\d+) \\d+ \\d+$",
+    const QRegularExpression re("^lugar " + QRegularExpression::escape(nome) +
+                                    " (-?\\d+) (-?\\d+) \\d+ \\d+$",
                                 QRegularExpression::MultilineOption);
     const auto m = re.match(estado);
     return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
