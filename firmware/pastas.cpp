@@ -146,21 +146,6 @@ void escreve_pasta(const fs::path& pasta, const std::vector<ArquivoGerado>& arqu
 
 } // namespace
 
-UsoContdisp uso_contdisp(int modelo) {
-    // "ihm.c" declares only contdisp1 on these models ...
-    constexpr int declara_so_contdisp1[] = {52, 53, 57, 58, 60, 62, 63, 65, 66, 67, 69};
-    // ... and, but for model 53, does not count contdisp either.
-    const bool firmware = std::ranges::find(declara_so_contdisp1, modelo) != std::end(declara_so_contdisp1);
-    return {firmware, firmware && modelo != 53};
-}
-
-int celulas_eeprom(int modelo, int n_m) {
-    // R submenus store R[n + i] in cell n + i (R64 and index 40 at most), model 58 in cell n + 60 + i;
-    // L words use cells 81 + 2 (n - 3) and the next (L10 at most).
-    const int menu = modelo == 58 ? 64 + 60 + 40 : 64 + 40;
-    return std::max(n_m, menu);
-}
-
 fs::path resolve_pasta(const fs::path& raiz, std::string_view pasta_firmware) {
     return korvel::resolve_pasta(raiz, pasta_firmware);
 }
@@ -183,12 +168,13 @@ std::string texto_modelo_h(const modelos::TModeloControlador& m) {
     t += "#define N_M " + std::to_string(l.M) + "\n";
     t += "#define N_L " + std::to_string(l.L) + "\n";
     t += "/* EEPROM word cells: the M copies, and every cell this model's \"ihm.c\" can write. */\n";
-    t += "#define N_E " + std::to_string(celulas_eeprom(m.numero, l.M)) + "\n\n";
-    const UsoContdisp u = uso_contdisp(m.numero);
+    t += "#define N_E " + std::to_string(modelos::celulas_eeprom(m.numero, l)) + "\n\n";
     t += "/* The menu's call counter: defined by \"ihm.c\", or by the firmware (which then counts it\n"
          " * each scan when \"ihm.c\" does not). */\n";
-    t += "#define CONTDISP_FIRMWARE " + std::string(u.do_firmware ? "1" : "0") + "\n";
-    t += "#define CONTDISP_CONTA " + std::string(u.conta_no_firmware ? "1" : "0") + "\n\n";
+    t += "#define CONTDISP_FIRMWARE " +
+         std::string(modelos::conjunto_declaracao_contdisp(m.numero) ? "1" : "0") + "\n";
+    t += "#define CONTDISP_CONTA " +
+         std::string(modelos::conjunto_incremento_contdisp(m.numero) ? "1" : "0") + "\n\n";
     t += std::string("/* The configuration block sits right below the program") +
          (bloco ? "." : ": not on this model, whose block lies above the program start.") + " */\n";
     t += "#define BLOCO_CONFIG " + std::string(bloco ? "1" : "0") + "\n";

@@ -37,18 +37,6 @@ inline constexpr std::string_view arquivos_modelo[] = {"firmware.h", "firmware.c
 // the table's spelling.
 std::filesystem::path resolve_pasta(const std::filesystem::path& raiz, std::string_view pasta_firmware);
 
-// Who keeps the menu's call counter `contdisp` on a model: "ihm.c" (the file declares it), or the
-// firmware, which also counts it once per scan where "ihm.c" does not.
-struct UsoContdisp {
-    bool do_firmware = false;
-    bool conta_no_firmware = false;
-};
-UsoContdisp uso_contdisp(int modelo);
-
-// EEPROM word cells E[1..n] the firmware reserves on a model: its memories, and every cell the
-// model's "ihm.c" can write.
-int celulas_eeprom(int modelo, int n_m);
-
 // The per-model files.
 std::string texto_modelo_h(const modelos::TModeloControlador& m);
 std::string texto_modelo_mk(const modelos::TModeloControlador& m);

@@ -15,18 +15,6 @@ namespace {
 
 using detalhe::Geracao;
 
-// Models whose firmware declares `contdisp` itself, and those whose firmware counts it.
-bool conjunto_declaracao(int n) {
-    for (int m : {52, 53, 57, 58, 60, 62, 63, 65, 66, 67, 69})
-        if (n == m) return true;
-    return false;
-}
-bool conjunto_incremento(int n) {
-    for (int m : {52, 57, 58, 60, 62, 63, 65, 66, 67, 69})
-        if (n == m) return true;
-    return false;
-}
-
 bool em_uso(const std::string& t) {
     return t != texto_vazio;
 }
@@ -166,8 +154,7 @@ void editor_cursor(Geracao& g) {
 std::optional<TabelasFirmware> tabelas_firmware(int tipo_controlador) {
     const auto lim = modelos::limites_operandos(tipo_controlador);
     if (!lim) return std::nullopt;
-    // The EEPROM copies E[] have one cell per memory.
-    return TabelasFirmware{lim->M, lim->R, lim->L, lim->M};
+    return TabelasFirmware{lim->M, lim->R, lim->L, modelos::celulas_eeprom(tipo_controlador, *lim)};
 }
 
 CodigoIhm gera_codigo_ihm(const Menu& menu, int tipo_controlador) {
@@ -183,7 +170,8 @@ CodigoIhm gera_codigo_ihm(const Menu& menu, int tipo_controlador) {
     g.add("#include <avr/eeprom.h>");
     g.add("#include <inttypes.h>");
     g.add("#include <avr/pgmspace.h>");
-    g.add(conjunto_declaracao(tipo_controlador) ? "int contdisp1=0;" : "int contdisp=0,contdisp1=0;");
+    g.add(modelos::conjunto_declaracao_contdisp(tipo_controlador) ? "int contdisp1=0;"
+                                                                  : "int contdisp=0,contdisp1=0;");
     g.add("extern ihm_exe(void)");
     g.add("{");
     g.add("char aux[20];");
@@ -224,7 +212,7 @@ CodigoIhm gera_codigo_ihm(const Menu& menu, int tipo_controlador) {
         detalhe::gera_linha(g, menu[i - 1], i);
         if (g.erro) return {{}, std::move(g.erro)};
     }
-    if (!conjunto_incremento(tipo_controlador)) g.add("contdisp=contdisp+1;");
+    if (!modelos::conjunto_incremento_contdisp(tipo_controlador)) g.add("contdisp=contdisp+1;");
     if (g.cursores > 0) editor_cursor(g);
     g.add("}");
     return {std::move(g.linhas), std::nullopt};

@@ -101,4 +101,19 @@ inline std::optional<LimitesOperandos> limites_operandos(int n) {
     return c->limites;
 }
 
+// EEPROM word cells E[1..n] the firmware reserves: one per memory, and every cell the model's
+// "ihm.c" can write. R submenus store R[n + i] in cell n + i (R64 and index 40 at most), model 58 in
+// cell n + 60 + i; L words use cells 81 + 2 (n - 3) and the next (L10 at most).
+constexpr int celulas_eeprom(int modelo, const LimitesOperandos& l) {
+    const int menu = modelo == 58 ? 64 + 60 + 40 : 64 + 40;
+    return l.M > menu ? l.M : menu;
+}
+
+// The same for model n's own tables; nullopt for a number without a row.
+inline std::optional<int> celulas_eeprom(int n) {
+    const auto l = limites_operandos(n);
+    if (!l) return std::nullopt;
+    return celulas_eeprom(n, *l);
+}
+
 } // namespace korvel::modelos

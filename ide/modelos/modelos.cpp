@@ -129,6 +129,15 @@ bool conjunto_usb(int n) {
     return n == 68 || n == 71;
 }
 
+bool conjunto_declaracao_contdisp(int n) {
+    return n == 53 || conjunto_incremento_contdisp(n);
+}
+
+bool conjunto_incremento_contdisp(int n) {
+    constexpr std::array incremento{52, 57, 58, 60, 62, 63, 65, 66, 67, 69};
+    return std::find(incremento.begin(), incremento.end(), n) != incremento.end();
+}
+
 AjusteModelo ajusta_tipo_controlador(int tipo_controlador) {
     AjusteModelo a;
     const auto m = modelo(tipo_controlador);

@@ -82,6 +82,12 @@ bool conjunto_usb(int n);
 // The sem-sonda models in table order, as the connect-and-write cross-check tries them.
 const std::array<int, 36>& lista_sem_sonda();
 
+// The menu's call counter `contdisp` on the models with an HMI: on the declaration set the firmware
+// declares it ("ihm.c" declares only `contdisp1`); on the increment set the firmware also counts it
+// once per scan and "ihm.c" does not. Model 53 is in the first set only.
+bool conjunto_declaracao_contdisp(int n);
+bool conjunto_incremento_contdisp(int n);
+
 // What `ajusta_tipo_controlador` does to the main window. The caption's colour is not the
 // routine's business: start-up, the model dialog and the sequencer colour it themselves, so
 // `cor` stays empty (keep the colour) here.

@@ -194,8 +194,6 @@ TEST(GeradorIhm, RefusesWhatTheListsOrTheTablesDoNotHold) {
          "E[-15]"},
         {"R run past the table", linha("A", "SubMenu-R", "2", "x 1", "B", "Visualizar", "R40", "x 1"), 21,
          "R[41]"},
-        {"R cells past E", linha("A", "SubMenu-R", "40", "x 1", "B", "Editar", "R60", "x 1"), 58, "E[160]"},
-        {"L cells past E", texto_e("A", "B", "Editar", "L9", "x 1"), 21, "E[94]"},
         {"L edited as a memory", linha("A", "Visualizar", "M3", "x 1", "B", "Editar", "L4", "x 1"), 53,
          "palavra L"},
         {"L shown as a memory", linha("A", "Visualizar", "L3", "x 1", "B", "Editar", "M22", "x 1"), 53,
@@ -209,6 +207,33 @@ TEST(GeradorIhm, RefusesWhatTheListsOrTheTablesDoNotHold) {
         EXPECT_TRUE(r.linhas.empty()) << c.nome;
         EXPECT_NE(r.erro->texto.find("Linha 7"), std::string::npos) << c.nome << ": " << r.erro->texto;
         EXPECT_NE(r.erro->texto.find(c.trecho), std::string::npos) << c.nome << ": " << r.erro->texto;
+    }
+}
+
+// The firmware reserves every EEPROM cell a menu can write, also on the 1 KB models: what fits the
+// operand tables is let through.
+TEST(GeradorIhm, EepromCellsTheFirmwareReservesAreAccepted) {
+    struct Caso {
+        const char* nome;
+        LinhaMenu linha;
+        int modelo;
+        const char* esperada;
+    };
+    const Caso casos[] = {
+        {"L9 on a 1 KB model", texto_e("A", "B", "Editar", "L9", "x 1"), 21,
+         "EEPROM_write(&E[82 + ((9-3)*2)],temp1_gravaL);}"},
+        {"L4 on model 26", texto_e("A", "B", "Editar", "L4", "x 1"), 26,
+         "EEPROM_write(&E[81 + ((4-3)*2)],temp2_gravaL);"},
+        {"R run up to R99 with model 58's offset",
+         linha("A", "SubMenu-R", "40", "x 1", "B", "Editar", "R60", "x 1"), 58,
+         "if (RI[1] & I[14]) EEPROM_write(&E[(60+60)+index_submenu[7]],R[(60-1)+index_submenu[7]]);"},
+    };
+    for (const Caso& c : casos) {
+        Menu m;
+        m[6] = c.linha;
+        const CodigoIhm r = gera_codigo_ihm(m, c.modelo);
+        ASSERT_FALSE(r.erro) << c.nome << ": " << r.erro->texto;
+        EXPECT_TRUE(tem(r.linhas, c.esperada)) << c.nome;
     }
 }
 
