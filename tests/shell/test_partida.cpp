@@ -2,6 +2,7 @@
 #include "ide/shell/partida.h"
 #include "tests/support/dialogos_roteiro.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QSignalSpy>
 #include <QtTest>
@@ -291,6 +292,30 @@ private slots:
         QVERIFY(!a.partida.form7().isVisible()); // IHM stays disabled
         a.botao("SpeedButton31")->click();
         QVERIFY(!a.partida.form7().isVisible());
+    }
+
+    // The model dialog hides the menu designer on every model change, also to another model with a menu.
+    void mudanca_de_modelo_esconde_o_designer_de_menus() {
+        Abertura a;
+        a.abre_ate_a_grade();
+        QComboBox* lista = a.partida.form5().findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        QVERIFY(lista);
+        auto escolhe = [lista](int modelo) {
+            lista->setCurrentIndex(modelo - 1);
+            emit lista->activated(modelo - 1);
+        };
+        escolhe(21);
+        QVERIFY(a.botao("SpeedButton31")->isEnabled());
+        a.botao("SpeedButton31")->click();
+        QVERIFY(a.partida.form7().isVisible());
+        escolhe(25);
+        QVERIFY(!a.partida.form7().isVisible());
+        QVERIFY(a.botao("SpeedButton31")->isEnabled());
+        a.botao("SpeedButton31")->click();
+        QVERIFY(a.partida.form7().isVisible());
+        escolhe(1);
+        QVERIFY(!a.partida.form7().isVisible());
+        QVERIFY(!a.botao("SpeedButton31")->isEnabled());
     }
 
     void paleta_com_legendas_e_dicas_data() {
