@@ -17,3 +17,12 @@ korvel_gtest(test_hmi_montagem
 target_compile_definitions(test_hmi_montagem PRIVATE
   KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo"
   KORVEL_FIRMWARE_AMOSTRAS="${PROJECT_SOURCE_DIR}/tests/firmware/amostras")
+
+# Generated menus run on simavr through the harness (tools/simavr), when its library is installed.
+if(TARGET korvel_simavr)
+  korvel_gtest(test_hmi_simavr
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_ihm_simavr.cpp
+    LIBS korvel_hmi korvel_firmware korvel_simavr)
+  target_compile_definitions(test_hmi_simavr PRIVATE
+    KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo")
+endif()

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 extern "C" {
+#include <avr_eeprom.h>
 #include <avr_uart.h>
 #include <sim_avr.h>
 #include <sim_elf.h>
@@ -256,6 +257,20 @@ std::uint32_t ControladorAvr::simbolo(std::string_view nome) const {
     const auto s = simbolos_.find(nome);
     if (s == simbolos_.end()) throw std::out_of_range("no symbol " + std::string(nome) + " in the image");
     return s->second;
+}
+
+std::uint16_t ControladorAvr::celula_eeprom(std::string_view tabela, int n) const {
+    const std::uint32_t s = simbolo(tabela);
+    // EEPROM symbols live at 0x810000 in the ELF's flat address space.
+    if ((s & 0xff0000) != 0x810000) throw std::out_of_range(std::string(tabela) + " is not in the EEPROM");
+    const std::uint32_t a = (s & 0xffff) + static_cast<std::uint32_t>(n) * 2;
+    if (n < 0 || a + 1 > avr_->e2end)
+        throw std::out_of_range(std::string(tabela) + "[" + std::to_string(n) + "] outside the EEPROM");
+    std::uint8_t celula[2] = {};
+    avr_eeprom_desc_t d{celula, static_cast<std::uint16_t>(a), 2};
+    // simavr's answer to this request does not tell whether it copied: the bounds are checked here.
+    avr_ioctl(avr_, AVR_IOCTL_EEPROM_GET, &d);
+    return static_cast<std::uint16_t>(d.ee[0] | (d.ee[1] << 8));
 }
 
 std::string ControladorAvr::linha_display(int linha) const {

@@ -75,6 +75,8 @@ public:
     std::int16_t inteiro(std::string_view tabela, int n) const;
     std::uint32_t palavra(std::string_view tabela, int n) const;
     std::uint32_t simbolo(std::string_view nome) const; // throws std::out_of_range when absent
+    // Word cell n of an EEPROM table ("E"), as the chip's EEPROM holds it now.
+    std::uint16_t celula_eeprom(std::string_view tabela, int n) const;
 
     // Display stand-in: line 0 or 1, 16 characters as shown; whether the cursor is shown.
     std::string linha_display(int linha) const;

@@ -1,0 +1,102 @@
+// A generated menu running on the simulated chip, as a user of models 21 and 25 sees it: the
+// display, the keypad and the EEPROM cells. Built in lock-step, so the menu's timers step 50 ms per
+// scan. Skipped, visibly, without the AVR toolchain.
+
+#include <gtest/gtest.h>
+
+#include "ide/hmi/gerador_ihm.h"
+#include "tests/firmware/bancada_avr.h"
+#include "tests/hmi/menus_teste.h"
+#include "tests/support/ferramentas_avr.h"
+
+using namespace korvel::hmi;
+using namespace korvel::hmi::teste;
+
+namespace {
+
+// A greeting, an edited memory and a cursor-edited memory.
+Menu menu_simavr() {
+    Menu m;
+    m[0] = texto_e("Ola", "Korvel", "Texto");
+    m[1] = texto_e("Ajuste", "Valor", "Editar", "M22", "x 1");
+    m[2] = texto_e("Digito", "Valor", "Cursor-Edit", "M23", "x 1");
+    return m;
+}
+
+constexpr const char* programa_vazio = "#include \"firmware.h\"\r\n"
+                                       "extern timerplc_init(void)\r\n{\r\n}\r\n"
+                                       "extern programa(void)\r\n{\r\n}\r\n";
+
+struct Caso {
+    int modelo;
+    int tecla_menu; // the key that steps to the next screen
+};
+
+class MenuSimavr : public ::testing::TestWithParam<Caso> {
+protected:
+    std::unique_ptr<korvel::ferramentas::ControladorAvr> plc;
+    std::string erro;
+
+    bool corre(double ms) { return plc->corre_ate_ms(plc->ms() + ms, erro); }
+    // Holds a key down for `ms`, then lets it go and waits for the display to settle.
+    bool aperta(int entrada, double ms = 150) {
+        plc->tecla(entrada, true);
+        if (!corre(ms)) return false;
+        plc->tecla(entrada, false);
+        return corre(300);
+    }
+    // The display is redrawn when the menu's call counter passes 100 scans.
+    bool redesenha() { return corre(101 * 50); }
+};
+
+} // namespace
+
+TEST_P(MenuSimavr, ScreensStepEditAndStore) {
+    if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
+    const Caso c = GetParam();
+    const CodigoIhm codigo = gera_codigo_ihm(menu_simavr(), c.modelo);
+    ASSERT_FALSE(codigo.erro) << codigo.erro->texto;
+    korvel::teste::PastaModelo pasta(c.modelo);
+    ASSERT_TRUE(pasta.monta(programa_vazio, korvel::teste::texto_linhas(codigo.linhas), {"VARREDURA=passo"}))
+        << pasta.erro;
+    plc = pasta.abre();
+    ASSERT_TRUE(plc) << pasta.erro;
+    ASSERT_TRUE(plc->sincrona());
+
+    // A text screen writes its texts unpadded: what an earlier screen left past them stays.
+    ASSERT_TRUE(corre(1000)) << erro;
+    EXPECT_EQ(plc->linha_display(0).substr(0, 3), "Ola");
+    EXPECT_EQ(plc->linha_display(1).substr(0, 6), "Korvel");
+
+    // Screen 2: Enter starts the edit, the up key raises M22, Enter stores it in cell 2.
+    ASSERT_TRUE(aperta(c.tecla_menu)) << erro;
+    ASSERT_TRUE(redesenha()) << erro;
+    EXPECT_EQ(plc->linha_display(0).substr(0, 6), "Ajuste");
+    ASSERT_TRUE(aperta(14)) << erro;
+    ASSERT_TRUE(aperta(12, 400)) << erro;
+    const int valor = plc->inteiro("M", 22);
+    EXPECT_GT(valor, 0);
+    EXPECT_NE(plc->celula_eeprom("E", 2), valor); // not stored before Enter
+    ASSERT_TRUE(aperta(14)) << erro;
+    EXPECT_EQ(plc->inteiro("M", 22), valor);
+    EXPECT_EQ(plc->celula_eeprom("E", 2), valor);
+
+    // Screen 3: Enter shows the cursor on the first digit; the up key raises that digit.
+    ASSERT_TRUE(aperta(c.tecla_menu)) << erro;
+    ASSERT_TRUE(redesenha()) << erro;
+    EXPECT_EQ(plc->linha_display(0).substr(0, 6), "Digito");
+    ASSERT_TRUE(aperta(14)) << erro;
+    EXPECT_TRUE(plc->cursor_visivel());
+    ASSERT_TRUE(aperta(12, 350)) << erro;
+    EXPECT_EQ(plc->inteiro("M", 23), 10000);
+    ASSERT_TRUE(aperta(14)) << erro;
+
+    // Past the last screen the menu wraps to the first.
+    ASSERT_TRUE(aperta(c.tecla_menu)) << erro;
+    ASSERT_TRUE(corre(500)) << erro;
+    EXPECT_EQ(plc->linha_display(0).substr(0, 3), "Ola");
+    EXPECT_EQ(plc->linha_display(1).substr(0, 6), "Korvel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modelos, MenuSimavr, ::testing::Values(Caso{21, 11}, Caso{25, 12}),
+                         [](const auto& p) { return "Modelo" + std::to_string(p.param.modelo); });
