@@ -9,6 +9,8 @@
 #include "ide/modelos/modelos.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <span>
 
 namespace korvel::hmi {
 namespace {
@@ -40,113 +42,181 @@ void numera_telas(Geracao& g, const Menu& menu) {
     }
 }
 
-void editor_cursor(Geracao& g) {
-    static const char* const linhas[] = {
-        "if (I[12] & RI[3] & TI[7] & adj_menu==2 ) {",
-        "ATI[7]=0;",
-        "TI[7]=0;",
-        "itoa(M[menu],aux,10);",
-        "if (M[menu]<10) {",
-        "aux[5]=0;",
-        "aux[4]=aux[0];",
-        "aux[3]=aux2[0];",
-        "aux[2]=aux2[0];",
-        "aux[1]=aux2[0];",
-        "aux[0]=aux2[0];",
-        "}else",
-        "if (M[menu]<100) {",
-        "aux[5]=0;",
-        "aux[4]=aux[1];",
-        "aux[3]=aux[0];",
-        "aux[2]=aux2[0];",
-        "aux[1]=aux2[0];",
-        "aux[0]=aux2[0];",
-        "}else",
-        "if (M[menu]<1000) {",
-        "aux[5]=0;",
-        "aux[4]=aux[2];",
-        "aux[3]=aux[1];",
-        "aux[2]=aux[0];",
-        "aux[1]=aux2[0];",
-        "aux[0]=aux2[0];",
-        "}else",
-        "if (M[menu]<10000) {",
-        "aux[5]=0;",
-        "aux[4]=aux[3];",
-        "aux[3]=aux[2];",
-        "aux[2]=aux[1];",
-        "aux[1]=aux[0];",
-        "aux[0]=aux2[0];",
-        "}",
-        "if (lcd_mult==1){",
-        "aux[6]=0;",
-        "aux[5]=aux[4];",
-        "aux[4]=46;",
-        "aux[3]=aux[3];",
-        "aux[2]=aux[2];",
-        "aux[1]=aux[1];",
-        "aux[0]=aux[0];",
-        "}",
-        "\tif (lcd_mult==2){",
-        "\taux[6]=0;",
-        "\taux[5]=aux[4];",
-        "\taux[4]=aux[3];",
-        "\taux[3]=46;",
-        "\taux[2]=aux[2];",
-        "\taux[1]=aux[1];",
-        "\taux[0]=aux[0];",
-        "\t}",
-        "\tif (lcd_mult==2) {aux[posicao_display]++;",
-        "\tif (aux[posicao_display]==0x3a) aux[posicao_display]=0x30;",
-        "\tif ((posicao_display==0) & (aux[posicao_display]==0x33)) aux[posicao_display]=0x30;}",
-        "if (lcd_mult==1) {aux[posicao_display]++;",
-        "if (aux[posicao_display]==0x3a) aux[posicao_display]=0x30;",
-        "if ((posicao_display==0) & (aux[posicao_display]==0x33)) aux[posicao_display]=0x30;}",
-        "if (lcd_mult==0) {aux[posicao_display]++;",
-        "if (aux[posicao_display]==0x3a) aux[posicao_display]=0x30;",
-        "if ((posicao_display==0) & (aux[posicao_display]==0x33)) aux[posicao_display]=0x30;}",
-        "if (lcd_mult==1) lcd_wrstring(aux,inicio_escrita - (posicao_display));",
-        "if (lcd_mult==2) lcd_wrstring(aux,inicio_escrita - (posicao_display));",
-        "if (lcd_mult==1) { ",
-        "aux[4]=aux[5];",
-        "aux[5]=0;}",
-        "if (lcd_mult==2) {",
-        "aux[3]=aux[4];",
-        "aux[4]=aux[5];",
-        "aux[5]=0;}",
-        "M[menu]=atoi(aux);",
-        "if (lcd_mult==0) lcd_wrstring(aux,inicio_escrita - posicao_display);",
-        "lcd_set_col(inicio_escrita);}//fim incrementa valor do digito",
-        "if (RI[3] & !mod_adj_in & (adj_menu==2)) {",
-        "lcd_wrcmd(0x0e);",
-        "lcd_set_col(inicio_escrita);",
-        "mod_adj_in=1;}",
-        "mod_adj_in=RI[3];",
-        "if (I[13] & RI[3] & TI[7] &(adj_menu==2) ) {",
-        "posicao_display=posicao_display+1;",
-        "inicio_escrita=inicio_escrita+1;",
-        "if ((posicao_display> 4)& (lcd_mult==0)) {",
-        "posicao_display=0;",
-        "inicio_escrita=inicio_escrita-5;}",
-        "if ((posicao_display==4)& (lcd_mult==1)) {",
-        "posicao_display=posicao_display+1;",
-        "inicio_escrita=inicio_escrita+1;}",
-        "if ((posicao_display==3)& (lcd_mult==2)) { ",
-        "posicao_display=posicao_display+1;",
-        "inicio_escrita=inicio_escrita+1;}",
-        "if ((posicao_display> 5)& (lcd_mult==1)) {",
-        "posicao_display=0;",
-        "inicio_escrita=inicio_escrita-6;}",
-        "if ((posicao_display> 5)& (lcd_mult==2)) {",
-        "posicao_display=0;",
-        "inicio_escrita=inicio_escrita-6;}",
-        "lcd_set_col(inicio_escrita);",
-        "ATI[7]=0;",
-        "TI[7]=0;",
-        "}",
-    };
+void adiciona(Geracao& g, std::initializer_list<const char*> linhas) {
     for (const char* l : linhas)
         g.add(l);
+}
+
+// The includes, the call counter, the function's head and the start-up screen (row 1 once the
+// menu's timer 2 has run).
+void cabecalho(Geracao& g) {
+    adiciona(g, {"#include \"firmware.h\"", "#include <avr/eeprom.h>", "#include <inttypes.h>",
+                 "#include <avr/pgmspace.h>"});
+    g.add(modelos::conjunto_declaracao_contdisp(g.modelo) ? "int contdisp1=0;"
+                                                          : "int contdisp=0,contdisp1=0;");
+    adiciona(g,
+             {"extern ihm_exe(void)", "{", "char aux[20];", "char aux2[6]={\"00000\"};",
+              "char aux3[7]={\"0000000\"};", "ITI[2]=1;", "if (ATI[2]>PTI[2]-50 & ATI[2]<PTI[2]) L[1]=1;"});
+}
+
+// The key that steps to the next screen (model 25: up and down step both ways), outside an edit.
+void teclas_de_tela(Geracao& g) {
+    if (g.modelo != 25)
+        adiciona(g, {"if (I[11]&!RI[3] & !CL[1]){", "L[1]=L[1]<<1;", "RI[4]=0;", "menu=0;", "CL[1]=1;}",
+                     "if(!I[11]& !RI[3]){CL[1]=0;}"});
+    else
+        adiciona(g, {"if (I[12]& !I[13] & !RI[3] & !CL[1]){", "L[1]=L[1]<<1;", "RI[4]=0;", "menu=0;",
+                     "CL[1]=1;}", "if (I[13]& !I[12] & !RI[3] & !CL[1]){", "L[1]=L[1]>>1;", "RI[4]=0;",
+                     "menu=0;", "CL[1]=1;}", "if(!I[12]& !I[13] & !RI[3]){CL[1]=0;}"});
+}
+
+// The raise and lower keys' repeat, and the wrap past the last numbered screen.
+void repeticao_e_volta(Geracao& g) {
+    adiciona(g, {"ITI[1] = I[13] | I[12];", "ITI[7] = I[13] | I[12];", "ITI[6]= ITI[1] & tecla;",
+                 "if (!TI[6]) contdisp1=0;", "if (!TI[6] & tecla==0) tecla=1;"});
+    if (g.ultima >= 2) {
+        const std::string topo = decimal(1LL << (g.ultima - 1));
+        g.add("if (L[1]>" + topo + ") L[1]=1;");
+        if (g.modelo == 25) g.add("if (L[1]<=0) L[1]=" + topo + ";");
+    } else {
+        g.add("if (L[1]>1) L[1]=1;");
+    }
+    adiciona(g, {"if (ATI[1]<300) PTI[6]=40;", "if ((ATI[1]>300)& (ATI[1]<480)) PTI[6]=10;",
+                 "if (TI[1]) PTI[6]=2;", "ITI[4]=!TI[5] & !I[12] & !I[13];", "ITI[5]=TI[4];"});
+}
+
+// The enter key: the cursor editor's start, and the edit mode RI[3] it toggles.
+void tecla_entra(Geracao& g) {
+    adiciona(g, {"ITI[3]=I[14];", "if (I[14] & !RI[3] & (adj_menu==2)){", "lcd_wrcmd(0x0c);",
+                 "posicao_display=0;", "inicio_escrita=0x4a;}",
+                 "RI[1] = TI[3] & !RI[2]& ((adj_menu==1)|(adj_menu==2)); ", "RI[2] = TI[3];"});
+    g.add(g.modelo == 25 ? "RI[3] = ((RI[1] & !RI[3]) | (!RI[1] & RI[3]));"
+                         : "RI[3] = ((RI[1] & !RI[3]) | (!RI[1] & RI[3]))&!I[11];");
+}
+
+// The cursor editor: on the raise key, M[menu] into aux as five right-aligned digits (blanks as
+// "0"), with the decimal point of the one- or two-decimal formats ...
+constexpr const char* cursor_digitos[] = {
+    "if (I[12] & RI[3] & TI[7] & adj_menu==2 ) {",
+    "ATI[7]=0;",
+    "TI[7]=0;",
+    "itoa(M[menu],aux,10);",
+    "if (M[menu]<10) {",
+    "aux[5]=0;",
+    "aux[4]=aux[0];",
+    "aux[3]=aux2[0];",
+    "aux[2]=aux2[0];",
+    "aux[1]=aux2[0];",
+    "aux[0]=aux2[0];",
+    "}else",
+    "if (M[menu]<100) {",
+    "aux[5]=0;",
+    "aux[4]=aux[1];",
+    "aux[3]=aux[0];",
+    "aux[2]=aux2[0];",
+    "aux[1]=aux2[0];",
+    "aux[0]=aux2[0];",
+    "}else",
+    "if (M[menu]<1000) {",
+    "aux[5]=0;",
+    "aux[4]=aux[2];",
+    "aux[3]=aux[1];",
+    "aux[2]=aux[0];",
+    "aux[1]=aux2[0];",
+    "aux[0]=aux2[0];",
+    "}else",
+    "if (M[menu]<10000) {",
+    "aux[5]=0;",
+    "aux[4]=aux[3];",
+    "aux[3]=aux[2];",
+    "aux[2]=aux[1];",
+    "aux[1]=aux[0];",
+    "aux[0]=aux2[0];",
+    "}",
+    "if (lcd_mult==1){",
+    "aux[6]=0;",
+    "aux[5]=aux[4];",
+    "aux[4]=46;",
+    "aux[3]=aux[3];",
+    "aux[2]=aux[2];",
+    "aux[1]=aux[1];",
+    "aux[0]=aux[0];",
+    "}",
+    "\tif (lcd_mult==2){",
+    "\taux[6]=0;",
+    "\taux[5]=aux[4];",
+    "\taux[4]=aux[3];",
+    "\taux[3]=46;",
+    "\taux[2]=aux[2];",
+    "\taux[1]=aux[1];",
+    "\taux[0]=aux[0];",
+    "\t}",
+};
+
+// ... the digit under the cursor raised (9 wraps to 0, the first digit stops below 3), shown, and
+// the digits back into M[menu] ...
+constexpr const char* cursor_incrementa[] = {
+    "\tif (lcd_mult==2) {aux[posicao_display]++;",
+    "\tif (aux[posicao_display]==0x3a) aux[posicao_display]=0x30;",
+    "\tif ((posicao_display==0) & (aux[posicao_display]==0x33)) aux[posicao_display]=0x30;}",
+    "if (lcd_mult==1) {aux[posicao_display]++;",
+    "if (aux[posicao_display]==0x3a) aux[posicao_display]=0x30;",
+    "if ((posicao_display==0) & (aux[posicao_display]==0x33)) aux[posicao_display]=0x30;}",
+    "if (lcd_mult==0) {aux[posicao_display]++;",
+    "if (aux[posicao_display]==0x3a) aux[posicao_display]=0x30;",
+    "if ((posicao_display==0) & (aux[posicao_display]==0x33)) aux[posicao_display]=0x30;}",
+    "if (lcd_mult==1) lcd_wrstring(aux,inicio_escrita - (posicao_display));",
+    "if (lcd_mult==2) lcd_wrstring(aux,inicio_escrita - (posicao_display));",
+    "if (lcd_mult==1) { ",
+    "aux[4]=aux[5];",
+    "aux[5]=0;}",
+    "if (lcd_mult==2) {",
+    "aux[3]=aux[4];",
+    "aux[4]=aux[5];",
+    "aux[5]=0;}",
+    "M[menu]=atoi(aux);",
+    "if (lcd_mult==0) lcd_wrstring(aux,inicio_escrita - posicao_display);",
+    "lcd_set_col(inicio_escrita);}//fim incrementa valor do digito",
+};
+
+// ... the cursor shown on entering the edit, and moved one digit right on the down key, over the
+// decimal point and back to the first digit past the last.
+constexpr const char* cursor_avanca[] = {
+    "if (RI[3] & !mod_adj_in & (adj_menu==2)) {",
+    "lcd_wrcmd(0x0e);",
+    "lcd_set_col(inicio_escrita);",
+    "mod_adj_in=1;}",
+    "mod_adj_in=RI[3];",
+    "if (I[13] & RI[3] & TI[7] &(adj_menu==2) ) {",
+    "posicao_display=posicao_display+1;",
+    "inicio_escrita=inicio_escrita+1;",
+    "if ((posicao_display> 4)& (lcd_mult==0)) {",
+    "posicao_display=0;",
+    "inicio_escrita=inicio_escrita-5;}",
+    "if ((posicao_display==4)& (lcd_mult==1)) {",
+    "posicao_display=posicao_display+1;",
+    "inicio_escrita=inicio_escrita+1;}",
+    "if ((posicao_display==3)& (lcd_mult==2)) { ",
+    "posicao_display=posicao_display+1;",
+    "inicio_escrita=inicio_escrita+1;}",
+    "if ((posicao_display> 5)& (lcd_mult==1)) {",
+    "posicao_display=0;",
+    "inicio_escrita=inicio_escrita-6;}",
+    "if ((posicao_display> 5)& (lcd_mult==2)) {",
+    "posicao_display=0;",
+    "inicio_escrita=inicio_escrita-6;}",
+    "lcd_set_col(inicio_escrita);",
+    "ATI[7]=0;",
+    "TI[7]=0;",
+    "}",
+};
+
+void editor_cursor(Geracao& g) {
+    for (std::span<const char* const> passo :
+         {std::span<const char* const>(cursor_digitos), std::span<const char* const>(cursor_incrementa),
+          std::span<const char* const>(cursor_avanca)})
+        for (const char* l : passo)
+            g.add(l);
 }
 
 } // namespace
@@ -164,50 +234,11 @@ CodigoIhm gera_codigo_ihm(const Menu& menu, int tipo_controlador) {
     if (!tabelas)
         return {{}, Mensagem{"Modelo de controlador não definido.", "ERRO !!!", TipoCaixa::titulada}};
     g.tabelas = *tabelas;
-    const bool modelo25 = tipo_controlador == 25;
-
-    g.add("#include \"firmware.h\"");
-    g.add("#include <avr/eeprom.h>");
-    g.add("#include <inttypes.h>");
-    g.add("#include <avr/pgmspace.h>");
-    g.add(modelos::conjunto_declaracao_contdisp(tipo_controlador) ? "int contdisp1=0;"
-                                                                  : "int contdisp=0,contdisp1=0;");
-    g.add("extern ihm_exe(void)");
-    g.add("{");
-    g.add("char aux[20];");
-    g.add("char aux2[6]={\"00000\"};");
-    g.add("char aux3[7]={\"0000000\"};");
-    g.add("ITI[2]=1;");
-    g.add("if (ATI[2]>PTI[2]-50 & ATI[2]<PTI[2]) L[1]=1;");
-    if (!modelo25) {
-        for (const char* l : {"if (I[11]&!RI[3] & !CL[1]){", "L[1]=L[1]<<1;", "RI[4]=0;", "menu=0;",
-                              "CL[1]=1;}", "if(!I[11]& !RI[3]){CL[1]=0;}"})
-            g.add(l);
-    } else {
-        for (const char* l : {"if (I[12]& !I[13] & !RI[3] & !CL[1]){", "L[1]=L[1]<<1;", "RI[4]=0;", "menu=0;",
-                              "CL[1]=1;}", "if (I[13]& !I[12] & !RI[3] & !CL[1]){", "L[1]=L[1]>>1;",
-                              "RI[4]=0;", "menu=0;", "CL[1]=1;}", "if(!I[12]& !I[13] & !RI[3]){CL[1]=0;}"})
-            g.add(l);
-    }
+    cabecalho(g);
+    teclas_de_tela(g);
     numera_telas(g, menu);
-    for (const char* l : {"ITI[1] = I[13] | I[12];", "ITI[7] = I[13] | I[12];", "ITI[6]= ITI[1] & tecla;",
-                          "if (!TI[6]) contdisp1=0;", "if (!TI[6] & tecla==0) tecla=1;"})
-        g.add(l);
-    if (g.ultima >= 2) {
-        const std::string topo = decimal(1LL << (g.ultima - 1));
-        g.add("if (L[1]>" + topo + ") L[1]=1;");
-        if (modelo25) g.add("if (L[1]<=0) L[1]=" + topo + ";");
-    } else {
-        g.add("if (L[1]>1) L[1]=1;");
-    }
-    for (const char* l : {"if (ATI[1]<300) PTI[6]=40;", "if ((ATI[1]>300)& (ATI[1]<480)) PTI[6]=10;",
-                          "if (TI[1]) PTI[6]=2;", "ITI[4]=!TI[5] & !I[12] & !I[13];", "ITI[5]=TI[4];",
-                          "ITI[3]=I[14];", "if (I[14] & !RI[3] & (adj_menu==2)){", "lcd_wrcmd(0x0c);",
-                          "posicao_display=0;", "inicio_escrita=0x4a;}",
-                          "RI[1] = TI[3] & !RI[2]& ((adj_menu==1)|(adj_menu==2)); ", "RI[2] = TI[3];"})
-        g.add(l);
-    g.add(modelo25 ? "RI[3] = ((RI[1] & !RI[3]) | (!RI[1] & RI[3]));"
-                   : "RI[3] = ((RI[1] & !RI[3]) | (!RI[1] & RI[3]))&!I[11];");
+    repeticao_e_volta(g);
+    tecla_entra(g);
     for (int i = 1; i <= num_linhas_menu; ++i) {
         detalhe::gera_linha(g, menu[i - 1], i);
         if (g.erro) return {{}, std::move(g.erro)};

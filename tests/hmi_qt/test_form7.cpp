@@ -2,6 +2,7 @@
 
 #include "ide/hmi/arquivo_mmi.h"
 #include "ide/hmi/qt/form7.h"
+#include "ide/hmi/qt/nomes_form7.h"
 #include "tests/support/dialogos_roteiro.h"
 #include "tests/support/pasta_temporaria.h"
 
@@ -19,12 +20,9 @@
 namespace fs = std::filesystem;
 using korvel::hmi::qt::Tform7;
 using korvel::teste::DialogosRoteiro;
+namespace n = korvel::hmi::qt::nomes_form7;
 
 namespace {
-
-QString nome(const char* arranjo, int r) {
-    return QString::fromLatin1(arranjo) + "_" + QString::number(r);
-}
 
 struct Janela {
     korvel::teste::PastaTemporaria tmp;
@@ -35,24 +33,24 @@ struct Janela {
     Janela() : form(std::make_unique<Tform7>(dialogos, tmp.caminho(), [this] { return modelo; })) {
         form->show();
     }
-    QComboBox* combo(const char* arranjo, int r) const {
-        return form->findChild<QComboBox*>(nome(arranjo, r));
+    QComboBox* combo(QLatin1StringView arranjo, int r) const {
+        return form->findChild<QComboBox*>(n::na_linha(arranjo, r));
     }
-    QLineEdit* memo(const char* arranjo, int r) const {
-        return form->findChild<QLineEdit*>(nome(arranjo, r));
+    QLineEdit* memo(QLatin1StringView arranjo, int r) const {
+        return form->findChild<QLineEdit*>(n::na_linha(arranjo, r));
     }
     // A pick from the list, as the user makes it.
-    void escolhe(const char* arranjo, int r, const QString& item) const {
+    void escolhe(QLatin1StringView arranjo, int r, const QString& item) const {
         QComboBox* c = combo(arranjo, r);
         c->setCurrentIndex(c->findText(item));
     }
-    void digita_memo(const char* arranjo, int r, const QString& texto) const {
+    void digita_memo(QLatin1StringView arranjo, int r, const QString& texto) const {
         QLineEdit* e = memo(arranjo, r);
         e->selectAll();
         QTest::keyClicks(e, texto);
     }
     // Typing into the box's edit field.
-    void digita(const char* arranjo, int r, const QString& texto) const {
+    void digita(QLatin1StringView arranjo, int r, const QString& texto) const {
         QComboBox* c = combo(arranjo, r);
         c->lineEdit()->selectAll();
         QTest::keyClicks(c->lineEdit(), texto);
@@ -76,58 +74,57 @@ private slots:
         korvel::teste::PastaTemporaria tmp;
         Tform7 f(d, tmp.caminho(), [] { return 21; });
         QVERIFY(!f.menus_criados());
-        QVERIFY(!f.findChild<QComboBox*>(QStringLiteral("tipos_l1_1")));
+        QVERIFY(!f.findChild<QComboBox*>(n::na_linha(n::tipos_l1, 1)));
         f.show();
         QVERIFY(f.menus_criados());
         const int controles = f.findChildren<QWidget*>().size();
         f.hide();
         f.show();
         QCOMPARE(f.findChildren<QWidget*>().size(), controles);
-        for (const char* a : {"rotulos_l1", "textos_l1", "tipos_l1", "operandos_l1", "mults_l1", "rotulos_l2",
-                              "textos_l2", "tipos_l2", "operandos_l2", "mults_l2"})
+        for (QLatin1StringView a : n::arranjos)
             for (int r = 1; r <= 15; ++r)
-                QVERIFY2(f.findChild<QWidget*>(nome(a, r)), qPrintable(nome(a, r)));
-        auto* op2 = f.findChild<QComboBox*>(QStringLiteral("operandos_l2_15"));
+                QVERIFY2(f.findChild<QWidget*>(n::na_linha(a, r)), qPrintable(n::na_linha(a, r)));
+        auto* op2 = f.findChild<QComboBox*>(n::na_linha(n::operandos_l2, 15));
         QCOMPARE(op2->currentText(), QStringLiteral("Operador"));
         QVERIFY(!op2->isEnabled());
         QCOMPARE(op2->geometry(), QRect(720, 450, 70, 20));
-        QVERIFY(f.findChild<QPushButton*>(QStringLiteral("SpeedButton1")));
-        QVERIFY(!f.findChild<QPlainTextEdit*>(QStringLiteral("memo1"))->isVisible());
-        QVERIFY(f.findChild<QAction*>(QStringLiteral("FileOpen1")));
+        QVERIFY(f.findChild<QPushButton*>(n::SpeedButton1));
+        QVERIFY(!f.findChild<QPlainTextEdit*>(n::memo1)->isVisible());
+        QVERIFY(f.findChild<QAction*>(n::FileOpen1));
     }
 
     void typeRulesRunOnPicksAndKeystrokes() {
         Janela j;
         // SubMenu-R, a count, then Visualizar: the old count stays shown.
-        j.escolhe("tipos_l1", 2, QStringLiteral("SubMenu-R"));
-        QVERIFY(j.combo("operandos_l1", 2)->isEnabled());
-        QCOMPARE(itens(j.combo("operandos_l2", 2)).first(), QStringLiteral("R40"));
-        j.escolhe("operandos_l1", 2, QStringLiteral("12"));
-        j.escolhe("tipos_l1", 2, QStringLiteral("Visualizar"));
-        QCOMPARE(j.combo("operandos_l1", 2)->currentText(), QStringLiteral("12"));
-        QCOMPARE(itens(j.combo("operandos_l1", 2)).last(), QStringLiteral("L9"));
+        j.escolhe(n::tipos_l1, 2, QStringLiteral("SubMenu-R"));
+        QVERIFY(j.combo(n::operandos_l1, 2)->isEnabled());
+        QCOMPARE(itens(j.combo(n::operandos_l2, 2)).first(), QStringLiteral("R40"));
+        j.escolhe(n::operandos_l1, 2, QStringLiteral("12"));
+        j.escolhe(n::tipos_l1, 2, QStringLiteral("Visualizar"));
+        QCOMPARE(j.combo(n::operandos_l1, 2)->currentText(), QStringLiteral("12"));
+        QCOMPARE(itens(j.combo(n::operandos_l1, 2)).last(), QStringLiteral("L9"));
         QCOMPARE(j.form->menu()[1].operando_l1.texto, std::string("12"));
 
         // Editar gives M21; typed letter by letter the rule acts once the word is whole.
-        j.digita("tipos_l2", 3, QStringLiteral("Editar"));
-        QCOMPARE(j.combo("operandos_l2", 3)->currentText(), QStringLiteral("M21"));
-        QVERIFY(j.combo("operandos_l2", 3)->isEnabled());
+        j.digita(n::tipos_l2, 3, QStringLiteral("Editar"));
+        QCOMPARE(j.combo(n::operandos_l2, 3)->currentText(), QStringLiteral("M21"));
+        QVERIFY(j.combo(n::operandos_l2, 3)->isEnabled());
         // Typed text is kept, never added to the list.
-        j.digita("operandos_l2", 3, QStringLiteral("M021"));
-        QCOMPARE(j.combo("operandos_l2", 3)->currentText(), QStringLiteral("M021"));
-        QVERIFY(!itens(j.combo("operandos_l2", 3)).contains(QStringLiteral("M021")));
+        j.digita(n::operandos_l2, 3, QStringLiteral("M021"));
+        QCOMPARE(j.combo(n::operandos_l2, 3)->currentText(), QStringLiteral("M021"));
+        QVERIFY(!itens(j.combo(n::operandos_l2, 3)).contains(QStringLiteral("M021")));
         QCOMPARE(j.form->menu()[2].operando_l2.texto, std::string("M021"));
-        QVERIFY(!j.combo("operandos_l2", 3)->completer());
+        QVERIFY(!j.combo(n::operandos_l2, 3)->completer());
 
         // TIPO changes nothing.
-        j.escolhe("tipos_l2", 3, QStringLiteral("TIPO"));
-        QCOMPARE(j.combo("operandos_l2", 3)->currentText(), QStringLiteral("M021"));
+        j.escolhe(n::tipos_l2, 3, QStringLiteral("TIPO"));
+        QCOMPARE(j.combo(n::operandos_l2, 3)->currentText(), QStringLiteral("M021"));
     }
 
     void memosLimitTypingButKeepALoadedText() {
         Janela j;
-        QLineEdit* e = j.memo("textos_l1", 1);
-        j.digita_memo("textos_l1", 1, QStringLiteral("abcdefghijklmnopqrst"));
+        QLineEdit* e = j.memo(n::textos_l1, 1);
+        j.digita_memo(n::textos_l1, 1, QStringLiteral("abcdefghijklmnopqrst"));
         QCOMPARE(e->text(), QStringLiteral("abcdefghijklmnop"));
         QCOMPARE(j.form->menu()[0].texto_l1, std::string("abcdefghijklmnop"));
 
@@ -141,9 +138,9 @@ private slots:
         j.dialogos.arquivos.push_back(arquivo.string());
         j.form->FileOpen1Accept();
         QCOMPARE(e->text(), QStringLiteral("12345678901234567890"));
-        QCOMPARE(j.combo("tipos_l1", 1)->currentText(), QStringLiteral("Visualizar"));
-        QCOMPARE(itens(j.combo("operandos_l1", 1)).last(), QStringLiteral("L10"));
-        QCOMPARE(j.combo("operandos_l1", 1)->currentText(), QStringLiteral("L10"));
+        QCOMPARE(j.combo(n::tipos_l1, 1)->currentText(), QStringLiteral("Visualizar"));
+        QCOMPARE(itens(j.combo(n::operandos_l1, 1)).last(), QStringLiteral("L10"));
+        QCOMPARE(j.combo(n::operandos_l1, 1)->currentText(), QStringLiteral("L10"));
         // Typing more is refused, deleting is not.
         e->end(false);
         QTest::keyClicks(e, QStringLiteral("x"));
@@ -155,20 +152,20 @@ private slots:
 
     void failedOpenAndRefusedSaveReportAndKeepTheRows() {
         Janela j;
-        j.escolhe("tipos_l2", 1, QStringLiteral("Editar"));
-        j.digita_memo("textos_l1", 1, QStringLiteral("a!b"));
+        j.escolhe(n::tipos_l2, 1, QStringLiteral("Editar"));
+        j.digita_memo(n::textos_l1, 1, QStringLiteral("a!b"));
         j.dialogos.arquivos.push_back((j.tmp / "falta.mmi").string());
         j.form->FileOpen1Accept();
         QCOMPARE(j.dialogos.textos().size(), std::size_t{1});
         QVERIFY(j.dialogos.textos().back().find("falta.mmi") != std::string::npos);
-        QCOMPARE(j.combo("operandos_l2", 1)->currentText(), QStringLiteral("M21"));
-        QCOMPARE(j.memo("textos_l1", 1)->text(), QStringLiteral("a!b"));
+        QCOMPARE(j.combo(n::operandos_l2, 1)->currentText(), QStringLiteral("M21"));
+        QCOMPARE(j.memo(n::textos_l1, 1)->text(), QStringLiteral("a!b"));
 
         j.dialogos.arquivos.push_back((j.tmp / "novo").string());
         j.form->FileSaveAs1Accept();
         QVERIFY(j.dialogos.textos().back().find("Linha 1") != std::string::npos);
         QVERIFY(!fs::exists(j.tmp / "novo.mmi"));
-        j.digita_memo("textos_l1", 1, QStringLiteral("ab"));
+        j.digita_memo(n::textos_l1, 1, QStringLiteral("ab"));
         j.dialogos.arquivos.push_back((j.tmp / "novo").string());
         j.form->FileSaveAs1Accept();
         QCOMPARE(fs::file_size(j.tmp / "novo.mmi"), std::uintmax_t{18900});
@@ -176,19 +173,18 @@ private slots:
 
     void montarCodigoWritesIntoTheModelFolderOrReports() {
         Janela j;
-        j.digita_memo("textos_l1", 1, QStringLiteral("Ola"));
-        j.digita_memo("textos_l2", 1, QStringLiteral("Korvel"));
-        j.escolhe("tipos_l2", 1, QStringLiteral("Texto"));
-        auto* montar = j.form->findChild<QPushButton*>(QStringLiteral("SpeedButton1"));
+        j.digita_memo(n::textos_l1, 1, QStringLiteral("Ola"));
+        j.digita_memo(n::textos_l2, 1, QStringLiteral("Korvel"));
+        j.escolhe(n::tipos_l2, 1, QStringLiteral("Texto"));
+        auto* montar = j.form->findChild<QPushButton*>(n::SpeedButton1);
         montar->click(); // model 21's folder does not exist yet
         QCOMPARE(j.dialogos.textos().size(), std::size_t{1});
         fs::create_directories(j.tmp / "firmware_KTRV31_IHM");
         montar->click();
         QCOMPARE(j.dialogos.textos().size(), std::size_t{1});
         QVERIFY(fs::exists(j.tmp / "firmware_KTRV31_IHM" / "ihm.c"));
-        QVERIFY(j.form->findChild<QPlainTextEdit*>(QStringLiteral("memo1"))
-                    ->toPlainText()
-                    .contains(QStringLiteral("lcd_wrstring_p(PSTR(\"Korvel\"),0x40);")));
+        QVERIFY(j.form->findChild<QPlainTextEdit*>(n::memo1)->toPlainText().contains(
+            QStringLiteral("lcd_wrstring_p(PSTR(\"Korvel\"),0x40);")));
     }
 };
 

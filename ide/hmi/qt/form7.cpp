@@ -4,6 +4,7 @@
 #include "ide/editor/qt/fontes.h"
 #include "ide/hmi/arquivo_mmi.h"
 #include "ide/hmi/gerador_ihm.h"
+#include "ide/hmi/qt/nomes_form7.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,12 +19,10 @@
 namespace korvel::hmi::qt {
 namespace {
 
+namespace n = nomes_form7;
+
 QString q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-QString nome(const char* arranjo, int r) {
-    return QString::fromLatin1(arranjo) + "_" + QString::number(r);
 }
 
 QStringList lista(const std::vector<std::string>& itens) {
@@ -95,33 +94,33 @@ QLineEdit* novo_memo(QWidget* pai, const QString& nome_controle, QRect r) {
 Tform7::Tform7(Dialogs& dialogos, std::filesystem::path dir_ihm, std::function<int()> tipo_controlador)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), dialogos_(dialogos),
       dir_ihm_(std::move(dir_ihm)), tipo_controlador_(std::move(tipo_controlador)) {
-    setObjectName(QStringLiteral("Form7"));
+    setObjectName(n::Form7);
     setWindowTitle(QStringLiteral("Editor de Mensagens para KT-RV31/IHM"));
     setFixedSize(1011, 604);
     setFont(editor::qt::fonte_janela());
 
     auto* barra = new QMenuBar(this);
-    barra->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    barra->setObjectName(n::ActionMainMenuBar1);
     barra->setGeometry(0, 0, 1011, 22);
     QMenu* arquivo = barra->addMenu(QStringLiteral("&Arquivo"));
     QAction* abrir = arquivo->addAction(QStringLiteral("&Abrir..."));
-    abrir->setObjectName(QStringLiteral("FileOpen1"));
+    abrir->setObjectName(n::FileOpen1);
     QAction* salvar = arquivo->addAction(QStringLiteral("Salvar Como..."));
-    salvar->setObjectName(QStringLiteral("FileSaveAs1"));
+    salvar->setObjectName(n::FileSaveAs1);
     connect(abrir, &QAction::triggered, this, &Tform7::FileOpen1Accept);
     connect(salvar, &QAction::triggered, this, &Tform7::FileSaveAs1Accept);
 
     auto* montar = new QPushButton(QStringLiteral("Montar Código"), this);
-    montar->setObjectName(QStringLiteral("SpeedButton1"));
+    montar->setObjectName(n::SpeedButton1);
     montar->setGeometry(64, 24, 153, 33);
     connect(montar, &QPushButton::clicked, this, &Tform7::SpeedButton1Click);
 
     grupo_ = new QGroupBox(QStringLiteral("Editor de Mensagens para IHM"), this);
-    grupo_->setObjectName(QStringLiteral("GroupBox1"));
+    grupo_->setObjectName(n::GroupBox1);
     grupo_->setGeometry(8, 64, 977, 489);
 
     memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("memo1"));
+    memo1_->setObjectName(n::memo1);
     memo1_->setGeometry(424, 352, 393, 121);
     memo1_->hide();
 }
@@ -142,20 +141,20 @@ void Tform7::FormActivate() {
     if (menus_criados_) return;
     grupo_->hide();
     auto y = [](int r) { return 30 * r; };
-    auto rotulos = [&](const char* arranjo, int x, int dy, const char* legenda) {
+    auto rotulos = [&](QLatin1StringView arranjo, int x, int dy, const char* legenda) {
         for (int r = 1; r <= num_linhas_menu; ++r) {
             auto* l = new QLabel(QString::fromLatin1(legenda), grupo_);
-            l->setObjectName(nome(arranjo, r));
+            l->setObjectName(n::na_linha(arranjo, r));
             l->setGeometry(x, y(r) + dy, 30, 20);
             QFont f = l->font();
             f.setBold(true);
             l->setFont(f);
         }
     };
-    auto memos = [&](const char* arranjo, int x, QLineEdit* ControlesLinha::*campo,
+    auto memos = [&](QLatin1StringView arranjo, int x, QLineEdit* ControlesLinha::*campo,
                      std::string LinhaMenu::*texto) {
         for (int r = 1; r <= num_linhas_menu; ++r) {
-            QLineEdit* e = novo_memo(grupo_, nome(arranjo, r), {x, y(r), 120, 20});
+            QLineEdit* e = novo_memo(grupo_, n::na_linha(arranjo, r), {x, y(r), 120, 20});
             linhas_[r - 1].*campo = e;
             // After the length check, which may have put the old text back.
             connect(e, &QLineEdit::textEdited, this,
@@ -163,10 +162,10 @@ void Tform7::FormActivate() {
         }
     };
     // `regra` runs on every change the user makes (a pick or a keystroke), never on a text set here.
-    auto combos = [&](const char* arranjo, int x, int largura, QComboBox* ControlesLinha::*campo,
+    auto combos = [&](QLatin1StringView arranjo, int x, int largura, QComboBox* ControlesLinha::*campo,
                       Combo LinhaMenu::*modelo, void (*regra)(LinhaMenu&)) {
         for (int r = 1; r <= num_linhas_menu; ++r) {
-            QComboBox* c = novo_combo(grupo_, nome(arranjo, r), {x, y(r), largura, 20});
+            QComboBox* c = novo_combo(grupo_, n::na_linha(arranjo, r), {x, y(r), largura, 20});
             c->setProperty("tag", regra ? r : 0);
             linhas_[r - 1].*campo = c;
             mostra_combo(c, menu_[r - 1].*modelo);
@@ -179,16 +178,16 @@ void Tform7::FormActivate() {
             });
         }
     };
-    rotulos("rotulos_l1", 10, 3, "L1");
-    memos("textos_l1", 30, &ControlesLinha::texto_l1, &LinhaMenu::texto_l1);
-    combos("tipos_l1", 160, 85, &ControlesLinha::tipo_l1, &LinhaMenu::tipo_l1, &Tipol1Change);
-    combos("operandos_l1", 260, 80, &ControlesLinha::operando_l1, &LinhaMenu::operando_l1, nullptr);
-    combos("mults_l1", 350, 90, &ControlesLinha::mult_l1, &LinhaMenu::mult_l1, nullptr);
-    rotulos("rotulos_l2", 470, 4, "L2");
-    memos("textos_l2", 490, &ControlesLinha::texto_l2, &LinhaMenu::texto_l2);
-    combos("tipos_l2", 620, 80, &ControlesLinha::tipo_l2, &LinhaMenu::tipo_l2, &Tipol2Change);
-    combos("operandos_l2", 720, 70, &ControlesLinha::operando_l2, &LinhaMenu::operando_l2, nullptr);
-    combos("mults_l2", 810, 90, &ControlesLinha::mult_l2, &LinhaMenu::mult_l2, nullptr);
+    rotulos(n::rotulos_l1, 10, 3, "L1");
+    memos(n::textos_l1, 30, &ControlesLinha::texto_l1, &LinhaMenu::texto_l1);
+    combos(n::tipos_l1, 160, 85, &ControlesLinha::tipo_l1, &LinhaMenu::tipo_l1, &Tipol1Change);
+    combos(n::operandos_l1, 260, 80, &ControlesLinha::operando_l1, &LinhaMenu::operando_l1, nullptr);
+    combos(n::mults_l1, 350, 90, &ControlesLinha::mult_l1, &LinhaMenu::mult_l1, nullptr);
+    rotulos(n::rotulos_l2, 470, 4, "L2");
+    memos(n::textos_l2, 490, &ControlesLinha::texto_l2, &LinhaMenu::texto_l2);
+    combos(n::tipos_l2, 620, 80, &ControlesLinha::tipo_l2, &LinhaMenu::tipo_l2, &Tipol2Change);
+    combos(n::operandos_l2, 720, 70, &ControlesLinha::operando_l2, &LinhaMenu::operando_l2, nullptr);
+    combos(n::mults_l2, 810, 90, &ControlesLinha::mult_l2, &LinhaMenu::mult_l2, nullptr);
     for (int r = 1; r <= num_linhas_menu; ++r)
         mostra_linha(r);
     grupo_->show();
