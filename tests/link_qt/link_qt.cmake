@@ -16,3 +16,13 @@ korvel_qttest(test_gravacao_janela SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gravac
 if(TARGET test_gravacao_janela)
   set_tests_properties(test_gravacao_janela PROPERTIES TIMEOUT 300)
 endif()
+# "Depuração" against the compiled program running on the simulated chip inside the virtual controller.
+if(TARGET korvel_controlador_virtual AND TARGET korvel_simavr)
+  korvel_qttest(test_depuracao_simavr SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_depuracao_simavr.cpp
+    LIBS korvel_shell korvel_firmware korvel_test_support korvel_dialogos_roteiro korvel_controlador_virtual)
+  if(TARGET test_depuracao_simavr)
+    target_compile_definitions(test_depuracao_simavr PRIVATE
+      KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo")
+    set_tests_properties(test_depuracao_simavr PROPERTIES TIMEOUT 600)
+  endif()
+endif()

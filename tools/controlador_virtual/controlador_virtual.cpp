@@ -246,6 +246,11 @@ void ControladorVirtual::entra_rodando(Micros agora) {
 }
 
 void ControladorVirtual::tempo(Micros agora) {
+    eventos(agora);
+    if (modo_ == Modo::rodando) tabelas_->avanca(agora);
+}
+
+void ControladorVirtual::eventos(Micros agora) {
     if (fim_janela_ && modo_ == Modo::janela_boot && agora >= *fim_janela_) {
         anota(agora, '*', "boot window over");
         entra_rodando(agora);
@@ -261,7 +266,6 @@ void ControladorVirtual::tempo(Micros agora) {
         anota(agora, '?', "incomplete, dropped: " + escapa(pendente_));
         pendente_.clear();
     }
-    if (modo_ == Modo::rodando) tabelas_->avanca(agora);
 }
 
 void ControladorVirtual::recebe(std::string_view bytes, Micros agora) {
@@ -271,7 +275,7 @@ void ControladorVirtual::recebe(std::string_view bytes, Micros agora) {
         anota(agora, 'x', "while off: " + escapa(bytes));
         return;
     }
-    tempo(agora);
+    eventos(agora);
     pendente_.append(bytes);
     ultimo_byte_ = agora;
     processa(agora);

@@ -103,6 +103,8 @@ public:
     // nullptr tables: fixed tables (all zero until set).
     explicit ControladorVirtual(Configuracao c, std::unique_ptr<TabelasPrograma> tabelas = nullptr);
 
+    // A command is answered from the tables as the last scan left them, as the firmware answers
+    // between scans: receiving runs no scan, so a slow simulated chip never delays a reply.
     void recebe(std::string_view bytes, Micros agora);
     void tempo(Micros agora); // timed events: end of the boot window, the USB port back, scans
     void liga(Micros agora);
@@ -130,6 +132,7 @@ public:
     std::string fluxo(Modo m) const;
 
 private:
+    void eventos(Micros agora); // the timed events but the scans
     void processa(Micros agora);
     void executa_rodando(std::string_view cmd, Micros agora);
     void executa_boot(std::string_view cmd, Micros agora);

@@ -166,7 +166,6 @@ void ServidorPty::passo() {
             }
         }
     }
-    c.tempo(t);
     while (!entrada_.empty() && entrada_.front().first <= agora_ns) {
         // Bytes due together go in together, as a read on the controller would see them.
         std::string bloco;
@@ -212,6 +211,9 @@ void ServidorPty::passo() {
         for (auto i = lote.rbegin(); i != lote.rend(); ++i)
             saida_.push_front({agora_ns, Acao::Tipo::envia, *i});
     }
+    // The scans last: what is due on the wire never waits for the simulated chip.
+    c.tempo(t);
+    agenda(c.retira_acoes());
     escreve_registro();
 }
 

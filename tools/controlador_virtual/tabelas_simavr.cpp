@@ -10,8 +10,9 @@ namespace korvel::ferramentas {
 namespace {
 
 constexpr Micros periodo_varredura = 50'000;
-// A poll that comes late runs at most this many scans at once, so a reply never waits long.
-constexpr int max_varreduras_por_vez = 4;
+// One scan per round of the server's loop: a command that arrives meanwhile waits at most one scan.
+// A chip slower than the clock falls behind and skips rather than piling scans up.
+constexpr int max_varreduras_por_vez = 1;
 
 } // namespace
 
