@@ -3,6 +3,7 @@
 
 #include "ide/link/arquivo_porta.h"
 #include "ide/link/modbus.h"
+#include "ide/link/qt/nomes_depuracao.h"
 #include "ide/shell/partida.h"
 #include "tests/support/dialogos_roteiro.h"
 #include "tests/support/pasta_temporaria.h"
@@ -19,6 +20,7 @@
 using namespace korvel;
 using namespace korvel::ferramentas;
 using korvel::editor::TTipoElemento;
+namespace nomes = korvel::link::qt::nomes_depuracao;
 
 namespace {
 
@@ -47,7 +49,8 @@ struct Janela {
             partida->Timer7Timer();
     }
     editor::qt::TForm1& form1() { return partida->form1(); }
-    QAbstractButton* botao(const char* n) { return form1().botao(QString::fromLatin1(n)); }
+    QAbstractButton* botao(QLatin1StringView n) { return form1().botao(n); }
+    QAbstractButton* depuracao() { return botao(nomes::SpeedButton29); }
     const editor::LiveView& vista() { return partida->estado().vista; }
     void tabela(char familia, int n, long v, bool bit) {
         vc->com([&](ControladorVirtual& cv, Micros) {
@@ -83,7 +86,7 @@ struct Janela {
         for (std::size_t k = 0; k < v.size(); ++k)
             l[static_cast<int>(k) + 1] = v[k];
         partida->depurador().define_lista(l);
-        botao("SpeedButton29")->setEnabled(true); // as a write leaves it
+        depuracao()->setEnabled(true); // as a write leaves it
     }
 };
 
@@ -102,10 +105,10 @@ private slots:
         j.tabela('C', 1, 4, false);
         j.tabela('M', 1, 42, false);
         j.tabela('M', 13, -5, false);
-        j.botao("SpeedButton29")->click();
-        QCOMPARE(j.botao("SpeedButton29")->text(), QStringLiteral("Depuração - Ativada"));
-        for (const char* b : {"SpeedButton27", "SpeedButton18", "SpeedButton11"})
-            QVERIFY2(!j.botao(b)->isEnabled(), b);
+        j.depuracao()->click();
+        QCOMPARE(j.depuracao()->text(), QStringLiteral("Depuração - Ativada"));
+        for (QLatin1StringView b : nomes::bloqueados)
+            QVERIFY2(!j.botao(b)->isEnabled(), b.data());
         QVERIFY(j.partida->form4().isVisible());
         auto& monitor = j.partida->estado().monitor;
         QCOMPARE(monitor.campo(2), std::string("?"));
@@ -132,11 +135,11 @@ private slots:
         // "&Abrir..." is refused while debugging runs.
         QVERIFY(j.partida->estado().depurando);
 
-        j.botao("SpeedButton29")->click();
-        QCOMPARE(j.botao("SpeedButton29")->text(), QStringLiteral("Depuração - Desativada"));
+        j.depuracao()->click();
+        QCOMPARE(j.depuracao()->text(), QStringLiteral("Depuração - Desativada"));
         QVERIFY(!j.vista().marcador(1, 3)); // switching off by hand hides the markers
         QVERIFY(!j.partida->form4().isVisible());
-        QVERIFY(j.botao("SpeedButton18")->isEnabled());
+        QVERIFY(j.botao(nomes::SpeedButton18)->isEnabled());
         QVERIFY(!j.partida->ligacao_serial().porta().aberta());
         QVERIFY(j.dialogos.registros.empty());
     }
@@ -163,7 +166,7 @@ private slots:
         Janela j(c);
         j.programa();
         j.tabela('M', 1, 42, false);
-        j.botao("SpeedButton29")->click();
+        j.depuracao()->click();
         auto& dep = j.partida->depurador();
         if (falha == "silencio") {
             QTRY_VERIFY_WITH_TIMEOUT(dep.reinicios() >= 2, 10000);
@@ -172,7 +175,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!dep.ativo(), 10000);
             QTRY_COMPARE_WITH_TIMEOUT(j.dialogos.textos().size(), std::size_t(1), 10000);
             QCOMPARE(j.dialogos.textos().front(), std::string(link::texto_porta_desconectada));
-            QCOMPARE(j.botao("SpeedButton29")->text(), QStringLiteral("Depuração - Desativada"));
+            QCOMPARE(j.depuracao()->text(), QStringLiteral("Depuração - Desativada"));
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(j.partida->estado().monitor.campo(1), std::string("42"), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(dep.respostas() >= 20, 15000);
@@ -181,7 +184,7 @@ private slots:
         if (falha != "desconecta") {
             QTest::qWait(100);
             QVERIFY(j.dialogos.registros.empty());
-            j.botao("SpeedButton29")->click();
+            j.depuracao()->click();
         }
     }
 
@@ -199,7 +202,7 @@ private slots:
         // Debugging is refused while the window holds the port, and the window while debugging runs.
         j.programa();
         f->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-        j.botao("SpeedButton29")->click();
+        j.depuracao()->click();
         QVERIFY(!j.partida->depurador().ativo());
         QTRY_COMPARE(j.dialogos.registros.size(), std::size_t(1));
     }

@@ -1,5 +1,6 @@
 #include "ide/link/qt/depuracao_qt.h"
 
+#include "ide/link/qt/nomes_depuracao.h"
 #include "ide/link/vista_depuracao.h"
 
 #include <QGroupBox>
@@ -8,10 +9,10 @@
 namespace korvel::link::qt {
 
 ControladorDepuracao::ControladorDepuracao(Partes p, QObject* pai)
-    : QObject(pai), p_(p), timer_(p.form1->timer(QStringLiteral("Timer4"))) {
+    : QObject(pai), p_(p), timer_(p.form1->timer(nomes_depuracao::Timer4)) {
     timer_->setInterval(intervalo_depuracao_ms);
     connect(p_.form1, &editor::qt::TForm1::botao_clicado, this, [this](const QString& nome) {
-        if (nome == QLatin1String("SpeedButton29")) SpeedButton29Click();
+        if (nome == nomes_depuracao::SpeedButton29) SpeedButton29Click();
     });
     connect(timer_, &QTimer::timeout, this, &ControladorDepuracao::Timer4Timer);
     // A reply is read inside a parser run: paint at once, boxes after.
@@ -33,19 +34,19 @@ void ControladorDepuracao::mostra_depois(std::vector<Mensagem> mensagens) {
 
 void ControladorDepuracao::mostra_ligada(bool ligada) {
     editor::qt::TForm1& f = *p_.form1;
-    if (QAbstractButton* b = f.botao(QStringLiteral("SpeedButton29"))) {
+    if (QAbstractButton* b = f.botao(nomes_depuracao::SpeedButton29)) {
         b->setText(ligada ? legenda_ligada : legenda_desligada);
         b->setChecked(ligada);
     }
-    for (const char* nome : {"SpeedButton27", "SpeedButton18", "SpeedButton11"})
-        if (QAbstractButton* b = f.botao(QLatin1String(nome))) b->setEnabled(!ligada);
+    for (QLatin1StringView nome : nomes_depuracao::bloqueados)
+        if (QAbstractButton* b = f.botao(nome)) b->setEnabled(!ligada);
     if (ligada) {
         p_.form4->mostra_na_frente();
     } else {
         timer_->stop();
         p_.form4->hide();
-        for (const char* g : {"GroupBox1", "GroupBox2", "GroupBox3"})
-            if (auto* gb = f.findChild<QGroupBox*>(QLatin1String(g))) gb->setEnabled(true);
+        for (QLatin1StringView g : nomes_depuracao::paleta)
+            if (auto* gb = f.findChild<QGroupBox*>(g)) gb->setEnabled(true);
         f.Frame21()->mostra_cursor(true);
     }
 }
