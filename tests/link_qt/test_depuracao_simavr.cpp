@@ -37,7 +37,7 @@ struct Dispositivos {
 
 // The boxes shown and the controller's log, for a write that failed.
 std::string relato(teste::Bancada& b, const fs::path& registro) {
-    std::string r;
+    std::string r = b.partida.ligacao_serial().porta().motivo_perda() + "\n";
     for (const auto& t : b.dialogos.textos())
         r += t + "\n";
     std::ifstream in(registro);

@@ -23,13 +23,28 @@ void PortaSerialQt::erro(QSerialPort::SerialPortError e) {
     const int sistema = errno;
     if (abrindo_) return; // what open() itself reports is judged there
     // A read notification that comes after a wait has already drained the pty reads nothing, which
-    // Qt reports as a read error; a peer that is really gone reads EIO.
+    // Qt reports as a read error, or, when the read said "try again", as a resource error after
+    // switching the read notifications off; a peer that is really gone reads EIO.
     if (e == QSerialPort::ReadError && sistema != EIO) {
         porta_.clearError();
         return;
     }
-    if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError)
+    if (e == QSerialPort::ResourceError && (sistema == EAGAIN || sistema == EWOULDBLOCK)) {
+        porta_.clearError();
+        // A read switches them on again, and takes whatever came meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (ao_receber) ao_receber();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError) {
         perdida_ = true;
+        motivo_perda_ = "erro " + std::to_string(e) + " (errno " + std::to_string(sistema) +
+                        "): " + porta_.errorString().toStdString();
+    }
 }
 
 void PortaSerialQt::abre() {
@@ -86,6 +101,7 @@ void PortaSerialQt::escreve(std::string_view bytes) {
     while (ok && porta_.bytesToWrite() > 0)
         ok = porta_.waitForBytesWritten(prazo_ms);
     if (!ok || perdida_) {
+        if (!perdida_) motivo_perda_ = "escrita não concluída: " + porta_.errorString().toStdString();
         perdida_ = true;
         throw ErroPorta(ErroPorta::Tipo::perdida, std::string(texto_porta_desconectada));
     }

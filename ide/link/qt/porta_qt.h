@@ -39,6 +39,8 @@ public:
 
     // The port failed under a read or a write since it opened.
     bool perdida() const { return perdida_; }
+    // Why, as Qt and the system said it (for logs and failing tests).
+    const std::string& motivo_perda() const { return motivo_perda_; }
 
 private:
     void erro(QSerialPort::SerialPortError e);
@@ -47,6 +49,7 @@ private:
     std::string nome_;
     QSerialPort porta_;
     bool perdida_ = false;
+    std::string motivo_perda_;
     bool abrindo_ = false;
 };
 
