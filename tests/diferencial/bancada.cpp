@@ -27,7 +27,7 @@ int modelo_da_entrada(const std::string& entrada) {
     return 0;
 }
 
-Bancada::Bancada(int modelo) : modelo_(modelo) {
+BancadaDiferencial::BancadaDiferencial(int modelo) : modelo_(modelo) {
     erro_ = falta_avr();
     if (!erro_.empty()) return;
     const auto m = modelos::modelo(modelo);
@@ -43,7 +43,7 @@ Bancada::Bancada(int modelo) : modelo_(modelo) {
     pasta_ = firmware::resolve_pasta(tmp_.caminho(), m->pasta_firmware);
 }
 
-bool Bancada::constroi(const std::vector<std::string>& linhas, std::string& erro) {
+bool BancadaDiferencial::constroi(const std::vector<std::string>& linhas, std::string& erro) {
     {
         std::ofstream out(pasta_ / "PLC.c", std::ios::binary);
         for (const auto& l : linhas)
@@ -59,7 +59,8 @@ bool Bancada::constroi(const std::vector<std::string>& linhas, std::string& erro
     return true;
 }
 
-std::unique_ptr<ControladorAvr> Bancada::monta(const std::vector<std::string>& linhas, std::string& erro) {
+std::unique_ptr<ControladorAvr> BancadaDiferencial::monta(const std::vector<std::string>& linhas,
+                                                          std::string& erro) {
     if (!constroi(linhas, erro)) return nullptr;
     return ControladorAvr::abre(pasta_, mcu_, erro);
 }
@@ -162,7 +163,8 @@ std::string compara_varreduras(ControladorAvr& plc, const editor::LadderProgram&
     return {};
 }
 
-std::string compara(Bancada& b, const editor::LadderProgram& p, std::uint64_t semente, int varreduras) {
+std::string compara(BancadaDiferencial& b, const editor::LadderProgram& p, std::uint64_t semente,
+                    int varreduras) {
     const auto c = compiler::compila(p, b.modelo());
     if (c.erro) return "compile refused:\n" + texto_programa(p) + c.erro->mensagem.texto;
     std::string erro;

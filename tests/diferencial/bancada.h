@@ -22,9 +22,9 @@ namespace korvel::teste {
 int modelo_da_entrada(const std::string& entrada);
 
 // One model folder, generated once, in which each program is built in turn.
-class Bancada {
+class BancadaDiferencial {
 public:
-    explicit Bancada(int modelo);
+    explicit BancadaDiferencial(int modelo);
     // Empty when the folder is ready; else why not ("not installed" when the toolchain is missing).
     const std::string& erro() const { return erro_; }
     int modelo() const { return modelo_; }
@@ -52,6 +52,7 @@ std::string compara_varreduras(ferramentas::ControladorAvr& plc, const editor::L
                                const compiler::ResultadoCompilacao& c, std::uint64_t semente, int varreduras);
 
 // Compiles `p` for the bench's model, builds it and compares.
-std::string compara(Bancada& b, const editor::LadderProgram& p, std::uint64_t semente, int varreduras);
+std::string compara(BancadaDiferencial& b, const editor::LadderProgram& p, std::uint64_t semente,
+                    int varreduras);
 
 } // namespace korvel::teste

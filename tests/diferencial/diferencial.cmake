@@ -21,4 +21,11 @@ if(TARGET korvel_simavr)
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_programa_sobre_outro.cpp
       LIBS korvel_diferencial korvel_gravacao korvel_controlador_virtual)
   endif()
+  # The same through the main window and a pty.
+  korvel_qttest(test_diferencial_gravacao_janela
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_programa_sobre_outro_janela.cpp
+    LIBS korvel_diferencial korvel_shell korvel_controlador_virtual korvel_dialogos_roteiro korvel_common)
+  if(TARGET test_diferencial_gravacao_janela)
+    set_tests_properties(test_diferencial_gravacao_janela PROPERTIES TIMEOUT 300)
+  endif()
 endif()

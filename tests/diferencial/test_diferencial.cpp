@@ -90,10 +90,10 @@ std::string nome_grupo(const ::testing::TestParamInfo<Grupo>& i) {
 }
 
 // One bench per chip, made when a test first needs it.
-Bancada& bancada(const std::string& entrada) {
-    static std::map<std::string, std::unique_ptr<Bancada>> bancadas;
+BancadaDiferencial& bancada(const std::string& entrada) {
+    static std::map<std::string, std::unique_ptr<BancadaDiferencial>> bancadas;
     auto& b = bancadas[entrada];
-    if (!b) b = std::make_unique<Bancada>(modelo_da_entrada(entrada));
+    if (!b) b = std::make_unique<BancadaDiferencial>(modelo_da_entrada(entrada));
     return *b;
 }
 
@@ -213,7 +213,7 @@ const Caso casos[] = {
 class Bancadas : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Bancadas, HandMadeProgramsAgreeScanByScan) {
-    Bancada& b = bancada(GetParam());
+    BancadaDiferencial& b = bancada(GetParam());
     PREPARA_BANCADA(b);
     const auto limites = *modelos::limites_operandos(b.modelo());
     for (const Caso& caso : casos) {
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Chips, Bancadas, ::testing::ValuesIn(entradas_do_ajuste
 class Aleatorios : public ::testing::TestWithParam<Grupo> {};
 
 TEST_P(Aleatorios, RandomProgramsAgreeScanByScan) {
-    Bancada& b = bancada(GetParam().entrada);
+    BancadaDiferencial& b = bancada(GetParam().entrada);
     PREPARA_BANCADA(b);
     const long por_grupo = variavel_ambiente("KORVEL_DIFERENCIAL_PROGRAMAS", 10);
     const auto primeira = static_cast<std::uint64_t>(variavel_ambiente("KORVEL_DIFERENCIAL_SEMENTE", 1));

@@ -72,7 +72,7 @@ struct Par {
 const Par pares[] = {{101, 102, 24, 5}, {103, 104, 4, 24}, {105, 106, 16, 16}};
 
 TEST(ProgramaSobreOutro, DownloadedProgramRunsAsTheSimulationDoesOverAnotherProgramsImage) {
-    teste::Bancada b(modelo_serial);
+    teste::BancadaDiferencial b(modelo_serial);
     if (b.erro().find("not installed") != std::string::npos) GTEST_SKIP() << b.erro();
     ASSERT_TRUE(b.erro().empty()) << b.erro();
     const auto m = *modelos::modelo(modelo_serial);
