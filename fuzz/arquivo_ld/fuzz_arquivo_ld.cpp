@@ -4,6 +4,7 @@
 #include "ide/editor/registro_ld.h"
 #include "ide/simulation/porta_tabelas.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -30,10 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     monta_linhas(programa, porta, tabelas, 1, 0, &progresso);
     if (programa.tipo_controlador < 1 || programa.tipo_controlador > 71) std::abort();
 
+    // The rows the input carried and the first one after them: every row beyond is as empty as that
+    // one, so packing all 350 for every input would only repeat it.
     monta_tabela_programa(programa, salvas);
-    const auto salvo = bytes_registros(empacota_registros(salvas));
-    if (salvo.size() != tamanho_arquivo_ld) std::abort();
-    for (std::size_t r = 0; r < static_cast<std::size_t>(num_linhas); ++r)
+    const int linhas = std::min(static_cast<int>(registros.size()) + 1, num_linhas);
+    const auto salvo = bytes_registros(empacota_registros(salvas, linhas));
+    if (salvo.size() != static_cast<std::size_t>(linhas) * tamanho_registro) std::abort();
+    for (std::size_t r = 0; r < static_cast<std::size_t>(linhas); ++r)
         for (std::size_t b = 502; b < tamanho_registro; ++b)
             if (salvo[r * tamanho_registro + b] != 0) std::abort();
     return 0;

@@ -11,6 +11,9 @@ namespace {
 
 // UTF-8 → Windows-1252 for the file; what the code page cannot hold becomes "?".
 std::string para_arquivo(std::string_view texto) {
+    // Nearly every token is ASCII, the same bytes in both encodings.
+    if (std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(texto);
     if (auto b = utf8_para_cp1252(texto)) return std::move(*b);
     std::string s;
     if (auto cps = utf8_para_u32(texto)) {
@@ -92,9 +95,10 @@ std::optional<Mensagem> aviso_linhas_excedentes(const std::vector<int>& linhas) 
                     "Atenção !!!", TipoCaixa::titulada};
 }
 
-std::vector<TRegistroLinha> empacota_registros(const TabelasPrograma& tabelas) {
-    std::vector<TRegistroLinha> registros(num_linhas);
-    for (int r = 1; r <= num_linhas; ++r) {
+std::vector<TRegistroLinha> empacota_registros(const TabelasPrograma& tabelas, int linhas) {
+    linhas = std::clamp(linhas, 0, num_linhas);
+    std::vector<TRegistroLinha> registros(static_cast<std::size_t>(linhas));
+    for (int r = 1; r <= linhas; ++r) {
         auto& reg = registros[static_cast<std::size_t>(r - 1)];
         grava_texto(reg.operandos, reg.comprimento_operandos, texto_empacotado(tabelas.tabela_operandos, r));
         grava_texto(reg.elementos, reg.comprimento_elementos, texto_empacotado(tabelas.tabela_elementos, r));

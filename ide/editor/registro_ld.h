@@ -41,8 +41,9 @@ std::vector<int> linhas_excedentes(const TabelasPrograma& tabelas);
 // The warning naming those rows; nullopt when there are none.
 std::optional<Mensagem> aviso_linhas_excedentes(const std::vector<int>& linhas);
 
-// Both token tables → 350 records (`registros_salvar`). Bytes after each text's length are zero.
-std::vector<TRegistroLinha> empacota_registros(const TabelasPrograma& tabelas);
+// Both token tables → 350 records (`registros_salvar`), or the first `linhas` of them. Bytes after
+// each text's length are zero.
+std::vector<TRegistroLinha> empacota_registros(const TabelasPrograma& tabelas, int linhas = num_linhas);
 
 // The records as file bytes, and back: at most 350 whole records are taken (a short last record and
 // records beyond the 350th are ignored).
