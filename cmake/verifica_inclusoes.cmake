@@ -37,7 +37,7 @@ regra("ide/modelos/*" "^ide/(editor|compiler|simulation|link|hmi|shell)/|^firmwa
 regra("firmware/*" "^ide/(editor|compiler|simulation|link|hmi|shell)/"
       "the firmware folder generator stands on the model room")
 # Subsystem cores: no window, no shell, no firmware folder generator.
-foreach(sala editor compiler simulation link hmi)
+foreach(sala editor compiler simulation link hmi planilha)
   regra("ide/${sala}/*" "/qt/|^ide/shell/" "a core includes no window and no shell")
 endforeach()
 regra("ide/compiler/*" "^firmware/" "the compiler takes table sizes from the model room")

@@ -3,6 +3,7 @@
 #include "ide/common/texto.h"
 #include "ide/compiler/limites_modelo.h"
 #include "ide/compiler/reducao.h"
+#include "ide/compiler/temporizador_planilha.h"
 
 namespace korvel::compiler {
 
@@ -25,6 +26,10 @@ ResultadoCompilacao compila(const editor::LadderProgram& programa, int tipo_cont
         return r;
     }
     if (auto e = verifica_limites_modelo(programa, tipo_controlador)) {
+        r.erro = e;
+        return r;
+    }
+    if (auto e = verifica_temporizador_planilha(programa, planilha)) {
         r.erro = e;
         return r;
     }

@@ -76,7 +76,10 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
     // The menu designer reads the model only when it generates.
     form7_ = std::make_unique<hmi::qt::Tform7>(dialogos_, diretorio_,
                                                [this] { return estado_.programa.tipo_controlador; });
-    form8_ = std::make_unique<TForm8>();
+    // The sheet reads the model and the start-up folder only when it generates or opens a file.
+    form8_ = std::make_unique<planilha::qt::TForm8>(
+        dialogos_, [this] { return estado_.dir_inicial; },
+        [this] { return estado_.programa.tipo_controlador; });
     form9_ = std::make_unique<link::qt::TForm9>(ligacao_serial_->porta(), dialogos_,
                                                 [this] { return estado_.dir_inicial; });
     form10_ = std::make_unique<editor::qt::TForm10>();
@@ -143,6 +146,8 @@ void Partida::liga_simulacao_e_compilacao() {
         *form1_, *form3_, dialogos_,
         compiler::qt::EstadoCompilacao{&estado_.programa, &estado_.dir_inicial, &estado_.dir_base,
                                        &estado_.passo_progresso, &estado_.modelo_compilado});
+    // The sheet's lines go into every compile until "Monta Código" runs again.
+    form8_->ao_montar = [this](const compiler::PlanilhaComunicacao& p) { compilacao_->planilha = p; };
     // Only a program whose image fits runs in the simulation.
     compilacao_->ao_concluir = [this](const compiler::ConclusaoCompilacao& c) {
         if (c.fim == compiler::FimCompilacao::cabe && c.expressoes) varredura_->carrega(*c.expressoes);
@@ -220,7 +225,7 @@ void Partida::liga_menus() {
     connect(form1_->botao(nomes_form1::ihm), &QAbstractButton::clicked, form7_.get(),
             &hmi::qt::Tform7::mostra_na_frente);
     connect(form1_->botao(nomes_form1::com), &QAbstractButton::clicked, form8_.get(),
-            &JanelaVazia::mostra_na_frente);
+            &planilha::qt::TForm8::mostra_na_frente);
 }
 
 void Partida::inicia() {

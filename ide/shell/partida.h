@@ -20,8 +20,8 @@
 #include "ide/link/qt/grava_qt.h"
 #include "ide/link/qt/ligacao_serial.h"
 #include "ide/link/sonda.h"
+#include "ide/planilha/qt/form8.h"
 #include "ide/shell/estado_programa.h"
-#include "ide/shell/janelas_vazias.h"
 #include "ide/simulation/qt/controlador.h"
 #include "ide/simulation/qt/janela_memorias.h"
 #include "ide/simulation/varredura.h"
@@ -85,7 +85,7 @@ public:
     link::qt::TForm5& form5() { return *form5_; }
     link::qt::TForm6& form6() { return *form6_; }
     hmi::qt::Tform7& form7() { return *form7_; }
-    TForm8& form8() { return *form8_; }
+    planilha::qt::TForm8& form8() { return *form8_; }
     link::qt::TForm9& form9() { return *form9_; }
     editor::qt::TForm10& form10() { return *form10_; }
     // The editor wired into the main window, and its file menu.
@@ -125,7 +125,7 @@ private:
     std::unique_ptr<link::qt::TForm5> form5_;
     std::unique_ptr<link::qt::TForm6> form6_;
     std::unique_ptr<hmi::qt::Tform7> form7_;
-    std::unique_ptr<TForm8> form8_;
+    std::unique_ptr<planilha::qt::TForm8> form8_;
     std::unique_ptr<link::qt::TForm9> form9_;
     std::unique_ptr<editor::qt::TForm10> form10_;
     std::unique_ptr<link::qt::TForm11> form11_;

@@ -1,3 +1,4 @@
+#include "ide/compiler/qt/compilacao_qt.h"
 #include "ide/editor/qt/geometria.h"
 #include "ide/shell/partida.h"
 #include "tests/support/dialogos_roteiro.h"
@@ -316,6 +317,23 @@ private slots:
         escolhe(1);
         QVERIFY(!a.partida.form7().isVisible());
         QVERIFY(!a.botao("SpeedButton31")->isEnabled());
+    }
+
+    void planilha_montada_vai_para_a_compilacao() {
+        Abertura a;
+        a.abre_ate_a_grade();
+        a.botao("SpeedButton33")->click();
+        auto& f8 = a.partida.form8();
+        f8.define_estado({3, 0, 2, 1, 7, 0, 0, 0, 0, 0, 0});
+        f8.findChild<QAbstractButton*>(QStringLiteral("Button2"))->click();
+        const auto& p = a.partida.compilacao().planilha;
+        QVERIFY(p.planilha_ativa);
+        QCOMPARE(p.temporizador, std::string("T3"));
+        QCOMPARE(p.ciclo_comunicacao, 10);
+        QCOMPARE(p.linhas, f8.planilha().linhas);
+        // Model 1 knows its firmware folder, which the scratch start-up folder lacks.
+        QCOMPARE(a.dialogos.registros.size(), std::size_t{1});
+        QCOMPARE(a.dialogos.registros[0].titulo, std::string("ERRO !!!"));
     }
 
     void paleta_com_legendas_e_dicas_data() {

@@ -297,6 +297,13 @@ std::int16_t ControladorAvr::inteiro(std::string_view tabela, int n) const {
     return static_cast<std::int16_t>(avr_->data[a] | (avr_->data[a + 1] << 8));
 }
 
+void ControladorAvr::escreve_inteiro(std::string_view tabela, int n, std::int16_t v) {
+    const std::uint32_t a = endereco(tabela, n, 2);
+    const auto u = static_cast<std::uint16_t>(v);
+    avr_->data[a] = static_cast<std::uint8_t>(u & 0xff);
+    avr_->data[a + 1] = static_cast<std::uint8_t>(u >> 8);
+}
+
 std::uint32_t ControladorAvr::palavra(std::string_view tabela, int n) const {
     const std::uint32_t a = endereco(tabela, n, 4);
     std::uint32_t v = 0;

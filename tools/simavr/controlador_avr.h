@@ -73,6 +73,7 @@ public:
     std::uint8_t byte(std::string_view tabela, int n) const;
     void escreve_byte(std::string_view tabela, int n, std::uint8_t v);
     std::int16_t inteiro(std::string_view tabela, int n) const;
+    void escreve_inteiro(std::string_view tabela, int n, std::int16_t v);
     std::uint32_t palavra(std::string_view tabela, int n) const;
     std::uint32_t simbolo(std::string_view nome) const; // throws std::out_of_range when absent
     // Word cell n of an EEPROM table ("E"), as the chip's EEPROM holds it now.

@@ -1,0 +1,95 @@
+#include "ide/planilha/arquivo_pcs.h"
+
+#include "ide/common/gravacao.h"
+#include "ide/common/texto.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace korvel::planilha {
+namespace {
+
+constexpr const char* titulo_erro = "ERRO !!!";
+
+// Eleven short lines: anything much longer is not a sheet, and is never read whole.
+constexpr std::size_t maximo_lido = 4096;
+
+Mensagem erro_arquivo(const char* acao, const std::filesystem::path& caminho, int erro) {
+    return Mensagem{std::string("Não foi possível ") + acao + " o arquivo \"" + caminho.string() + "\".\n" +
+                        std::strerror(erro),
+                    titulo_erro, TipoCaixa::titulada};
+}
+
+Mensagem invalido(const std::string& motivo) {
+    return Mensagem{"Arquivo de planilha inválido: " + motivo, titulo_erro, TipoCaixa::titulada};
+}
+
+} // namespace
+
+std::string texto_arquivo_pcs(const EstadoPlanilha& estado) {
+    std::string t;
+    for (int v : estado)
+        t += decimal(v) + "\r\n";
+    return t;
+}
+
+LeituraPcs le_texto_pcs(std::string_view texto) {
+    LeituraPcs r;
+    EstadoPlanilha e{};
+    std::size_t pos = 0;
+    for (int k = 0; k < num_combos; ++k) {
+        if (pos >= texto.size())
+            return {std::nullopt,
+                    invalido("tem " + decimal(k) + " linhas, são precisas " + decimal(num_combos) + ".")};
+        const std::size_t fim = texto.find('\n', pos);
+        std::string_view linha =
+            texto.substr(pos, fim == std::string_view::npos ? std::string_view::npos : fim - pos);
+        pos = fim == std::string_view::npos ? texto.size() : fim + 1;
+        if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
+        const std::string n = decimal(k + 1);
+        const auto v = testa_inteiro(linha);
+        if (!v) return {std::nullopt, invalido("a linha " + n + " não é um número inteiro.")};
+        const auto& itens = itens_combo(k);
+        if (*v >= static_cast<std::int32_t>(itens.size()))
+            return {std::nullopt, invalido("a linha " + n + " (" + decimal(*v) + ") não é um item de " +
+                                           std::string(nomes_combos[static_cast<std::size_t>(k)]) + " (0 a " +
+                                           decimal(static_cast<long long>(itens.size()) - 1) + ").")};
+        e[static_cast<std::size_t>(k)] = *v;
+    }
+    r.estado = e;
+    return r;
+}
+
+LeituraPcs abre_arquivo_pcs(const std::filesystem::path& caminho) {
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, erro_arquivo("abrir", caminho, errno)};
+    std::string bytes(maximo_lido, '\0');
+    std::size_t lidos = 0;
+    while (lidos < bytes.size()) {
+        const ssize_t k = ::read(fd, bytes.data() + lidos, bytes.size() - lidos);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            return {std::nullopt, erro_arquivo("ler", caminho, e)};
+        }
+        if (k == 0) break;
+        lidos += static_cast<std::size_t>(k);
+    }
+    ::close(fd);
+    bytes.resize(lidos);
+    return le_texto_pcs(bytes);
+}
+
+std::optional<Mensagem> salva_arquivo_pcs(const std::filesystem::path& caminho,
+                                          const EstadoPlanilha& estado) {
+    OpcoesGravacao opcoes;
+    opcoes.duravel = true; // a file the user keeps
+    if (auto ec = grava_arquivo(caminho, texto_arquivo_pcs(estado), opcoes))
+        return erro_arquivo("salvar", caminho, ec.value());
+    return std::nullopt;
+}
+
+} // namespace korvel::planilha
