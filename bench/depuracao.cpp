@@ -18,6 +18,7 @@
 #include <string>
 
 using namespace korvel;
+using namespace korvel::compilado;
 using namespace korvel::link;
 using namespace korvel::ferramentas;
 

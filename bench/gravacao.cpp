@@ -19,6 +19,7 @@
 #include <chrono>
 
 using namespace korvel;
+using namespace korvel::compilado;
 using namespace korvel::link;
 using namespace korvel::ferramentas;
 

@@ -28,20 +28,24 @@ function(regra padrao proibido motivo)
 endfunction()
 
 # The ground floor.
-regra("ide/common/*" "^ide/(operandos|modelos|editor|compiler|simulation|link|hmi|shell)/|^firmware/|^ponte/"
+regra("ide/common/*" "^ide/(operandos|modelos|editor|compilado|compiler|simulation|link|hmi|shell)/|^firmware/|^ponte/"
       "ide/common is the ground floor")
-regra("ide/operandos/*" "^ide/(modelos|editor|compiler|simulation|link|hmi|shell)/|^firmware/|^ponte/"
+regra("ide/operandos/*" "^ide/(modelos|editor|compilado|compiler|simulation|link|hmi|shell)/|^firmware/|^ponte/"
       "the operand module stands on ide/common only")
-regra("ide/modelos/*" "^ide/(editor|compiler|simulation|link|hmi|shell)/|^firmware/|^ponte/"
+regra("ide/modelos/*" "^ide/(editor|compilado|compiler|simulation|link|hmi|shell)/|^firmware/|^ponte/"
       "the model room stands on the operand module and ide/common only")
-regra("firmware/*" "^ide/(editor|compiler|simulation|link|hmi|shell)/"
+regra("firmware/*" "^ide/(editor|compilado|compiler|simulation|link|hmi|shell)/"
       "the firmware folder generator stands on the model room")
+# What a compile leaves for the link sits between the two: the compiler writes it, the link sends it.
+regra("ide/compilado/*" "^ide/(compiler|simulation|link|hmi|shell)/|^firmware/|^ponte/"
+      "the compiled program stands below the compiler and the link")
 # Subsystem cores: no window, no shell, no firmware folder generator.
-foreach(sala editor compiler simulation link hmi planilha)
+foreach(sala editor compilado compiler simulation link hmi planilha)
   regra("ide/${sala}/*" "/qt/|^ide/shell/" "a core includes no window and no shell")
 endforeach()
 regra("ide/compiler/*" "^firmware/" "the compiler takes table sizes from the model room")
-regra("ide/editor/*" "^ide/(simulation|compiler|link|hmi)/" "the editor reaches the simulation through its own port")
+regra("ide/compiler/*" "^ide/link/" "the link stands on the compiler, never the other way")
+regra("ide/editor/*" "^ide/(simulation|compilado|compiler|link|hmi)/" "the editor reaches the simulation through its own port")
 # The bridge: a Qt-free core and a transport that uses only the core's public headers.
 regra("ponte/*" "^ide/|^simulators/" "the bridge knows nothing of its users")
 regra("ponte/qt/*" "^ponte/[^/]+/[^/]+/|^ide/|^simulators/" "ponte/qt uses only the core's public headers")

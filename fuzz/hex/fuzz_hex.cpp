@@ -1,14 +1,14 @@
 // The HEX reader on arbitrary text. The first byte picks a memory map (a usual one, a large block,
 // a block at 0, or one made of the next six bytes); the rest is the file.
 
-#include "ide/link/arquivo_hex.h"
+#include "ide/compilado/arquivo_hex.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
-using namespace korvel::link;
+using namespace korvel::compilado;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto saida = std::make_unique<ImagemHex>();

@@ -25,9 +25,9 @@ Mensagem erro_pasta(const std::string& o_que, const fs::path& caminho, const std
 }
 
 // The analysis's text terms and each row's compare captions, as the debug query list reads them.
-std::unique_ptr<link::OperandosDepuracao> operandos_depuracao(const ResultadoCompilacao& r,
-                                                              const editor::LadderProgram& p) {
-    auto o = std::make_unique<link::OperandosDepuracao>();
+std::unique_ptr<compilado::OperandosDepuracao> operandos_depuracao(const ResultadoCompilacao& r,
+                                                                   const editor::LadderProgram& p) {
+    auto o = std::make_unique<compilado::OperandosDepuracao>();
     for (int l = 1; l <= editor::num_linhas; ++l) {
         for (int c = 1; c <= editor::num_colunas; ++c) {
             o->termos(c, l) = r.termos_analise.termo(l, c);
@@ -125,7 +125,7 @@ bool DriverCompilacao::inicia(const PedidoCompilacao& pedido) {
 
     // Model 0 (bad file header) has no row: the compile refuses it like a program error.
     ResultadoCompilacao r = compila(programa, pedido.tipo_controlador, pedido.planilha);
-    conclusao_.lista_consultas = link::Prepara_Depuracao(*operandos_depuracao(r, programa));
+    conclusao_.lista_consultas = compilado::Prepara_Depuracao(*operandos_depuracao(r, programa));
     anda(passo_analise);
     if (r.erro) {
         conclusao_.erro = r.erro;
@@ -146,7 +146,7 @@ bool DriverCompilacao::inicia(const PedidoCompilacao& pedido) {
                 false);
         return true;
     }
-    const fs::path imagem = pasta_escrita_ / link::nome_arquivo_hex;
+    const fs::path imagem = pasta_escrita_ / compilado::nome_arquivo_hex;
     fs::remove(imagem, ec);
     if (ec) {
         termina(FimCompilacao::erro_pasta, erro_pasta("Não foi possível apagar", imagem, ec), false);
@@ -209,7 +209,7 @@ void DriverCompilacao::guarda_registro() {
 
 void DriverCompilacao::apos_montagem(const FimFerramenta&) {
     guarda_registro();
-    const bool existe = fs::exists(pasta_escrita_ / link::nome_arquivo_hex);
+    const bool existe = fs::exists(pasta_escrita_ / compilado::nome_arquivo_hex);
     const unsigned util = modelo_->mapa.memoria_util();
 
     if (modelo_->numero == 21 || modelo_->numero == 26) {
@@ -233,10 +233,10 @@ void DriverCompilacao::apos_montagem(const FimFerramenta&) {
         return;
     }
 
-    auto imagem = std::make_shared<link::ImagemHex>();
-    const link::MapaHex mapa{modelo_->mapa.inicio_programa, modelo_->mapa.limite_flash,
-                             modelo_->mapa.inicio_bloco, modelo_->mapa.fim_bloco};
-    if (auto erro = link::Le_arquivo_hex(pasta_ferramentas_, mapa, *imagem)) {
+    auto imagem = std::make_shared<compilado::ImagemHex>();
+    const compilado::MapaHex mapa{modelo_->mapa.inicio_programa, modelo_->mapa.limite_flash,
+                                  modelo_->mapa.inicio_bloco, modelo_->mapa.fim_bloco};
+    if (auto erro = compilado::Le_arquivo_hex(pasta_ferramentas_, mapa, *imagem)) {
         termina(FimCompilacao::sem_imagem, erro->mensagem, true);
         return;
     }
@@ -268,7 +268,7 @@ void DriverCompilacao::apos_montagem(const FimFerramenta&) {
         termina(FimCompilacao::erro_pasta, erro_pasta("Não foi possível gravar", fonte, e), false);
         return;
     }
-    fs::remove(pasta_escrita_ / link::nome_arquivo_hex, ec);
+    fs::remove(pasta_escrita_ / compilado::nome_arquivo_hex, ec);
     termina(FimCompilacao::nao_cabe, std::nullopt, false);
 }
 

@@ -9,10 +9,10 @@
 
 #include "ide/common/ferramenta.h"
 #include "ide/common/mensagem.h"
+#include "ide/compilado/arquivo_hex.h"
+#include "ide/compilado/lista_consultas.h"
 #include "ide/compiler/compilador.h"
 #include "ide/compiler/ferramentas.h"
-#include "ide/link/arquivo_hex.h"
-#include "ide/link/lista_consultas.h"
 
 #include <filesystem>
 #include <functional>
@@ -81,11 +81,11 @@ struct ConclusaoCompilacao {
     int modelo = 0;
     modelos::MapaMemoria mapa{};
     // Rebuilt at every compile, also after an error.
-    link::TListaConsultas lista_consultas;
+    compilado::TListaConsultas lista_consultas;
     // The rows' expressions for the simulation; only when the code was generated.
     std::optional<ExpressoesRungs> expressoes;
     // The download image; only when it fits.
-    std::shared_ptr<const link::ImagemHex> imagem;
+    std::shared_ptr<const compilado::ImagemHex> imagem;
     std::optional<ErroCompilacao> erro;
     std::filesystem::path pasta; // the model's firmware folder (empty before the folder step)
 };

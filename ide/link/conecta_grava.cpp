@@ -273,7 +273,7 @@ void ConectaGrava::Timer5Timer() {
             efeitos_.grava_habilitado = true;
         });
     } else if (t == 35) {
-        const ImagemHex& im = *imagem_;
+        const compilado::ImagemHex& im = *imagem_;
         efeitos_.status_mensagem = "Gravando Programa...";
         efeitos_.progresso_maximo = im.total_download;
         efeitos_.progresso_posicao = 0;
@@ -475,7 +475,7 @@ void ConectaGrava::usb_ferramenta(int indice, std::int64_t desde) {
     static constexpr const char* passos[3] = {"erase", "flash", "start"};
     const auto m = modelos::modelo(*ctx_.tipo_controlador);
     std::vector<std::string> argv{ctx_.dfu_programmer, std::string(m->dispositivo_usb), passos[indice]};
-    if (indice == 1) argv.push_back(nome_arquivo_hex);
+    if (indice == 1) argv.push_back(compilado::nome_arquivo_hex);
     const int g = geracao_;
     ferramentas_.inicia({argv, pasta_modelo()}, [this, g, indice, desde](const FimFerramenta& f) {
         if (g != geracao_) return;

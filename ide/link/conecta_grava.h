@@ -10,8 +10,8 @@
 
 #include "ide/common/ferramenta.h"
 #include "ide/common/mensagem.h"
+#include "ide/compilado/arquivo_hex.h"
 #include "ide/compiler/ferramentas.h"
-#include "ide/link/arquivo_hex.h"
 #include "ide/link/download_serial.h"
 #include "ide/link/enlace.h"
 
@@ -70,7 +70,7 @@ class ConectaGrava {
 public:
     struct Contexto {
         int* tipo_controlador = nullptr;
-        std::shared_ptr<const ImagemHex> imagem; // the last compile's image
+        std::shared_ptr<const compilado::ImagemHex> imagem; // the last compile's image
         unsigned inicio_bloco = 0;               // of the last compile's memory map
         std::filesystem::path dir_base;          // the firmware folders
         std::filesystem::path dir_inicial;       // "config.prx"
@@ -141,7 +141,7 @@ private:
     int contador_passos_ = 0;
     std::string label2_;
     EstadoDownload download_;
-    std::shared_ptr<const ImagemHex> imagem_; // taken when the write starts
+    std::shared_ptr<const compilado::ImagemHex> imagem_; // taken when the write starts
     bool download_iniciado_ = false;
     std::int64_t ultimo_cr_ = 0;
     std::optional<std::string> erro_usb_; // the protected block's failure, reported at the end

@@ -38,7 +38,8 @@ void Depurador::termina(EfeitosDepuracao& e) {
 }
 
 bool Depurador::envia_proxima(EfeitosDepuracao& e) {
-    if (!TListaConsultas::contem(indice_consulta_) || lista_[indice_consulta_].empty()) indice_consulta_ = 1;
+    if (!compilado::TListaConsultas::contem(indice_consulta_) || lista_[indice_consulta_].empty())
+        indice_consulta_ = 1;
     const std::string consulta = lista_[indice_consulta_];
     enlace_.resposta_recebida = false;
     try {

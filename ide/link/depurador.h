@@ -9,8 +9,8 @@
 // `EfeitosDepuracao`, also through `ao_efeito` for what happens inside a parser run.
 
 #include "ide/common/mensagem.h"
+#include "ide/compilado/lista_consultas.h"
 #include "ide/link/enlace.h"
-#include "ide/link/lista_consultas.h"
 #include "ide/link/respostas_depuracao.h"
 
 #include <cstdint>
@@ -40,8 +40,8 @@ public:
     Depurador(Enlace& enlace, TabelasDepuracao& tabelas);
 
     // The list of the last compile.
-    void define_lista(const TListaConsultas& lista) { lista_ = lista; }
-    const TListaConsultas& lista() const { return lista_; }
+    void define_lista(const compilado::TListaConsultas& lista) { lista_ = lista; }
+    const compilado::TListaConsultas& lista() const { return lista_; }
     void define_faixas(const FaixasDepuracao& f) { faixas_ = f; }
 
     // Switching on: opens the port (its error is returned and debugging stays off), purges it, empties
@@ -70,7 +70,7 @@ private:
 
     Enlace& enlace_;
     TabelasDepuracao& tabelas_;
-    TListaConsultas lista_{};
+    compilado::TListaConsultas lista_{};
     FaixasDepuracao faixas_{};
     int indice_consulta_ = 1;
     std::string ultima_consulta_;

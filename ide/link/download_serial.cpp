@@ -27,7 +27,7 @@ std::vector<Escrita> inicia_download(EstadoDownload& e) {
     return {{0, "M"}, {40, byte(e.endereco_pagina >> 8)}, {20, byte(e.endereco_pagina)}};
 }
 
-std::vector<Escrita> Prog_CLP(EstadoDownload& e, const TImagemDownload& imagem) {
+std::vector<Escrita> Prog_CLP(EstadoDownload& e, const compilado::TImagemDownload& imagem) {
     std::vector<Escrita> w;
     switch (e.passo_download) {
     case 1:
@@ -38,7 +38,8 @@ std::vector<Escrita> Prog_CLP(EstadoDownload& e, const TImagemDownload& imagem) 
     case 3: {
         const bool baixo = e.passo_download == 2;
         w.push_back({baixo ? 2 : 1, baixo ? "c" : "C"});
-        w.push_back({1, byte(TImagemDownload::contem(e.pos_download) ? imagem[e.pos_download] : 0)});
+        w.push_back(
+            {1, byte(compilado::TImagemDownload::contem(e.pos_download) ? imagem[e.pos_download] : 0)});
         ++e.pos_download;
         ++e.bytes_pagina;
         e.passo_download = baixo ? 3 : 2;
@@ -48,7 +49,8 @@ std::vector<Escrita> Prog_CLP(EstadoDownload& e, const TImagemDownload& imagem) 
     return w;
 }
 
-std::vector<Escrita> passo_download(EstadoDownload& e, const TImagemDownload& imagem, int total_download) {
+std::vector<Escrita> passo_download(EstadoDownload& e, const compilado::TImagemDownload& imagem,
+                                    int total_download) {
     std::vector<Escrita> w;
     if (!e.gravando_serial) return w;
     if (e.bytes_pagina > 64) {

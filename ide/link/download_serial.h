@@ -3,7 +3,7 @@
 // through the boot loader 64 bytes a page. Each boot-loader answer's carriage return advances it
 // one step; every step returns the writes to make, each byte on its own after its fixed pause.
 
-#include "ide/link/arquivo_hex.h"
+#include "ide/compilado/arquivo_hex.h"
 
 #include <string>
 #include <vector>
@@ -33,11 +33,12 @@ EstadoDownload reinicia_download(unsigned inicio_bloco);
 std::vector<Escrita> inicia_download(EstadoDownload& e);
 
 // The next command of the current page ("A", "c" or "C").
-std::vector<Escrita> Prog_CLP(EstadoDownload& e, const TImagemDownload& imagem);
+std::vector<Escrita> Prog_CLP(EstadoDownload& e, const compilado::TImagemDownload& imagem);
 
 // One step, for one carriage return while `gravando_serial` is set. A filled page is written before
 // anything else, also when it holds the last byte; the last page is addressed before its "m", and
 // an odd last byte is stored with a 0 high byte, so every length lands whole and in place.
-std::vector<Escrita> passo_download(EstadoDownload& e, const TImagemDownload& imagem, int total_download);
+std::vector<Escrita> passo_download(EstadoDownload& e, const compilado::TImagemDownload& imagem,
+                                    int total_download);
 
 } // namespace korvel::link

@@ -3,6 +3,7 @@
 // the boot loader, and after "E" the flash the controller holds runs on the simulated chip scan by
 // scan against the PC simulation of B. What A left beyond B's end must not matter.
 
+#include "ide/compilado/arquivo_hex.h"
 #include "ide/link/conecta_grava.h"
 #include "ide/link/sonda.h"
 #include "ide/modelos/modelos.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 using namespace korvel;
+using namespace korvel::compilado;
 using namespace korvel::link;
 using namespace korvel::ferramentas;
 namespace fs = std::filesystem;

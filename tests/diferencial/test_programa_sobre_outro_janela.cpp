@@ -2,7 +2,7 @@
 // A's whole image, "Conecta / Grava PLC" writes program B, and the flash the controller then holds
 // runs on the simulated chip scan by scan against the PC simulation of B.
 
-#include "ide/link/arquivo_hex.h"
+#include "ide/compilado/arquivo_hex.h"
 #include "ide/modelos/modelos.h"
 #include "tests/diferencial/bancada.h"
 #include "tests/diferencial/gerador.h"
@@ -49,10 +49,10 @@ private slots:
         const std::vector<std::uint8_t> flash_a = cv->flash().bytes();
 
         QVERIFY2(bd.constroi(cb.linhas_plc, erro), erro.c_str());
-        auto imagem = std::make_shared<link::ImagemHex>();
-        const link::MapaHex mapa{m.mapa.inicio_programa, m.mapa.limite_flash, m.mapa.inicio_bloco,
-                                 m.mapa.fim_bloco};
-        QVERIFY(!link::Le_arquivo_hex(bd.pasta(), mapa, *imagem));
+        auto imagem = std::make_shared<compilado::ImagemHex>();
+        const compilado::MapaHex mapa{m.mapa.inicio_programa, m.mapa.limite_flash, m.mapa.inicio_bloco,
+                                      m.mapa.fim_bloco};
+        QVERIFY(!compilado::Le_arquivo_hex(bd.pasta(), mapa, *imagem));
 
         // The device folder exists before the window reads where ports live.
         QTemporaryDir dev;

@@ -16,6 +16,7 @@
 #include "tests/support/porta_virtual.h"
 
 using namespace korvel;
+using namespace korvel::compilado;
 using namespace korvel::link;
 using namespace std::string_literals;
 using ferramentas::Configuracao;

@@ -8,16 +8,18 @@
 
 #include "firmware/pastas.h"
 #include "ide/common/processo.h"
-#include "ide/modelos/modelos.h"
+#include "ide/compilado/arquivo_hex.h"
 #include "ide/link/conecta_grava.h"
 #include "ide/link/sonda.h"
-#include "tests/support/ferramentas_avr.h"
+#include "ide/modelos/modelos.h"
 #include "tests/support/ferramenta_falsa.h"
+#include "tests/support/ferramentas_avr.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tests/support/porta_virtual.h"
 #include "tools/controlador_virtual/tabelas_simavr.h"
 
 using namespace korvel;
+using namespace korvel::compilado;
 using namespace korvel::link;
 using namespace korvel::ferramentas;
 namespace fs = std::filesystem;

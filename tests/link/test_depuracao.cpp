@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace korvel;
+using namespace korvel::compilado;
 using namespace korvel::link;
 using korvel::editor::TTipoElemento;
 using korvel::teste::PortaFalsa;

@@ -10,6 +10,7 @@
 #include "ide/link/download_serial.h"
 #include "tools/controlador_virtual/controlador_virtual.h"
 
+using namespace korvel::compilado;
 using namespace korvel::link;
 using namespace korvel::ferramentas;
 using namespace std::string_literals;

@@ -80,7 +80,7 @@ struct Janela {
         poe(1, 5, TTipoElemento::NA, "I4");
         poe(7, 5, TTipoElemento::CNT, "C1");
         poe(1, 6, TTipoElemento::NA, "CR1");
-        link::TListaConsultas l;
+        compilado::TListaConsultas l;
         const std::vector<std::string> v = {"VI\r",     "VQ\r",     q("VR", 2), q("CT", 1), q("CC", 1),
                                             q("TA", 1), q("CA", 1), q("RM", 1), q("RM", 13)};
         for (std::size_t k = 0; k < v.size(); ++k)

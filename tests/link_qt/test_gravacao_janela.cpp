@@ -40,8 +40,8 @@ struct Controlador {
     }
 };
 
-std::shared_ptr<link::ImagemHex> imagem_de(int n) {
-    auto im = std::make_shared<link::ImagemHex>();
+std::shared_ptr<compilado::ImagemHex> imagem_de(int n) {
+    auto im = std::make_shared<compilado::ImagemHex>();
     for (int k = 1; k <= n; ++k)
         im->imagem_download[k] = static_cast<std::uint8_t>(k * 31 + 7);
     im->total_download = n;

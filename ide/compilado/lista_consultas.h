@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace korvel::link {
+namespace korvel::compilado {
 
 inline constexpr int tamanho_lista_consultas = 500;
 
@@ -35,4 +35,4 @@ struct OperandosDepuracao {
 
 TListaConsultas Prepara_Depuracao(const OperandosDepuracao& operandos);
 
-} // namespace korvel::link
+} // namespace korvel::compilado

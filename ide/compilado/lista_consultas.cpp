@@ -1,4 +1,4 @@
-#include "ide/link/lista_consultas.h"
+#include "ide/compilado/lista_consultas.h"
 
 #include "ide/common/texto.h"
 #include "ide/operandos/operandos.h"
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace korvel::link {
+namespace korvel::compilado {
 
 namespace {
 
@@ -105,4 +105,4 @@ TListaConsultas Prepara_Depuracao(const OperandosDepuracao& operandos) {
     return lista;
 }
 
-} // namespace korvel::link
+} // namespace korvel::compilado

@@ -1,4 +1,4 @@
-#include "ide/link/arquivo_hex.h"
+#include "ide/compilado/arquivo_hex.h"
 
 #include "ide/common/texto.h"
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace korvel::link {
+namespace korvel::compilado {
 
 namespace {
 
@@ -194,4 +194,4 @@ std::optional<ErroHex> Le_arquivo_hex(const std::filesystem::path& pasta_firmwar
     return le_hex(texto, mapa, saida);
 }
 
-} // namespace korvel::link
+} // namespace korvel::compilado

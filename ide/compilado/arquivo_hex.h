@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvel::link {
+namespace korvel::compilado {
 
 inline constexpr const char* nome_arquivo_hex = "PLC_download.hex";
 inline constexpr int tamanho_imagem = 64000;
@@ -60,4 +60,4 @@ std::optional<ErroHex> le_hex(std::string_view texto, const MapaHex& mapa, Image
 std::optional<ErroHex> Le_arquivo_hex(const std::filesystem::path& pasta_firmware, const MapaHex& mapa,
                                       ImagemHex& saida);
 
-} // namespace korvel::link
+} // namespace korvel::compilado

@@ -1,4 +1,4 @@
-#include "ide/link/arquivo_hex.h"
+#include "ide/compilado/arquivo_hex.h"
 #include "tests/support/pasta_temporaria.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 using namespace korvel;
-using namespace korvel::link;
+using namespace korvel::compilado;
 
 namespace {
 

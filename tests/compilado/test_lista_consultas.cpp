@@ -1,4 +1,4 @@
-#include "ide/link/lista_consultas.h"
+#include "ide/compilado/lista_consultas.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 using namespace korvel;
-using namespace korvel::link;
+using namespace korvel::compilado;
 
 namespace {
 

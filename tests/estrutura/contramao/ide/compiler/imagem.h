@@ -1,0 +1,2 @@
+// Fixture: a compiler header that reaches into the link.
+#include "ide/link/download_serial.h"
