@@ -2,6 +2,7 @@
 
 #include "ide/common/texto.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace korvel::editor {
@@ -147,8 +148,10 @@ void monta_celula(LadderProgram& programa, PortaSimulacao& simulacao, const Tabe
 } // namespace
 
 void TTabelaTokens::esvazia() {
-    for (auto& s : dados_)
-        s.clear();
+    const auto fim = static_cast<std::size_t>(linhas_usadas_) * num_tokens;
+    for (std::size_t i = 0; i < fim; ++i)
+        dados_[i].clear();
+    linhas_usadas_ = 0;
 }
 
 std::size_t TTabelaTokens::indice(int linha, int token) {
@@ -183,10 +186,10 @@ TabelasPrograma monta_tabela_programa(const LadderProgram& programa) {
     return t;
 }
 
-void monta_tabela_programa(const LadderProgram& programa, TabelasPrograma& t) {
+void monta_tabela_programa(const LadderProgram& programa, TabelasPrograma& t, int linhas) {
     t.tabela_operandos.esvazia();
     t.tabela_elementos.esvazia();
-    for (int r = 1; r <= num_linhas; ++r) {
+    for (int r = 1; r <= std::min(linhas, num_linhas); ++r) {
         const std::string& comentario = programa.rotulo_linha(r);
         t.tabela_operandos(r, 1) = token_linha_operandos(r, comentario, programa.tipo_controlador);
         t.tabela_elementos(r, 1) = token_linha_elementos(r, comentario);
@@ -211,6 +214,8 @@ void monta_tabela_programa(const LadderProgram& programa, TabelasPrograma& t) {
 void monta_linhas(LadderProgram& programa, PortaSimulacao& simulacao, const TabelasPrograma& tabelas, int v,
                   int d, Progresso* progresso) {
     if (v < 1) v = 1;
+    const int linhas_com_tokens =
+        std::max(tabelas.tabela_operandos.linhas_usadas(), tabelas.tabela_elementos.linhas_usadas());
     for (int i = v; i <= num_linhas; ++i) {
         // Row labels travel with their rows: bottom first when moving down.
         if (d >= 0) {
@@ -225,7 +230,8 @@ void monta_linhas(LadderProgram& programa, PortaSimulacao& simulacao, const Tabe
         if (alvo < 1 || alvo > num_linhas) continue;
         for (int c = 1; c <= num_colunas; ++c) {
             if (progresso) progresso->avanca(passo_celula_montada);
-            monta_celula(programa, simulacao, tabelas, i, c, alvo);
+            // An empty table row builds nothing: the grid rows were cleared before.
+            if (i <= linhas_com_tokens) monta_celula(programa, simulacao, tabelas, i, c, alvo);
         }
     }
 }

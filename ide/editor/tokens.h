@@ -25,17 +25,25 @@ class TTabelaTokens {
 public:
     TTabelaTokens() : dados_(static_cast<std::size_t>(num_linhas) * num_tokens) {}
 
-    std::string& operator()(int linha, int token) { return dados_[indice(linha, token)]; }
+    std::string& operator()(int linha, int token) {
+        const std::size_t i = indice(linha, token);
+        if (linha > linhas_usadas_) linhas_usadas_ = linha;
+        return dados_[i];
+    }
     const std::string& operator()(int linha, int token) const { return dados_[indice(linha, token)]; }
     static constexpr bool contem(int linha, int token) {
         return linha >= 1 && linha <= num_linhas && token >= 1 && token <= num_tokens;
     }
+    // Every row past this one is empty (it may be 0). Most programs use a few rows of 350, so
+    // clearing and rebuilding stop here.
+    int linhas_usadas() const { return linhas_usadas_; }
     void esvazia();
-    bool operator==(const TTabelaTokens&) const = default;
+    bool operator==(const TTabelaTokens& outra) const { return dados_ == outra.dados_; }
 
 private:
     static std::size_t indice(int linha, int token);
     std::vector<std::string> dados_;
+    int linhas_usadas_ = 0; // the highest row handed out for writing since the last clear
 };
 
 struct TabelasPrograma {
@@ -53,8 +61,9 @@ std::string token_linha_elementos(int linha, std::string_view comentario);
 // Grid → both token tables, every row. Tokens a kind does not write (the FMAT parameter, the FMATU
 // operand) are "v"; token 16 holds the MENU messages only in the MENU's row.
 TabelasPrograma monta_tabela_programa(const LadderProgram& programa);
-// The same into tables that already exist, keeping their storage (a fuzzer's loop).
-void monta_tabela_programa(const LadderProgram& programa, TabelasPrograma& tabelas);
+// The same into tables that already exist, keeping their storage (a fuzzer's loop), for the first
+// `linhas` rows only; the rows after them come out empty.
+void monta_tabela_programa(const LadderProgram& programa, TabelasPrograma& tabelas, int linhas = num_linhas);
 
 // Both token tables → grid rows (the rows must have been cleared). d = 0 rebuilds rows v..350 in
 // place; d = +1 moves table rows v..349 one grid row down (row v comes out empty with an empty

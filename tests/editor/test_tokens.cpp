@@ -157,6 +157,35 @@ TEST(MontaLinhas, OddTokensFromAFile) {
     EXPECT_EQ(p->celula(2, 5).parametros[param::comp_op], "");
 }
 
+// Clearing and rebuilding stop at the last row written: a table reused from a full program must
+// come out as clean as a new one, and a token in row 350 alone must still be built.
+TEST(TTabelaTokens, ReusedTablesKeepNothingOfTheLastProgram) {
+    auto cheio = std::make_unique<LadderProgram>();
+    for (int r = 1; r <= num_linhas; ++r)
+        linha_marcada(*cheio, r);
+    TabelasPrograma t;
+    monta_tabela_programa(*cheio, t);
+
+    auto curto = std::make_unique<LadderProgram>();
+    linha_marcada(*curto, 1);
+    monta_tabela_programa(*curto, t, 2);
+    EXPECT_EQ(t.tabela_elementos(1, 14), "TON");
+    EXPECT_EQ(t.tabela_elementos(2, 1), "$L2:\r2");
+    for (int r = 3; r <= num_linhas; ++r)
+        for (int k = 1; k <= num_tokens; ++k)
+            ASSERT_EQ(t.tabela_operandos(r, k) + t.tabela_elementos(r, k), "") << r << "," << k;
+    t.tabela_operandos.esvazia();
+    t.tabela_elementos.esvazia();
+    EXPECT_EQ(t, TabelasPrograma{});
+
+    t.tabela_operandos(num_linhas, 2 * 3 + 1) = "V";
+    auto p = std::make_unique<LadderProgram>();
+    auto sim = std::make_unique<TabelasSimulacao>();
+    PortaTabelas porta{*sim};
+    monta_linhas(*p, porta, t, 1, 0);
+    EXPECT_TRUE(p->celula(3, num_linhas).ligacao_vertical);
+}
+
 TEST(InsereLinha, FromRowFiveShiftsDownAndLosesRowThreeFifty) {
     auto p = std::make_unique<LadderProgram>();
     for (int r : {4, 5, 6, 349, 350})
