@@ -14,7 +14,7 @@ endif()
 if(KORVEL_BUILD_GUI)
   korvel_qttest(test_dois_processos_enchimento
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dois_processos_enchimento.cpp
-    LIBS korvel_shell korvel_compiler korvel_ddeclient korvel_dialogos_roteiro)
+    LIBS korvel_dois_processos)
   add_dependencies(test_dois_processos_enchimento crate_filler figuras_simuladores)
   target_compile_definitions(test_dois_processos_enchimento PRIVATE
     CRATE_FILLER="$<TARGET_FILE:crate_filler>"

@@ -14,7 +14,7 @@ endif()
 if(KORVEL_BUILD_GUI)
   korvel_qttest(test_dois_processos_separacao
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dois_processos_separacao.cpp
-    LIBS korvel_shell korvel_compiler korvel_ddeclient korvel_dialogos_roteiro)
+    LIBS korvel_dois_processos)
   add_dependencies(test_dois_processos_separacao crate_sorter)
   target_compile_definitions(test_dois_processos_separacao PRIVATE CRATE_SORTER="$<TARGET_FILE:crate_sorter>")
   set_tests_properties(test_dois_processos_separacao PROPERTIES TIMEOUT 400)

@@ -9,7 +9,7 @@ endif()
 if(KORVEL_BUILD_GUI)
   korvel_qttest(test_dois_processos_nivel
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dois_processos_nivel.cpp
-    LIBS korvel_shell korvel_compiler korvel_ddeclient korvel_dialogos_roteiro)
+    LIBS korvel_dois_processos)
   add_dependencies(test_dois_processos_nivel tank_level)
   target_compile_definitions(test_dois_processos_nivel PRIVATE TANK_LEVEL="$<TARGET_FILE:tank_level>")
   set_tests_properties(test_dois_processos_nivel PROPERTIES TIMEOUT 400)
