@@ -1,40 +1,16 @@
 #include "ide/editor/arquivo_ld.h"
 
 #include "ide/common/gravacao.h"
+#include "ide/common/leitura.h"
 #include "ide/common/texto.h"
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvel::editor {
-namespace {
-
-Mensagem erro_arquivo(const char* acao, const std::filesystem::path& caminho, int erro) {
-    return Mensagem{std::string("Não foi possível ") + acao + " o arquivo \"" + caminho.string() + "\".\n" +
-                        std::strerror(erro),
-                    "ERRO !!!", TipoCaixa::titulada};
-}
-
-// Closes a descriptor on every way out.
-struct Descritor {
-    int fd = -1;
-    ~Descritor() {
-        if (fd >= 0) ::close(fd);
-    }
-    int fecha() {
-        const int r = ::close(fd);
-        fd = -1;
-        return r;
-    }
-};
-
-} // namespace
-
 std::filesystem::path com_extensao_padrao(const std::filesystem::path& nome) {
     if (nome.empty() || nome.has_extension()) return nome;
     std::filesystem::path p = nome;
@@ -54,35 +30,13 @@ std::optional<Mensagem> recusa_abrir(bool simulacao_ativa, bool depuracao_ativa)
 
 LeituraRegistros le_registros(const std::filesystem::path& caminho, Progresso* progresso) {
     LeituraRegistros r;
-    Descritor d{::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (d.fd < 0) {
-        r.erro = erro_arquivo("abrir", caminho, errno);
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(d.fd, &st) != 0) {
-        r.erro = erro_arquivo("ler", caminho, errno);
-        return r;
-    }
-    if (!S_ISREG(st.st_mode)) { // a folder, a pipe or a device is no program file
-        r.erro = erro_arquivo("ler", caminho, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        return r;
-    }
     // Records beyond the 350th are never read.
-    std::vector<std::uint8_t> bytes(tamanho_arquivo_ld);
-    std::size_t lidos = 0;
-    while (lidos < bytes.size()) {
-        const ssize_t k = ::read(d.fd, bytes.data() + lidos, bytes.size() - lidos);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            r.erro = erro_arquivo("ler", caminho, errno);
-            return r;
-        }
-        if (k == 0) break;
-        lidos += static_cast<std::size_t>(k);
+    LeituraArquivo lido = le_arquivo(caminho, tamanho_arquivo_ld);
+    if (lido.erro) {
+        r.erro = std::move(lido.erro);
+        return r;
     }
-    bytes.resize(lidos);
-    r.registros = registros_de_bytes(bytes);
+    r.registros = registros_de_bytes(lido.bytes);
     if (progresso)
         for (std::size_t i = 0; i < r.registros.size(); ++i)
             progresso->avanca(passo_registro_lido);

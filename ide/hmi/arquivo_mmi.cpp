@@ -2,22 +2,13 @@
 
 #include "ide/common/cp1252.h"
 #include "ide/common/gravacao.h"
+#include "ide/common/leitura.h"
 #include "ide/common/texto.h"
 
-#include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace korvel::hmi {
 namespace {
-
-Mensagem erro_arquivo(const char* acao, const std::filesystem::path& caminho, int erro) {
-    return Mensagem{std::string("Não foi possível ") + acao + " o arquivo \"" + caminho.string() + "\".\n" +
-                        std::strerror(erro),
-                    "ERRO !!!", TipoCaixa::titulada};
-}
 
 std::string campo_1(const LinhaMenu& l) {
     return l.texto_l1 + "!" + l.operando_l1.texto + "!" + l.mult_l1.texto;
@@ -146,25 +137,10 @@ void aplica_registros_mmi(Menu& menu, const std::vector<TRegistroMenu>& registro
 }
 
 std::optional<Mensagem> abre_arquivo_mmi(const std::filesystem::path& caminho, Menu& menu) {
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return erro_arquivo("abrir", caminho, errno);
     // Only the first 15 records matter; the rest of a longer file is never read.
-    std::vector<std::uint8_t> bytes(tamanho_arquivo_mmi);
-    std::size_t lidos = 0;
-    while (lidos < bytes.size()) {
-        const ssize_t k = ::read(fd, bytes.data() + lidos, bytes.size() - lidos);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            return erro_arquivo("ler", caminho, e);
-        }
-        if (k == 0) break;
-        lidos += static_cast<std::size_t>(k);
-    }
-    ::close(fd);
-    bytes.resize(lidos);
-    aplica_registros_mmi(menu, decodifica_registros_mmi(bytes));
+    LeituraArquivo lido = le_arquivo(caminho, tamanho_arquivo_mmi);
+    if (lido.erro) return lido.erro;
+    aplica_registros_mmi(menu, decodifica_registros_mmi(lido.bytes));
     return std::nullopt;
 }
 
@@ -173,9 +149,8 @@ std::optional<Mensagem> salva_arquivo_mmi(const std::filesystem::path& caminho, 
     const std::vector<std::uint8_t> bytes = bytes_arquivo_mmi(menu);
     OpcoesGravacao opcoes;
     opcoes.duravel = true; // a file the user keeps
-    if (auto ec = grava_arquivo(caminho,
-                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                opcoes))
+    if (auto ec = grava_arquivo(
+            caminho, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), opcoes))
         return erro_arquivo("salvar", caminho, ec.value());
     return std::nullopt;
 }

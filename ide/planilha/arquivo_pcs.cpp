@@ -1,12 +1,8 @@
 #include "ide/planilha/arquivo_pcs.h"
 
 #include "ide/common/gravacao.h"
+#include "ide/common/leitura.h"
 #include "ide/common/texto.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace korvel::planilha {
 namespace {
@@ -15,12 +11,6 @@ constexpr const char* titulo_erro = "ERRO !!!";
 
 // Eleven short lines: anything much longer is not a sheet, and is never read whole.
 constexpr std::size_t maximo_lido = 4096;
-
-Mensagem erro_arquivo(const char* acao, const std::filesystem::path& caminho, int erro) {
-    return Mensagem{std::string("Não foi possível ") + acao + " o arquivo \"" + caminho.string() + "\".\n" +
-                        std::strerror(erro),
-                    titulo_erro, TipoCaixa::titulada};
-}
 
 Mensagem invalido(const std::string& motivo) {
     return Mensagem{"Arquivo de planilha inválido: " + motivo, titulo_erro, TipoCaixa::titulada};
@@ -63,24 +53,9 @@ LeituraPcs le_texto_pcs(std::string_view texto) {
 }
 
 LeituraPcs abre_arquivo_pcs(const std::filesystem::path& caminho) {
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {std::nullopt, erro_arquivo("abrir", caminho, errno)};
-    std::string bytes(maximo_lido, '\0');
-    std::size_t lidos = 0;
-    while (lidos < bytes.size()) {
-        const ssize_t k = ::read(fd, bytes.data() + lidos, bytes.size() - lidos);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            return {std::nullopt, erro_arquivo("ler", caminho, e)};
-        }
-        if (k == 0) break;
-        lidos += static_cast<std::size_t>(k);
-    }
-    ::close(fd);
-    bytes.resize(lidos);
-    return le_texto_pcs(bytes);
+    LeituraArquivo lido = le_arquivo(caminho, maximo_lido);
+    if (lido.erro) return {std::nullopt, std::move(lido.erro)};
+    return le_texto_pcs(std::string(lido.bytes.begin(), lido.bytes.end()));
 }
 
 std::optional<Mensagem> salva_arquivo_pcs(const std::filesystem::path& caminho,

@@ -208,8 +208,11 @@ TEST(ArquivoMmi, FailedOpenChangesNothing) {
     ASSERT_TRUE(erro);
     EXPECT_NE(erro->texto.find("falta.mmi"), std::string::npos);
     EXPECT_EQ(m, antes);
-    // A folder cannot be read as a menu either.
+    // A folder cannot be read as a menu either, and a pipe named by mistake is refused at once
+    // instead of waiting for a writer.
     EXPECT_TRUE(abre_arquivo_mmi(tmp.caminho(), m));
+    ASSERT_EQ(::mkfifo((tmp / "cano.mmi").c_str(), 0600), 0);
+    EXPECT_TRUE(abre_arquivo_mmi(tmp / "cano.mmi", m));
     EXPECT_EQ(m, antes);
 }
 

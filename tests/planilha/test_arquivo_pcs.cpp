@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -97,6 +99,9 @@ TEST(ArquivoPcs, UnreadableFilesGiveAMessage) {
     // A folder is no sheet.
     std::filesystem::create_directory(tmp / "pasta.pcs");
     EXPECT_TRUE(abre_arquivo_pcs(tmp / "pasta.pcs").erro);
+    // Nor is a pipe, and opening one does not wait for a writer.
+    ASSERT_EQ(::mkfifo((tmp / "cano.pcs").c_str(), 0600), 0);
+    EXPECT_TRUE(abre_arquivo_pcs(tmp / "cano.pcs").erro);
     // Saving into a missing folder fails and says so.
     EXPECT_TRUE(salva_arquivo_pcs(tmp / "falta" / "x.pcs", EstadoPlanilha{}));
     // A file of garbage far longer than a sheet is refused, not read whole.

@@ -1,0 +1,49 @@
+#include "ide/common/leitura.h"
+#include "tests/support/pasta_temporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using korvel::le_arquivo;
+
+TEST(LeArquivo, ReadsAtMostTheFormatsSize) {
+    korvel::teste::PastaTemporaria tmp;
+    std::ofstream(tmp / "curto", std::ios::binary) << std::string("ab\0c", 4);
+    std::ofstream(tmp / "longo", std::ios::binary) << std::string(5000, 'x');
+    std::ofstream(tmp / "vazio", std::ios::binary);
+
+    const auto curto = le_arquivo(tmp / "curto", 10);
+    EXPECT_FALSE(curto.erro);
+    EXPECT_EQ(curto.bytes, (std::vector<std::uint8_t>{'a', 'b', 0, 'c'}));
+    const auto longo = le_arquivo(tmp / "longo", 4096);
+    EXPECT_FALSE(longo.erro);
+    EXPECT_EQ(longo.bytes.size(), 4096u);
+    const auto vazio = le_arquivo(tmp / "vazio", 10);
+    EXPECT_FALSE(vazio.erro);
+    EXPECT_TRUE(vazio.bytes.empty());
+}
+
+TEST(LeArquivo, WhatIsNoFileGivesAMessageNamingItAndNoBytes) {
+    korvel::teste::PastaTemporaria tmp;
+    fs::create_directory(tmp / "pasta");
+    ASSERT_EQ(::mkfifo((tmp / "cano").c_str(), 0600), 0);
+    const struct {
+        const char* nome;
+        const char* inicio;
+    } casos[] = {
+        {"falta", "Não foi possível abrir o arquivo \""},
+        {"pasta", "Não foi possível ler o arquivo \""},
+        {"cano", "Não foi possível ler o arquivo \""}, // a pipe with no writer: no wait
+    };
+    for (const auto& c : casos) {
+        const auto r = le_arquivo(tmp / c.nome, 100);
+        ASSERT_TRUE(r.erro) << c.nome;
+        EXPECT_EQ(r.erro->texto.rfind(c.inicio + (tmp / c.nome).string() + "\".\n", 0), 0u) << r.erro->texto;
+        EXPECT_EQ(r.erro->titulo, "ERRO !!!");
+        EXPECT_TRUE(r.bytes.empty()) << c.nome;
+    }
+}
