@@ -220,7 +220,7 @@ void Partida::liga_menus() {
             &link::qt::TForm5::mostra_na_frente);
     connect(form1_->acao(QStringLiteral("Com_ajuste")), &QAction::triggered, form9_.get(),
             &link::qt::TForm9::Com_ajusteExecute);
-    connect(form1_->acao(QStringLiteral("Action1")), &QAction::triggered, form11_.get(),
+    connect(form1_->acao(nomes_form1::ajuste_protocolo), &QAction::triggered, form11_.get(),
             &link::qt::TForm11::mostra_na_frente);
     connect(form1_->botao(nomes_form1::ihm), &QAbstractButton::clicked, form7_.get(),
             &hmi::qt::Tform7::mostra_na_frente);

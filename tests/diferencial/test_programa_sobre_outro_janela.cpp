@@ -3,6 +3,7 @@
 // runs on the simulated chip scan by scan against the PC simulation of B.
 
 #include "ide/compilado/arquivo_hex.h"
+#include "ide/editor/qt/nomes_form1.h"
 #include "ide/modelos/modelos.h"
 #include "tests/diferencial/bancada.h"
 #include "tests/diferencial/gerador.h"
@@ -16,6 +17,7 @@
 using namespace korvel;
 using namespace korvel::ferramentas;
 namespace fs = std::filesystem;
+namespace nomes_form1 = korvel::editor::qt::nomes_form1;
 
 namespace {
 
@@ -68,8 +70,8 @@ private slots:
         janela.estado().modelo_compilado = modelo_serial;
         janela.partida.conecta_grava().contexto().imagem = imagem;
         janela.partida.conecta_grava().contexto().inicio_bloco = m.mapa.inicio_bloco;
-        janela.botao("SpeedButton27")->setEnabled(true);
-        janela.botao("SpeedButton27")->click();
+        janela.botao(nomes_form1::conecta_grava)->setEnabled(true);
+        janela.botao(nomes_form1::conecta_grava)->click();
         QTRY_VERIFY_WITH_TIMEOUT(janela.partida.form5().isVisible(), 5000);
         janela.partida.form5().Button1()->click();
         QTRY_VERIFY_WITH_TIMEOUT(janela.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 120000);

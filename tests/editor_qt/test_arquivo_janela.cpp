@@ -80,7 +80,7 @@ private slots:
 
         // A name without extension gets ".LD"; the dialog starts in the start-up folder.
         b.dialogos.arquivos.push_back(caminho(b, "programa"));
-        b.form1().acao("FileSaveAs1")->trigger();
+        b.form1().acao(nomes_form1::salvar_como)->trigger();
         QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::arquivo_salvar);
         QCOMPARE(b.ultima_caixa().texto, b.pasta.path().toStdString());
         QCOMPARE(b.ultima_caixa().titulo, std::string("LD"));
@@ -115,7 +115,7 @@ private slots:
                               status.findChild<QLabel*>(nomes_form3::atividade)->text()});
         });
         b.dialogos.arquivos.push_back(caminho(b, "programa.LD"));
-        b.form1().acao("FileOpen1")->trigger();
+        b.form1().acao(nomes_form1::abrir)->trigger();
         QVERIFY(!passos.empty());
         for (const Passo& p : passos) {
             QVERIFY(p.visivel);
@@ -154,7 +154,7 @@ private slots:
         if (caso == 2) b.partida.arquivo().depuracao_ativa = [] { return true; };
         const LadderProgram antes = b.estado().programa;
         b.dialogos.arquivos.push_back(caminho(b, "outro.LD"));
-        b.form1().acao("FileOpen1")->trigger();
+        b.form1().acao(nomes_form1::abrir)->trigger();
         QCOMPARE(b.dialogos.registros.size(), std::size_t{1}); // no file dialog
         QCOMPARE(QString::fromStdString(b.ultima_caixa().texto), texto);
         QCOMPARE(b.ultima_caixa().titulo, std::string("Atenção !!!"));
@@ -173,7 +173,7 @@ private slots:
             const LadderProgram antes = b.estado().programa;
             b.dialogos.registros.clear();
             b.dialogos.arquivos.push_back(caminho(b, nome));
-            b.form1().acao("FileOpen1")->trigger();
+            b.form1().acao(nomes_form1::abrir)->trigger();
             QCOMPARE(b.ultima_caixa().titulo, std::string("ERRO !!!"));
             QVERIFY(b.ultima_caixa().texto.find(caminho(b, nome)) != std::string::npos);
             QCOMPARE(b.estado().programa, antes);
@@ -183,8 +183,8 @@ private slots:
         // Cancelling the dialog does nothing at all.
         b.botao(nomes_form1::simul)->setEnabled(true);
         b.dialogos.registros.clear();
-        b.form1().acao("FileOpen1")->trigger();
-        b.form1().acao("FileSaveAs1")->trigger();
+        b.form1().acao(nomes_form1::abrir)->trigger();
+        b.form1().acao(nomes_form1::salvar_como)->trigger();
         QCOMPARE(b.dialogos.registros.size(), std::size_t{2});
         QVERIFY(b.botao(nomes_form1::simul)->isEnabled());
         QCOMPARE(b.cel(1, 1).operando, std::string("I1"));
@@ -202,7 +202,7 @@ private slots:
 
         // No: nothing written.
         b.dialogos.arquivos.push_back(alvo);
-        b.form1().acao("FileSaveAs1")->trigger();
+        b.form1().acao(nomes_form1::salvar_como)->trigger();
         QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::pergunta);
         QVERIFY(b.ultima_caixa().texto.find("L4") != std::string::npos);
         QCOMPARE(b.ultima_caixa().titulo, std::string("Atenção !!!"));
@@ -210,13 +210,13 @@ private slots:
         // Yes: saved as it fits.
         b.dialogos.arquivos.push_back(alvo);
         b.dialogos.respostas.push_back(true);
-        b.form1().acao("FileSaveAs1")->trigger();
+        b.form1().acao(nomes_form1::salvar_como)->trigger();
         QVERIFY(std::filesystem::exists(alvo));
 
         // A folder that is not there: the error is shown, nothing claims success.
         b.estado().programa.celula(7, 4) = {};
         b.dialogos.arquivos.push_back(caminho(b, "falta/prog.LD"));
-        b.form1().acao("FileSaveAs1")->trigger();
+        b.form1().acao(nomes_form1::salvar_como)->trigger();
         QCOMPARE(b.ultima_caixa().titulo, std::string("ERRO !!!"));
         QVERIFY(b.ultima_caixa().texto.find("salvar") != std::string::npos);
     }
@@ -224,7 +224,7 @@ private slots:
         Bancada b;
         b.estado().programa.rotulo_linha(5) = "do arquivo";
         b.dialogos.arquivos.push_back(caminho(b, "c.LD"));
-        b.form1().acao("FileSaveAs1")->trigger();
+        b.form1().acao(nomes_form1::salvar_como)->trigger();
         b.estado().programa.rotulo_linha(5) = "L5:";
 
         // A comment left open over row 5 belongs to the program that is going away.
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(comentario->isVisible());
         comentario->setText(QStringLiteral("antigo"));
         b.dialogos.arquivos.push_back(caminho(b, "c.LD"));
-        b.form1().acao("FileOpen1")->trigger();
+        b.form1().acao(nomes_form1::abrir)->trigger();
         QVERIFY(!comentario->isVisible());
         b.enter();
         QCOMPARE(b.estado().programa.rotulo_linha(5), std::string("do arquivo"));

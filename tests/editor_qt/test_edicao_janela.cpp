@@ -212,7 +212,7 @@ private slots:
         Bancada b;
         QMenuBar* barra = b.form1().ActionMainMenuBar1();
         QMenu* arquivo = barra->findChild<QMenu*>(QStringLiteral("Arquivo"));
-        QSignalSpy abrir(b.form1().acao("FileOpen1"), &QAction::triggered);
+        QSignalSpy abrir(b.form1().acao(nomes_form1::abrir), &QAction::triggered);
         // "Arquivo" clicked and closed with Escape leaves the menu bar holding the keyboard.
         const auto abre_e_fecha_arquivo = [&] {
             QTest::mouseClick(barra, Qt::LeftButton, {},

@@ -33,24 +33,24 @@ struct Janela {
     Janela() : form(std::make_unique<Tform7>(dialogos, tmp.caminho(), [this] { return modelo; })) {
         form->show();
     }
-    QComboBox* combo(QLatin1StringView arranjo, int r) const {
+    QComboBox* combo(const char* arranjo, int r) const {
         return form->findChild<QComboBox*>(n::na_linha(arranjo, r));
     }
-    QLineEdit* memo(QLatin1StringView arranjo, int r) const {
+    QLineEdit* memo(const char* arranjo, int r) const {
         return form->findChild<QLineEdit*>(n::na_linha(arranjo, r));
     }
     // A pick from the list, as the user makes it.
-    void escolhe(QLatin1StringView arranjo, int r, const QString& item) const {
+    void escolhe(const char* arranjo, int r, const QString& item) const {
         QComboBox* c = combo(arranjo, r);
         c->setCurrentIndex(c->findText(item));
     }
-    void digita_memo(QLatin1StringView arranjo, int r, const QString& texto) const {
+    void digita_memo(const char* arranjo, int r, const QString& texto) const {
         QLineEdit* e = memo(arranjo, r);
         e->selectAll();
         QTest::keyClicks(e, texto);
     }
     // Typing into the box's edit field.
-    void digita(QLatin1StringView arranjo, int r, const QString& texto) const {
+    void digita(const char* arranjo, int r, const QString& texto) const {
         QComboBox* c = combo(arranjo, r);
         c->lineEdit()->selectAll();
         QTest::keyClicks(c->lineEdit(), texto);
@@ -81,16 +81,16 @@ private slots:
         f.hide();
         f.show();
         QCOMPARE(f.findChildren<QWidget*>().size(), controles);
-        for (QLatin1StringView a : n::arranjos)
+        for (const char* a : n::arranjos)
             for (int r = 1; r <= 15; ++r)
                 QVERIFY2(f.findChild<QWidget*>(n::na_linha(a, r)), qPrintable(n::na_linha(a, r)));
         auto* op2 = f.findChild<QComboBox*>(n::na_linha(n::operandos_l2, 15));
         QCOMPARE(op2->currentText(), QStringLiteral("Operador"));
         QVERIFY(!op2->isEnabled());
         QCOMPARE(op2->geometry(), QRect(720, 450, 70, 20));
-        QVERIFY(f.findChild<QPushButton*>(n::SpeedButton1));
-        QVERIFY(!f.findChild<QPlainTextEdit*>(n::memo1)->isVisible());
-        QVERIFY(f.findChild<QAction*>(n::FileOpen1));
+        QVERIFY(f.findChild<QPushButton*>(n::monta_codigo));
+        QVERIFY(!f.findChild<QPlainTextEdit*>(n::codigo_gerado)->isVisible());
+        QVERIFY(f.findChild<QAction*>(n::abrir));
     }
 
     void typeRulesRunOnPicksAndKeystrokes() {
@@ -176,15 +176,16 @@ private slots:
         j.digita_memo(n::textos_l1, 1, QStringLiteral("Ola"));
         j.digita_memo(n::textos_l2, 1, QStringLiteral("Korvel"));
         j.escolhe(n::tipos_l2, 1, QStringLiteral("Texto"));
-        auto* montar = j.form->findChild<QPushButton*>(n::SpeedButton1);
+        auto* montar = j.form->findChild<QPushButton*>(n::monta_codigo);
         montar->click(); // model 21's folder does not exist yet
         QCOMPARE(j.dialogos.textos().size(), std::size_t{1});
         fs::create_directories(j.tmp / "firmware_KTRV31_IHM");
         montar->click();
         QCOMPARE(j.dialogos.textos().size(), std::size_t{1});
         QVERIFY(fs::exists(j.tmp / "firmware_KTRV31_IHM" / "ihm.c"));
-        QVERIFY(j.form->findChild<QPlainTextEdit*>(n::memo1)->toPlainText().contains(
-            QStringLiteral("lcd_wrstring_p(PSTR(\"Korvel\"),0x40);")));
+        QVERIFY(j.form->findChild<QPlainTextEdit*>(n::codigo_gerado)
+                    ->toPlainText()
+                    .contains(QStringLiteral("lcd_wrstring_p(PSTR(\"Korvel\"),0x40);")));
     }
 };
 

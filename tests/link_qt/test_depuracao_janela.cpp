@@ -1,9 +1,10 @@
 // "Depuração" and the MODBUS window through the real main window, against the virtual controller on a
 // pty holding fixed tables: live markers, AT / CA labels and memory values, faults, and the cells.
 
+#include "ide/editor/qt/nomes_form1.h"
 #include "ide/link/arquivo_porta.h"
 #include "ide/link/modbus.h"
-#include "ide/link/qt/nomes_depuracao.h"
+#include "ide/link/qt/depuracao_qt.h"
 #include "ide/shell/partida.h"
 #include "tests/support/dialogos_roteiro.h"
 #include "tests/support/pasta_temporaria.h"
@@ -20,7 +21,7 @@
 using namespace korvel;
 using namespace korvel::ferramentas;
 using korvel::editor::TTipoElemento;
-namespace nomes = korvel::link::qt::nomes_depuracao;
+namespace nomes = korvel::editor::qt::nomes_form1;
 
 namespace {
 
@@ -49,8 +50,8 @@ struct Janela {
             partida->Timer7Timer();
     }
     editor::qt::TForm1& form1() { return partida->form1(); }
-    QAbstractButton* botao(QLatin1StringView n) { return form1().botao(n); }
-    QAbstractButton* depuracao() { return botao(nomes::SpeedButton29); }
+    QAbstractButton* botao(const char* n) { return form1().botao(n); }
+    QAbstractButton* depuracao() { return botao(nomes::depuracao); }
     const editor::LiveView& vista() { return partida->estado().vista; }
     void tabela(char familia, int n, long v, bool bit) {
         vc->com([&](ControladorVirtual& cv, Micros) {
@@ -107,8 +108,8 @@ private slots:
         j.tabela('M', 13, -5, false);
         j.depuracao()->click();
         QCOMPARE(j.depuracao()->text(), QStringLiteral("Depuração - Ativada"));
-        for (QLatin1StringView b : nomes::bloqueados)
-            QVERIFY2(!j.botao(b)->isEnabled(), b.data());
+        for (const char* b : korvel::link::qt::ControladorDepuracao::bloqueados)
+            QVERIFY2(!j.botao(b)->isEnabled(), b);
         QVERIFY(j.partida->form4().isVisible());
         auto& monitor = j.partida->estado().monitor;
         QCOMPARE(monitor.campo(2), std::string("?"));
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(j.depuracao()->text(), QStringLiteral("Depuração - Desativada"));
         QVERIFY(!j.vista().marcador(1, 3)); // switching off by hand hides the markers
         QVERIFY(!j.partida->form4().isVisible());
-        QVERIFY(j.botao(nomes::SpeedButton18)->isEnabled());
+        QVERIFY(j.botao(nomes::compila)->isEnabled());
         QVERIFY(!j.partida->ligacao_serial().porta().aberta());
         QVERIFY(j.dialogos.registros.empty());
     }

@@ -7,7 +7,7 @@
 #include "ide/compiler/driver.h"
 #include "ide/compiler/ferramentas.h"
 #include "ide/compiler/qt/compilacao_qt.h"
-#include "ide/link/qt/nomes_depuracao.h"
+#include "ide/editor/qt/nomes_form1.h"
 #include "ide/modelos/modelos.h"
 #include "tests/compiler/construtor.h"
 #include "tests/editor_qt/edicao_bancada.h"
@@ -24,7 +24,7 @@ using namespace korvel;
 using namespace korvel::ferramentas;
 namespace fs = std::filesystem;
 namespace ct = korvel::compiler::teste;
-namespace nomes = korvel::link::qt::nomes_depuracao;
+namespace nomes = korvel::editor::qt::nomes_form1;
 
 namespace {
 
@@ -72,7 +72,7 @@ private slots:
         ct::linha(p, 7, {"I5", "-", "-", "-", "-", "-", ""});
         ct::mat(p, 7, 7, "M[1]", "M[1]", "+", "K1");
 
-        QAbstractButton* b29 = b.form1().botao(nomes::SpeedButton29);
+        QAbstractButton* b29 = b.form1().botao(nomes::depuracao);
         QVERIFY(!b29->isEnabled());
         std::vector<compiler::FimCompilacao> fins;
         auto& compilacao = b.partida.compilacao();
@@ -81,7 +81,7 @@ private slots:
             fins.push_back(c.fim);
             if (seguinte) seguinte(c);
         };
-        b.form1().botao(nomes::SpeedButton18)->click();
+        b.form1().botao(nomes::compila)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!fins.empty(), 300000);
         QCOMPARE(static_cast<int>(fins.back()), static_cast<int>(compiler::FimCompilacao::cabe));
 
@@ -99,7 +99,7 @@ private slots:
         QVERIFY2(vc.abre(erro), erro.c_str());
         vc.inicia();
 
-        b.form1().botao(nomes::SpeedButton27)->click();
+        b.form1().botao(nomes::conecta_grava)->click();
         QTRY_VERIFY_WITH_TIMEOUT(b.partida.form5().isVisible(), 10000);
         b.partida.form5().Button1()->click();
         QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, espera_ms);

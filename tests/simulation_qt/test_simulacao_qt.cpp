@@ -78,8 +78,8 @@ private slots:
         QVERIFY(b.botao()->isChecked());
         QVERIFY(b.timer1()->isActive());
         QVERIFY(b.form4.isVisible());
-        QVERIFY(!b.grupo("GroupBox1")->isEnabled());
-        QVERIFY(!b.grupo("GroupBox3")->isEnabled());
+        QVERIFY(!b.grupo(nomes_form1::grupo_bobinas)->isEnabled());
+        QVERIFY(!b.grupo(nomes_form1::grupo_matematica)->isEnabled());
         QVERIFY(!b.form1.Frame21()->cursor_visivel());
         QCOMPARE(b.form4.campo(3)->text(), QStringLiteral("0"));
         QCOMPARE(b.tabelas.mem_m[3], 0);
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(b.botao()->text(), QStringLiteral("Simul - Desativada"));
         QVERIFY(!b.botao()->isChecked());
         QVERIFY(!b.form4.isVisible());
-        QVERIFY(b.grupo("GroupBox2")->isEnabled());
+        QVERIFY(b.grupo(nomes_form1::grupo_contatos)->isEnabled());
         QVERIFY(b.form1.Frame21()->cursor_visivel());
         QCOMPARE(b.publicacao.ultimo, std::string("fim"));
         QCOMPARE(b.form4.campo(7)->text(), QStringLiteral("0"));

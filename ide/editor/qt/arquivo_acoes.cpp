@@ -16,8 +16,8 @@ ArquivoAcoes::ArquivoAcoes(TForm1& janela, TForm3& status, ControleEditor& contr
     : QObject(pai), janela_(janela), status_(status), controle_(controle), programa_(programa),
       simulacao_(simulacao), dialogos_(dialogos) {
     connect(&janela_, &TForm1::acao_executada, this, [this](const QString& nome) {
-        if (nome == QLatin1String("FileOpen1")) FileOpen1Click();
-        if (nome == QLatin1String("FileSaveAs1")) FileSaveAs1Click();
+        if (nome == QLatin1String(nomes_form1::abrir)) FileOpen1Click();
+        if (nome == QLatin1String(nomes_form1::salvar_como)) FileSaveAs1Click();
     });
 }
 

@@ -83,14 +83,15 @@ void TForm1::cria_menus() {
     menu_->setGeometry(0, 0, 807, 26);
     QMenu* arquivo = menu_->addMenu(QStringLiteral("&Arquivo"));
     arquivo->setObjectName(QStringLiteral("Arquivo"));
-    nova_acao(arquivo, "FileOpen1", QStringLiteral("&Abrir..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    nova_acao(arquivo, "FileSaveAs1", QStringLiteral("&Salvar Como..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+    nova_acao(arquivo, nomes_form1::abrir, QStringLiteral("&Abrir..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    nova_acao(arquivo, nomes_form1::salvar_como, QStringLiteral("&Salvar Como..."),
+              QKeySequence(Qt::CTRL | Qt::Key_S));
     nova_acao(arquivo, "conf_hardware", QStringLiteral("&Configurar Hardware"));
     QMenu* comunicacao = menu_->addMenu(QStringLiteral("&Comunicação"));
     comunicacao->setObjectName(QStringLiteral("Comunicacao"));
     nova_acao(comunicacao, "Com_ajuste", QStringLiteral("&Ajuste Porta Serial"));
     nova_acao(comunicacao, "Grav_firmware", QStringLiteral("&Recupera Firmware"));
-    nova_acao(comunicacao, "Action1", QStringLiteral("A&juste Protocolo Comunicação"));
+    nova_acao(comunicacao, nomes_form1::ajuste_protocolo, QStringLiteral("A&juste Protocolo Comunicação"));
     QMenu* simulacoes = menu_->addMenu(QStringLiteral("&Simulações"));
     simulacoes->setObjectName(QStringLiteral("Simulacoes"));
     nova_acao(simulacoes, "abre_crate_filler", QStringLiteral("&Abre crate_filler"));
@@ -144,9 +145,12 @@ void TForm1::cria_paleta() {
         gb->setFont(titulo_grupo);
         return gb;
     };
-    QGroupBox* g1 = grupo("GroupBox1", {9, 145, 297, 137}, QStringLiteral("Bobinas e Final de linha"));
-    QGroupBox* g2 = grupo("GroupBox2", {9, 281, 297, 120}, QStringLiteral("Contatos e Edição"));
-    QGroupBox* g3 = grupo("GroupBox3", {9, 401, 297, 73}, QStringLiteral("Matemática e Comparação"));
+    QGroupBox* g1 =
+        grupo(nomes_form1::grupo_bobinas, {9, 145, 297, 137}, QStringLiteral("Bobinas e Final de linha"));
+    QGroupBox* g2 =
+        grupo(nomes_form1::grupo_contatos, {9, 281, 297, 120}, QStringLiteral("Contatos e Edição"));
+    QGroupBox* g3 =
+        grupo(nomes_form1::grupo_matematica, {9, 401, 297, 73}, QStringLiteral("Matemática e Comparação"));
 
     const QFont f = fonte_janela(11, true);
     const QSize icone(38, 44);

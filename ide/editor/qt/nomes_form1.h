@@ -6,11 +6,22 @@ namespace korvel::editor::qt::nomes_form1 {
 
 inline constexpr const char* janela = "Form1";
 
+// Menu actions.
+inline constexpr const char* abrir = "FileOpen1";
+inline constexpr const char* salvar_como = "FileSaveAs1";
+inline constexpr const char* ajuste_protocolo = "Action1";
+
 // Workflow buttons.
 inline constexpr const char* compila = "SpeedButton18";
 inline constexpr const char* conecta_grava = "SpeedButton27";
 inline constexpr const char* depuracao = "SpeedButton29";
 inline constexpr const char* simul = "SpeedButton11";
+
+// The palette's three boxes: simulation disables them, switching it or debugging off enables them.
+inline constexpr const char* grupo_bobinas = "GroupBox1";
+inline constexpr const char* grupo_contatos = "GroupBox2";
+inline constexpr const char* grupo_matematica = "GroupBox3";
+inline constexpr const char* paleta[] = {grupo_bobinas, grupo_contatos, grupo_matematica};
 
 // Palette: coils and row ends.
 inline constexpr const char* bobina = "SpeedButton6";

@@ -94,33 +94,33 @@ QLineEdit* novo_memo(QWidget* pai, const QString& nome_controle, QRect r) {
 Tform7::Tform7(Dialogs& dialogos, std::filesystem::path dir_ihm, std::function<int()> tipo_controlador)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), dialogos_(dialogos),
       dir_ihm_(std::move(dir_ihm)), tipo_controlador_(std::move(tipo_controlador)) {
-    setObjectName(n::Form7);
+    setObjectName(n::janela);
     setWindowTitle(QStringLiteral("Editor de Mensagens para KT-RV31/IHM"));
     setFixedSize(1011, 604);
     setFont(editor::qt::fonte_janela());
 
     auto* barra = new QMenuBar(this);
-    barra->setObjectName(n::ActionMainMenuBar1);
+    barra->setObjectName(n::barra_menu);
     barra->setGeometry(0, 0, 1011, 22);
     QMenu* arquivo = barra->addMenu(QStringLiteral("&Arquivo"));
     QAction* abrir = arquivo->addAction(QStringLiteral("&Abrir..."));
-    abrir->setObjectName(n::FileOpen1);
+    abrir->setObjectName(n::abrir);
     QAction* salvar = arquivo->addAction(QStringLiteral("Salvar Como..."));
-    salvar->setObjectName(n::FileSaveAs1);
+    salvar->setObjectName(n::salvar_como);
     connect(abrir, &QAction::triggered, this, &Tform7::FileOpen1Accept);
     connect(salvar, &QAction::triggered, this, &Tform7::FileSaveAs1Accept);
 
     auto* montar = new QPushButton(QStringLiteral("Montar Código"), this);
-    montar->setObjectName(n::SpeedButton1);
+    montar->setObjectName(n::monta_codigo);
     montar->setGeometry(64, 24, 153, 33);
     connect(montar, &QPushButton::clicked, this, &Tform7::SpeedButton1Click);
 
     grupo_ = new QGroupBox(QStringLiteral("Editor de Mensagens para IHM"), this);
-    grupo_->setObjectName(n::GroupBox1);
+    grupo_->setObjectName(n::grupo_linhas);
     grupo_->setGeometry(8, 64, 977, 489);
 
     memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(n::memo1);
+    memo1_->setObjectName(n::codigo_gerado);
     memo1_->setGeometry(424, 352, 393, 121);
     memo1_->hide();
 }
@@ -141,7 +141,7 @@ void Tform7::FormActivate() {
     if (menus_criados_) return;
     grupo_->hide();
     auto y = [](int r) { return 30 * r; };
-    auto rotulos = [&](QLatin1StringView arranjo, int x, int dy, const char* legenda) {
+    auto rotulos = [&](const char* arranjo, int x, int dy, const char* legenda) {
         for (int r = 1; r <= num_linhas_menu; ++r) {
             auto* l = new QLabel(QString::fromLatin1(legenda), grupo_);
             l->setObjectName(n::na_linha(arranjo, r));
@@ -151,7 +151,7 @@ void Tform7::FormActivate() {
             l->setFont(f);
         }
     };
-    auto memos = [&](QLatin1StringView arranjo, int x, QLineEdit* ControlesLinha::*campo,
+    auto memos = [&](const char* arranjo, int x, QLineEdit* ControlesLinha::*campo,
                      std::string LinhaMenu::*texto) {
         for (int r = 1; r <= num_linhas_menu; ++r) {
             QLineEdit* e = novo_memo(grupo_, n::na_linha(arranjo, r), {x, y(r), 120, 20});
@@ -162,7 +162,7 @@ void Tform7::FormActivate() {
         }
     };
     // `regra` runs on every change the user makes (a pick or a keystroke), never on a text set here.
-    auto combos = [&](QLatin1StringView arranjo, int x, int largura, QComboBox* ControlesLinha::*campo,
+    auto combos = [&](const char* arranjo, int x, int largura, QComboBox* ControlesLinha::*campo,
                       Combo LinhaMenu::*modelo, void (*regra)(LinhaMenu&)) {
         for (int r = 1; r <= num_linhas_menu; ++r) {
             QComboBox* c = novo_combo(grupo_, n::na_linha(arranjo, r), {x, y(r), largura, 20});

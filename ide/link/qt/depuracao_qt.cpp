@@ -1,6 +1,5 @@
 #include "ide/link/qt/depuracao_qt.h"
 
-#include "ide/link/qt/nomes_depuracao.h"
 #include "ide/link/vista_depuracao.h"
 
 #include <QGroupBox>
@@ -8,11 +7,13 @@
 
 namespace korvel::link::qt {
 
+namespace nomes_form1 = editor::qt::nomes_form1;
+
 ControladorDepuracao::ControladorDepuracao(Partes p, QObject* pai)
-    : QObject(pai), p_(p), timer_(p.form1->timer(nomes_depuracao::Timer4)) {
+    : QObject(pai), p_(p), timer_(p.form1->timer(nomes_form1::timer_depuracao)) {
     timer_->setInterval(intervalo_depuracao_ms);
     connect(p_.form1, &editor::qt::TForm1::botao_clicado, this, [this](const QString& nome) {
-        if (nome == nomes_depuracao::SpeedButton29) SpeedButton29Click();
+        if (nome == QLatin1String(nomes_form1::depuracao)) SpeedButton29Click();
     });
     connect(timer_, &QTimer::timeout, this, &ControladorDepuracao::Timer4Timer);
     // A reply is read inside a parser run: paint at once, boxes after.
@@ -34,18 +35,18 @@ void ControladorDepuracao::mostra_depois(std::vector<Mensagem> mensagens) {
 
 void ControladorDepuracao::mostra_ligada(bool ligada) {
     editor::qt::TForm1& f = *p_.form1;
-    if (QAbstractButton* b = f.botao(nomes_depuracao::SpeedButton29)) {
+    if (QAbstractButton* b = f.botao(nomes_form1::depuracao)) {
         b->setText(ligada ? legenda_ligada : legenda_desligada);
         b->setChecked(ligada);
     }
-    for (QLatin1StringView nome : nomes_depuracao::bloqueados)
+    for (const char* nome : bloqueados)
         if (QAbstractButton* b = f.botao(nome)) b->setEnabled(!ligada);
     if (ligada) {
         p_.form4->mostra_na_frente();
     } else {
         timer_->stop();
         p_.form4->hide();
-        for (QLatin1StringView g : nomes_depuracao::paleta)
+        for (const char* g : nomes_form1::paleta)
             if (auto* gb = f.findChild<QGroupBox*>(g)) gb->setEnabled(true);
         f.Frame21()->mostra_cursor(true);
     }

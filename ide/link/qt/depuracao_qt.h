@@ -7,6 +7,7 @@
 #include "ide/editor/live_view.h"
 #include "ide/editor/programa.h"
 #include "ide/editor/qt/janela_principal.h"
+#include "ide/editor/qt/nomes_form1.h"
 #include "ide/link/depurador.h"
 #include "ide/simulation/monitor_memorias.h"
 #include "ide/simulation/qt/janela_memorias.h"
@@ -24,6 +25,10 @@ class ControladorDepuracao : public QObject {
 public:
     static inline const QString legenda_ligada = QStringLiteral("Depuração - Ativada");
     static inline const QString legenda_desligada = QStringLiteral("Depuração - Desativada");
+    // Disabled while debugging runs: "Conecta / Grava PLC", "Compila", "Simul".
+    static constexpr const char* bloqueados[] = {editor::qt::nomes_form1::conecta_grava,
+                                                 editor::qt::nomes_form1::compila,
+                                                 editor::qt::nomes_form1::simul};
     static inline const char* texto_simulacao_ativa =
         "A Simulação está ativa.\rDesative a Simulação antes de ativar a Depuração.";
     static inline const char* texto_modbus_ativo =

@@ -24,13 +24,13 @@ void ControladorSimulacao::mostra_ligada(bool ligada) {
             b->setText(legenda_ligada);
             b->setChecked(true);
         }
-        for (const char* g : {"GroupBox1", "GroupBox2", "GroupBox3"})
+        for (const char* g : nomes_form1::paleta)
             if (auto* gb = form1_.findChild<QGroupBox*>(QLatin1String(g))) gb->setEnabled(false);
         form4_.mostra_na_frente();
         form1_.Frame21()->mostra_cursor(false);
     } else {
         form4_.hide();
-        for (const char* g : {"GroupBox1", "GroupBox2", "GroupBox3"})
+        for (const char* g : nomes_form1::paleta)
             if (auto* gb = form1_.findChild<QGroupBox*>(QLatin1String(g))) gb->setEnabled(true);
         if (QAbstractButton* b = form1_.botao(nomes_form1::simul)) {
             b->setText(legenda_desligada);
