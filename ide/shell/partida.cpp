@@ -204,7 +204,7 @@ void Partida::liga_gravacao() {
         c.dir_inicial = estado_.dir_inicial;
         conecta_grava_->SpeedButton27Click();
     });
-    connect(form1_->acao(QStringLiteral("Grav_firmware")), &QAction::triggered, this, [this] {
+    connect(form1_->acao(nomes_form1::recupera_firmware), &QAction::triggered, this, [this] {
         auto& c = recupera_->contexto();
         c.dir_base = estado_.dir_base;
         c.dir_inicial = estado_.dir_inicial;
@@ -216,9 +216,9 @@ void Partida::liga_menus() {
     // "&Simulações": the start-up directory is known once the window has first shown.
     simulation::qt::liga_menu_simulacoes(*form1_, [this] { return estado_.dir_inicial; });
     // These only bring their window to the front; harmless at any stage of the start-up.
-    connect(form1_->acao(QStringLiteral("conf_hardware")), &QAction::triggered, form5_.get(),
+    connect(form1_->acao(nomes_form1::configura_hardware), &QAction::triggered, form5_.get(),
             &link::qt::TForm5::mostra_na_frente);
-    connect(form1_->acao(QStringLiteral("Com_ajuste")), &QAction::triggered, form9_.get(),
+    connect(form1_->acao(nomes_form1::ajuste_porta), &QAction::triggered, form9_.get(),
             &link::qt::TForm9::Com_ajusteExecute);
     connect(form1_->acao(nomes_form1::ajuste_protocolo), &QAction::triggered, form11_.get(),
             &link::qt::TForm11::mostra_na_frente);

@@ -5,6 +5,7 @@
 #include "ide/link/arquivo_porta.h"
 #include "ide/link/modbus.h"
 #include "ide/link/qt/depuracao_qt.h"
+#include "ide/link/qt/nomes_form11.h"
 #include "ide/shell/partida.h"
 #include "tests/support/dialogos_roteiro.h"
 #include "tests/support/pasta_temporaria.h"
@@ -22,6 +23,7 @@ using namespace korvel;
 using namespace korvel::ferramentas;
 using korvel::editor::TTipoElemento;
 namespace nomes = korvel::editor::qt::nomes_form1;
+namespace nomes_form11 = korvel::link::qt::nomes_form11;
 
 namespace {
 
@@ -193,8 +195,8 @@ private slots:
         Janela j;
         j.partida->form11().mostra_na_frente();
         auto* f = &j.partida->form11();
-        auto* label1 = f->findChild<QLabel*>(QStringLiteral("Label1"));
-        f->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        auto* label1 = f->findChild<QLabel*>(nomes_form11::status);
+        f->findChild<QPushButton*>(nomes_form11::ativa)->click();
         QCOMPARE(label1->text(), QStringLiteral("?"));
         QTRY_COMPARE_WITH_TIMEOUT(label1->text(), QStringLiteral("MODBUS ATIVADO"), 10000);
         QCOMPARE(j.vc->com([](ControladorVirtual& cv, Micros) { return cv.celula(28); }), 1);
@@ -202,7 +204,7 @@ private slots:
 
         // Debugging is refused while the window holds the port, and the window while debugging runs.
         j.programa();
-        f->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        f->findChild<QPushButton*>(nomes_form11::verifica_status)->click();
         j.depuracao()->click();
         QVERIFY(!j.partida->depurador().ativo());
         QTRY_COMPARE(j.dialogos.registros.size(), std::size_t(1));
@@ -211,15 +213,15 @@ private slots:
     void modbusAddressIsCheckedAndReadBack() {
         Janela j;
         auto* f = &j.partida->form11();
-        auto* edit = f->findChild<QLineEdit*>(QStringLiteral("Edit1"));
-        auto* label2 = f->findChild<QLabel*>(QStringLiteral("Label2"));
+        auto* edit = f->findChild<QLineEdit*>(nomes_form11::novo_endereco);
+        auto* label2 = f->findChild<QLabel*>(nomes_form11::endereco);
         edit->setText(QStringLiteral("300"));
-        f->findChild<QPushButton*>(QStringLiteral("Button5"))->click();
+        f->findChild<QPushButton*>(nomes_form11::escreve_endereco)->click();
         QTRY_COMPARE(j.dialogos.registros.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(j.dialogos.registros[0].texto),
                  QString::fromUtf8(link::texto_endereco_invalido));
         edit->setText(QStringLiteral("17"));
-        f->findChild<QPushButton*>(QStringLiteral("Button5"))->click();
+        f->findChild<QPushButton*>(nomes_form11::escreve_endereco)->click();
         QCOMPARE(label2->text(), QStringLiteral("?"));
         QTRY_COMPARE_WITH_TIMEOUT(label2->text(), QStringLiteral("17"), 10000);
         QCOMPARE(j.vc->com([](ControladorVirtual& cv, Micros) { return cv.celula(29); }), 17);
@@ -230,8 +232,8 @@ private slots:
         c.ligado = false;
         Janela j(c);
         auto* f = &j.partida->form11();
-        auto* label1 = f->findChild<QLabel*>(QStringLiteral("Label1"));
-        f->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        auto* label1 = f->findChild<QLabel*>(nomes_form11::status);
+        f->findChild<QPushButton*>(nomes_form11::verifica_status)->click();
         QCOMPARE(label1->text(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(label1->text(), QStringLiteral("Controlador não Conectado"), 10000);
     }

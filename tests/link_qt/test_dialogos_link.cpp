@@ -3,6 +3,8 @@
 #include "ide/link/arquivo_porta.h"
 #include "ide/link/qt/dialogo_modelo.h"
 #include "ide/link/qt/dialogo_porta.h"
+#include "ide/link/qt/nomes_form5.h"
+#include "ide/link/qt/nomes_form9.h"
 #include "tests/support/dialogos_roteiro.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tests/support/porta_falsa.h"
@@ -16,6 +18,8 @@
 
 using namespace korvel;
 using namespace korvel::link;
+namespace nomes_form5 = korvel::link::qt::nomes_form5;
+namespace nomes_form9 = korvel::link::qt::nomes_form9;
 
 namespace {
 
@@ -47,14 +51,14 @@ private slots:
     void modelListHoldsTheSeventyOneModelsAndCannotBeTypedInto() {
         BancadaModelo b;
         QCOMPARE(b.form.windowTitle(), QStringLiteral("Configuração do Controlador"));
-        auto* lista = b.filho<QComboBox>("ComboBox1");
+        auto* lista = b.filho<QComboBox>(nomes_form5::lista_modelos);
         QVERIFY(lista);
         QCOMPARE(lista->count(), 71);
         QVERIFY(!lista->isEditable());
         QCOMPARE(lista->currentIndex(), -1);
         QCOMPARE(lista->placeholderText(), QStringLiteral("KT - RV11"));
-        QCOMPARE(b.filho<QPushButton>("Button1")->text(), QStringLiteral("Aceitar"));
-        QCOMPARE(b.filho<QPushButton>("Button2")->text(), QStringLiteral("Sair"));
+        QCOMPARE(b.filho<QPushButton>(nomes_form5::aceitar)->text(), QStringLiteral("Aceitar"));
+        QCOMPARE(b.filho<QPushButton>(nomes_form5::sair)->text(), QStringLiteral("Sair"));
 
         // Loading a program selects its model without the change handler.
         b.form.seleciona_modelo(41);
@@ -71,8 +75,8 @@ private slots:
         b.tipo = 5;
         b.compilado = 5;
         b.form.show();
-        b.filho<QPushButton>("Button1")->click();
-        QTimer* t = b.form.findChild<QTimer*>(QStringLiteral("TestaControlador"));
+        b.filho<QPushButton>(nomes_form5::aceitar)->click();
+        QTimer* t = b.form.findChild<QTimer*>(nomes_form5::timer_sonda);
         QVERIFY(t && t->isActive());
         QCOMPARE(t->interval(), 50);
         QCOMPARE(b.porta.aberturas, 1);
@@ -91,7 +95,7 @@ private slots:
         b.compilado = 5;
         QSignalSpy fechado(&b.form, &qt::TForm5::fechado);
         b.form.show();
-        b.filho<QPushButton>("Button1")->click();
+        b.filho<QPushButton>(nomes_form5::aceitar)->click();
         b.porta.chega("07");
         b.enlace.Timer6Timer();
         QTRY_COMPARE(fechado.count(), 1);
@@ -107,7 +111,7 @@ private slots:
         BancadaModelo b;
         b.enlace.controlador_ok = true; // from an earlier probe
         b.form.show();
-        b.filho<QPushButton>("Button1")->click();
+        b.filho<QPushButton>(nomes_form5::aceitar)->click();
         QVERIFY(b.sonda.ativa());
         b.form.close();
         QVERIFY(!b.form.isVisible());
@@ -131,7 +135,7 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Ajuste Porta de Comunicação"));
         form.Com_ajusteExecute();
         QVERIFY(form.isVisible() && form.isModal());
-        auto* lista = form.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        auto* lista = form.findChild<QComboBox*>(nomes_form9::lista_portas);
         QStringList itens;
         for (int k = 0; k < lista->count(); ++k)
             itens << lista->itemText(k);

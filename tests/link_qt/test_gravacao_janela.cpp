@@ -174,7 +174,7 @@ private slots:
             dados[i] = static_cast<std::uint8_t>(i * 5 + 2);
         escreve_hex(pasta / "PLC_download.hex", dados);
 
-        b.form1().acao(QStringLiteral("Grav_firmware"))->trigger();
+        b.form1().acao(nomes_form1::recupera_firmware)->trigger();
         auto& w = b.partida.form6();
         QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 2000);
         QCOMPARE(w.Button1()->text(), QStringLiteral("Avançar >>"));

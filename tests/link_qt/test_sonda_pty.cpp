@@ -3,6 +3,7 @@
 
 #include "ide/link/qt/dialogo_modelo.h"
 #include "ide/link/qt/ligacao_serial.h"
+#include "ide/link/qt/nomes_form5.h"
 #include "tests/support/dialogos_roteiro.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tools/controlador_virtual/servidor_pty.h"
@@ -53,7 +54,7 @@ struct Bancada {
     bool aceita_e_espera(int ms) {
         QSignalSpy fechado(&form, &qt::TForm5::fechado);
         form.show();
-        form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        form.findChild<QPushButton*>(qt::nomes_form5::aceitar)->click();
         return fechado.count() > 0 || fechado.wait(ms);
     }
 };

@@ -1,6 +1,7 @@
 // The communication sheet window: its controls by design name, "Monta Código" and the sheet file.
 
 #include "ide/planilha/qt/form8.h"
+#include "ide/planilha/qt/nomes_form8.h"
 #include "tests/support/dialogos_roteiro.h"
 #include "tests/support/pasta_temporaria.h"
 
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 using korvel::planilha::EstadoPlanilha;
 using korvel::planilha::qt::TForm8;
 using korvel::teste::DialogosRoteiro;
+namespace pl = korvel::planilha;
+namespace nomes_form8 = korvel::planilha::qt::nomes_form8;
 
 namespace {
 
@@ -37,19 +40,22 @@ struct Janela {
         form->ao_montar = [this](const korvel::compiler::PlanilhaComunicacao& p) { entregues.push_back(p); };
         form->show();
     }
-    QComboBox* combo(const char* nome) const {
-        return form->findChild<QComboBox*>(QString::fromLatin1(nome));
+    QComboBox* combo(pl::Combo k) const {
+        const std::string_view nome = pl::nomes_combos[static_cast<std::size_t>(k)];
+        return form->findChild<QComboBox*>(QLatin1String(nome.data(), static_cast<qsizetype>(nome.size())));
     }
     // A pick from the list, as the user makes it.
-    void escolhe(const char* nome, const QString& item) const {
-        QComboBox* c = combo(nome);
+    void escolhe(pl::Combo k, const QString& item) const {
+        QComboBox* c = combo(k);
         QVERIFY(c);
         const int i = c->findText(item, Qt::MatchExactly);
         QVERIFY2(i >= 0, qPrintable(item));
         c->setCurrentIndex(i);
     }
-    void monta() const { form->findChild<QPushButton*>(QStringLiteral("Button2"))->click(); }
-    QString memo2() const { return form->findChild<QPlainTextEdit*>(QStringLiteral("Memo2"))->toPlainText(); }
+    void monta() const { form->findChild<QPushButton*>(nomes_form8::monta_codigo)->click(); }
+    QString memo2() const {
+        return form->findChild<QPlainTextEdit*>(nomes_form8::codigo_gerado)->toPlainText();
+    }
     void aciona(const char* acao) const { form->findChild<QAction*>(QString::fromLatin1(acao))->trigger(); }
 };
 
@@ -72,16 +78,17 @@ class TesteForm8 : public QObject {
 private slots:
     void controlsCarryTheirDesignNamesAndStartAtTheirTitles() {
         Janela j;
-        QCOMPARE(j.form->objectName(), QStringLiteral("Form8"));
+        QCOMPARE(j.form->objectName(), QLatin1String(nomes_form8::janela));
         QCOMPARE(j.form->windowTitle(), QStringLiteral("Planilha de Comunicação"));
-        QCOMPARE(itens(j.combo("ComboBox1")), (QStringList{"Temporizador", "T1", "T2", "T3"}));
-        QCOMPARE(itens(j.combo("ComboBox2")), (QStringList{"Porta de Comunicação", "Porta1"}));
-        QCOMPARE(itens(j.combo("ComboBox9")), (QStringList{"Tipo", "Leitura", "Escrita"}));
-        QCOMPARE(itens(j.combo("ComboBox3")), (QStringList{"Quantidade de Memórias", "1", "2", "3", "4"}));
-        QCOMPARE(itens(j.combo("ComboBox7")),
+        QCOMPARE(itens(j.combo(pl::temporizador)), (QStringList{"Temporizador", "T1", "T2", "T3"}));
+        QCOMPARE(itens(j.combo(pl::porta)), (QStringList{"Porta de Comunicação", "Porta1"}));
+        QCOMPARE(itens(j.combo(pl::tipo_1)), (QStringList{"Tipo", "Leitura", "Escrita"}));
+        QCOMPARE(itens(j.combo(pl::quantidade_1)),
+                 (QStringList{"Quantidade de Memórias", "1", "2", "3", "4"}));
+        QCOMPARE(itens(j.combo(pl::quantidade_3)),
                  (QStringList{"Quantidade de Memórias", "1", "2", "3", "4", ""}));
-        QCOMPARE(j.combo("ComboBox8")->count(), 21);
-        QCOMPARE(j.combo("ComboBox8")->itemText(20), QStringLiteral("M20"));
+        QCOMPARE(j.combo(pl::memoria_3)->count(), 21);
+        QCOMPARE(j.combo(pl::memoria_3)->itemText(20), QStringLiteral("M20"));
         for (auto n : korvel::planilha::nomes_combos) {
             QComboBox* c = j.form->findChild<QComboBox*>(QString::fromLatin1(n.data(), n.size()));
             QVERIFY2(c, n.data());
@@ -89,29 +96,28 @@ private slots:
             QVERIFY(!c->isEditable());
         }
         // Each block's combos sit in its "Dados" box, type on top.
-        auto* dados2 = j.combo("ComboBox10")->parentWidget();
+        auto* dados2 = j.combo(pl::tipo_2)->parentWidget();
         QCOMPARE(qobject_cast<QGroupBox*>(dados2)->title(), QStringLiteral("Dados - 2"));
-        QCOMPARE(j.combo("ComboBox5")->parentWidget(), dados2);
-        QVERIFY(j.combo("ComboBox10")->y() < j.combo("ComboBox5")->y());
-        QVERIFY(j.combo("ComboBox5")->y() < j.combo("ComboBox6")->y());
-        QCOMPARE(qobject_cast<QGroupBox*>(j.combo("ComboBox1")->parentWidget())->title(),
+        QCOMPARE(j.combo(pl::quantidade_2)->parentWidget(), dados2);
+        QVERIFY(j.combo(pl::tipo_2)->y() < j.combo(pl::quantidade_2)->y());
+        QVERIFY(j.combo(pl::quantidade_2)->y() < j.combo(pl::memoria_2)->y());
+        QCOMPARE(qobject_cast<QGroupBox*>(j.combo(pl::temporizador)->parentWidget())->title(),
                  QStringLiteral("Controle"));
-        QCOMPARE(j.form->findChild<QPushButton*>(QStringLiteral("Button2"))->text(),
+        QCOMPARE(j.form->findChild<QPushButton*>(nomes_form8::monta_codigo)->text(),
                  QStringLiteral("Monta Código"));
-        QVERIFY(!j.form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->isVisibleTo(j.form.get()));
-        QVERIFY(!j.form->findChild<QPlainTextEdit*>(QStringLiteral("Memo2"))->isVisibleTo(j.form.get()));
-        QCOMPARE(j.form->findChild<QAction*>(QStringLiteral("FileOpen1"))->text(),
-                 QStringLiteral("&Abrir..."));
-        QCOMPARE(j.form->findChild<QAction*>(QStringLiteral("FileSaveAs1"))->text(),
+        QVERIFY(!j.form->findChild<QPlainTextEdit*>(nomes_form8::memo1)->isVisibleTo(j.form.get()));
+        QVERIFY(!j.form->findChild<QPlainTextEdit*>(nomes_form8::codigo_gerado)->isVisibleTo(j.form.get()));
+        QCOMPARE(j.form->findChild<QAction*>(nomes_form8::abrir)->text(), QStringLiteral("&Abrir..."));
+        QCOMPARE(j.form->findChild<QAction*>(nomes_form8::salvar_como)->text(),
                  QStringLiteral("Salvar Como..."));
     }
 
     void montaCodigoHandsOverTheLinesWithTheTimerItWasMadeFor() {
         Janela j;
-        j.escolhe("ComboBox1", "T1");
-        j.escolhe("ComboBox9", "Leitura");
-        j.escolhe("ComboBox3", "2");
-        j.escolhe("ComboBox4", "M5");
+        j.escolhe(pl::temporizador, "T1");
+        j.escolhe(pl::tipo_1, "Leitura");
+        j.escolhe(pl::quantidade_1, "2");
+        j.escolhe(pl::memoria_1, "M5");
         j.monta();
         QCOMPARE(j.entregues.size(), std::size_t{1});
         QCOMPARE(j.entregues[0].ciclo_comunicacao, 11);
@@ -119,7 +125,7 @@ private slots:
         QCOMPARE(j.entregues[0].temporizador, std::string("T1"));
         QVERIFY(j.memo2().startsWith(QStringLiteral("unsigned char i;\nIT[1]=!T[1];\nif (AT[1]==2) {")));
         // Setting the timer back changes nothing until the next "Monta Código".
-        j.escolhe("ComboBox1", "Temporizador");
+        j.escolhe(pl::temporizador, "Temporizador");
         QCOMPARE(j.form->planilha().temporizador, std::string("T1"));
         QCOMPARE(j.form->planilha().ciclo_comunicacao, 11);
         j.monta();
@@ -134,10 +140,10 @@ private slots:
     void montaCodigoLooksForTheFirmwareFolderOnModelsThatKnowIt() {
         Janela j;
         j.modelo = 1;
-        j.escolhe("ComboBox1", "T2");
-        j.escolhe("ComboBox9", "Escrita");
-        j.escolhe("ComboBox3", "1");
-        j.escolhe("ComboBox4", "M10");
+        j.escolhe(pl::temporizador, "T2");
+        j.escolhe(pl::tipo_1, "Escrita");
+        j.escolhe(pl::quantidade_1, "1");
+        j.escolhe(pl::memoria_1, "M10");
         j.monta();
         // The folder is missing: one error, and the lines stand.
         QCOMPARE(j.dialogos.registros.size(), std::size_t{1});
@@ -151,49 +157,49 @@ private slots:
 
     void sheetFileSavesAndOpensTheCombosOnly() {
         Janela j;
-        j.escolhe("ComboBox1", "T3");
-        j.escolhe("ComboBox2", "Porta1");
-        j.escolhe("ComboBox11", "Escrita");
-        j.escolhe("ComboBox7", "");
-        j.escolhe("ComboBox8", "M12");
+        j.escolhe(pl::temporizador, "T3");
+        j.escolhe(pl::porta, "Porta1");
+        j.escolhe(pl::tipo_3, "Escrita");
+        j.escolhe(pl::quantidade_3, "");
+        j.escolhe(pl::memoria_3, "M12");
         const fs::path arquivo = j.tmp.caminho() / "folha";
         j.dialogos.arquivos.push_back(arquivo.string());
-        j.aciona("FileSaveAs1");
+        j.aciona(nomes_form8::salvar_como);
         QCOMPARE(j.dialogos.registros.back().titulo, std::string("pcs"));
         QCOMPARE(le(fs::path(arquivo) += ".pcs"),
                  std::string("3\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n2\r\n5\r\n12\r\n"));
 
         // A made sheet, then a fresh window opens the file: combos set, lines untouched.
         Janela k;
-        k.escolhe("ComboBox1", "T1");
-        k.escolhe("ComboBox9", "Leitura");
-        k.escolhe("ComboBox3", "1");
-        k.escolhe("ComboBox4", "M1");
+        k.escolhe(pl::temporizador, "T1");
+        k.escolhe(pl::tipo_1, "Leitura");
+        k.escolhe(pl::quantidade_1, "1");
+        k.escolhe(pl::memoria_1, "M1");
         k.monta();
         const auto antes = k.form->planilha().linhas;
         k.dialogos.arquivos.push_back((fs::path(arquivo) += ".pcs").string());
-        k.aciona("FileOpen1");
+        k.aciona(nomes_form8::abrir);
         QCOMPARE(k.form->estado(), (EstadoPlanilha{3, 1, 0, 0, 0, 0, 0, 0, 2, 5, 12}));
         QCOMPARE(k.form->planilha().linhas, antes);
-        QCOMPARE(k.combo("ComboBox7")->currentText(), QString());
+        QCOMPARE(k.combo(pl::quantidade_3)->currentText(), QString());
         QCOMPARE(k.entregues.size(), std::size_t{1});
     }
 
     void badSheetFileIsRefusedAndChangesNoCombo() {
         Janela j;
-        j.escolhe("ComboBox1", "T2");
+        j.escolhe(pl::temporizador, "T2");
         const fs::path ruim = j.tmp.caminho() / "ruim.pcs";
         std::ofstream(ruim, std::ios::binary) << "1\r\n1\r\n1\r\n1\r\nM1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
         j.dialogos.arquivos.push_back(ruim.string());
-        j.aciona("FileOpen1");
+        j.aciona(nomes_form8::abrir);
         QCOMPARE(j.dialogos.registros.back().tipo, DialogosRoteiro::Tipo::mostra);
         QCOMPARE(j.dialogos.registros.back().texto,
                  std::string("Arquivo de planilha inválido: a linha 5 não é um número inteiro."));
         QCOMPARE(j.form->estado(), (EstadoPlanilha{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
         // Cancelled dialogs do nothing.
         const auto n = j.dialogos.registros.size();
-        j.aciona("FileOpen1");
-        j.aciona("FileSaveAs1");
+        j.aciona(nomes_form8::abrir);
+        j.aciona(nomes_form8::salvar_como);
         QCOMPARE(j.dialogos.registros.size(), n + 2);
         QCOMPARE(j.form->estado(), (EstadoPlanilha{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     }

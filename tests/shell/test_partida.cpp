@@ -70,6 +70,31 @@ private slots:
             QVERIFY(!w->isVisible());
     }
 
+    // The controls other code finds through each window's named constants still carry the design's names.
+    void dialogControlsCarryTheirDesignNames() {
+        Abertura a;
+        Partida& p = a.partida;
+        const std::pair<QWidget*, std::vector<const char*>> janelas[] = {
+            {&p.form1(),
+             {"FileOpen1", "FileSaveAs1", "conf_hardware", "Com_ajuste", "Grav_firmware", "Action1",
+              "GroupBox1", "GroupBox2", "GroupBox3"}},
+            {&p.form4(), {"PageControl1"}},
+            {&p.form5(), {"GroupBox1", "ComboBox1", "Button1", "Button2", "TestaControlador"}},
+            {&p.form6(), {"GroupBox1", "Button1", "Timer3"}},
+            {&p.form7(),
+             {"ActionMainMenuBar1", "FileOpen1", "FileSaveAs1", "SpeedButton1", "GroupBox1", "memo1"}},
+            {&p.form8(), {"ActionMainMenuBar1", "FileOpen1", "FileSaveAs1", "Button2", "Memo1", "Memo2"}},
+            {&p.form9(), {"ComboBox1"}},
+            {&p.form11(),
+             {"Button1", "Button2", "Button3", "Button4", "Button5", "Label1", "Label2", "Edit1",
+              "TimerModbus"}},
+        };
+        for (const auto& [janela, nomes] : janelas)
+            for (const char* n : nomes)
+                QVERIFY2(janela->findChild<QObject*>(QLatin1String(n)),
+                         qPrintable(janela->objectName() + u'.' + QLatin1String(n)));
+    }
+
     void janelas_no_seu_lugar_e_por_cima() {
         Abertura a;
         // The memory monitor keeps its own place, clear of the grid where I1 usually is.

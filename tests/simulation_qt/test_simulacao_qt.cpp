@@ -6,6 +6,7 @@
 #include "ide/editor/qt/nomes_form1.h"
 #include "ide/simulation/porta_tabelas.h"
 #include "ide/simulation/qt/controlador.h"
+#include "ide/simulation/qt/nomes_form4.h"
 #include "tests/compiler/construtor.h"
 #include "tests/support/dialogos_roteiro.h"
 
@@ -133,7 +134,7 @@ private slots:
         MonitorMemorias monitor{tabelas};
         teste::DialogosRoteiro dialogos;
         TForm4 f{monitor, dialogos};
-        QCOMPARE(f.objectName(), QStringLiteral("Form4"));
+        QCOMPARE(f.objectName(), QLatin1String(nomes_form4::janela));
         QCOMPARE(f.windowTitle(), QStringLiteral("Memórias Inteiras"));
         QCOMPARE(f.PageControl1()->count(), 5);
         QCOMPARE(f.PageControl1()->currentIndex(), 0);

@@ -86,11 +86,11 @@ void TForm1::cria_menus() {
     nova_acao(arquivo, nomes_form1::abrir, QStringLiteral("&Abrir..."), QKeySequence(Qt::CTRL | Qt::Key_A));
     nova_acao(arquivo, nomes_form1::salvar_como, QStringLiteral("&Salvar Como..."),
               QKeySequence(Qt::CTRL | Qt::Key_S));
-    nova_acao(arquivo, "conf_hardware", QStringLiteral("&Configurar Hardware"));
+    nova_acao(arquivo, nomes_form1::configura_hardware, QStringLiteral("&Configurar Hardware"));
     QMenu* comunicacao = menu_->addMenu(QStringLiteral("&Comunicação"));
     comunicacao->setObjectName(QStringLiteral("Comunicacao"));
-    nova_acao(comunicacao, "Com_ajuste", QStringLiteral("&Ajuste Porta Serial"));
-    nova_acao(comunicacao, "Grav_firmware", QStringLiteral("&Recupera Firmware"));
+    nova_acao(comunicacao, nomes_form1::ajuste_porta, QStringLiteral("&Ajuste Porta Serial"));
+    nova_acao(comunicacao, nomes_form1::recupera_firmware, QStringLiteral("&Recupera Firmware"));
     nova_acao(comunicacao, nomes_form1::ajuste_protocolo, QStringLiteral("A&juste Protocolo Comunicação"));
     QMenu* simulacoes = menu_->addMenu(QStringLiteral("&Simulações"));
     simulacoes->setObjectName(QStringLiteral("Simulacoes"));

@@ -9,7 +9,10 @@ inline constexpr const char* janela = "Form1";
 // Menu actions.
 inline constexpr const char* abrir = "FileOpen1";
 inline constexpr const char* salvar_como = "FileSaveAs1";
-inline constexpr const char* ajuste_protocolo = "Action1";
+inline constexpr const char* configura_hardware = "conf_hardware";
+inline constexpr const char* ajuste_porta = "Com_ajuste";
+inline constexpr const char* recupera_firmware = "Grav_firmware";
+inline constexpr const char* ajuste_protocolo = "Action1"; // MODBUS
 
 // Workflow buttons.
 inline constexpr const char* compila = "SpeedButton18";

@@ -1,6 +1,7 @@
 #include "ide/link/qt/dialogo_modbus.h"
 
 #include "ide/editor/qt/fontes.h"
+#include "ide/link/qt/nomes_form11.h"
 
 #include <QPointer>
 
@@ -27,27 +28,29 @@ QLabel* rotulo(QWidget* pai, const char* nome, QPoint p) {
 
 TForm11::TForm11(AjusteModbus& modbus, Dialogs& dialogos, QWidget* pai)
     : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), modbus_(modbus), dialogos_(dialogos) {
-    setObjectName(QStringLiteral("Form11"));
+    setObjectName(nomes_form11::janela);
     setWindowTitle(QStringLiteral("Ajuste Protocolo MODBUS"));
     setFixedSize(354, 309);
     setFont(editor::qt::fonte_janela());
 
-    auto* b1 = botao(this, "Button1", QStringLiteral("Verificar Status - MODBUS"), {72, 40, 209, 33});
-    label1_ = rotulo(this, "Label1", {72, 88});
-    auto* b2 = botao(this, "Button2", QStringLiteral("Ativa"), {72, 120, 97, 33});
-    auto* b3 = botao(this, "Button3", QStringLiteral("Desativa"), {176, 120, 97, 33});
-    auto* b4 = botao(this, "Button4", QStringLiteral("Ler Endereço"), {72, 160, 121, 33});
-    label2_ = rotulo(this, "Label2", {208, 168});
+    auto* b1 = botao(this, nomes_form11::verifica_status, QStringLiteral("Verificar Status - MODBUS"),
+                     {72, 40, 209, 33});
+    label1_ = rotulo(this, nomes_form11::status, {72, 88});
+    auto* b2 = botao(this, nomes_form11::ativa, QStringLiteral("Ativa"), {72, 120, 97, 33});
+    auto* b3 = botao(this, nomes_form11::desativa, QStringLiteral("Desativa"), {176, 120, 97, 33});
+    auto* b4 = botao(this, nomes_form11::le_endereco, QStringLiteral("Ler Endereço"), {72, 160, 121, 33});
+    label2_ = rotulo(this, nomes_form11::endereco, {208, 168});
     label2_->setFixedWidth(120);
-    auto* b5 = botao(this, "Button5", QStringLiteral("Escrever Endereço"), {72, 200, 121, 33});
+    auto* b5 =
+        botao(this, nomes_form11::escreve_endereco, QStringLiteral("Escrever Endereço"), {72, 200, 121, 33});
     edit1_ = new QLineEdit(QStringLiteral("1"), this);
-    edit1_->setObjectName(QStringLiteral("Edit1"));
+    edit1_->setObjectName(nomes_form11::novo_endereco);
     edit1_->setGeometry(200, 200, 41, 28);
     edit1_->setFont(editor::qt::fonte_janela(19));
 
     // Timer1..Timer3 are deadlines in the core; this tick runs them while one is pending.
     tique_ = new QTimer(this);
-    tique_->setObjectName(QStringLiteral("TimerModbus"));
+    tique_->setObjectName(nomes_form11::timer_modbus);
     tique_->setInterval(50);
     connect(tique_, &QTimer::timeout, this, [this] { aplica(modbus_.tick()); });
 

@@ -1,7 +1,8 @@
 #include "ide/link/qt/dialogo_modelo.h"
 
-#include "ide/modelos/modelos.h"
 #include "ide/editor/qt/fontes.h"
+#include "ide/link/qt/nomes_form5.h"
+#include "ide/modelos/modelos.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -13,16 +14,16 @@ TForm5::TForm5(Sonda& sonda, Dialogs& dialogos, QWidget* pai)
     : QDialog(pai, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint),
       sonda_(sonda), dialogos_(dialogos) {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(nomes_form5::janela);
     setWindowTitle(QStringLiteral("Configuração do Controlador"));
     setFixedSize(420, 260);
     setFont(editor::qt::fonte_janela());
 
     auto* grupo = new QGroupBox(QStringLiteral("Controlador"), this);
-    grupo->setObjectName(QStringLiteral("GroupBox1"));
+    grupo->setObjectName(nomes_form5::grupo);
     grupo->setGeometry(24, 24, 372, 110);
     lista_ = new QComboBox(grupo);
-    lista_->setObjectName(QStringLiteral("ComboBox1"));
+    lista_->setObjectName(nomes_form5::lista_modelos);
     lista_->setGeometry(24, 40, 324, 24);
     lista_->setEditable(false); // a typed text could name no model
     for (const auto& m : modelos::tabela_modelos())
@@ -31,14 +32,14 @@ TForm5::TForm5(Sonda& sonda, Dialogs& dialogos, QWidget* pai)
     lista_->setCurrentIndex(-1);
 
     aceitar_ = new QPushButton(QStringLiteral("Aceitar"), this);
-    aceitar_->setObjectName(QStringLiteral("Button1"));
+    aceitar_->setObjectName(nomes_form5::aceitar);
     aceitar_->setGeometry(72, 170, 120, 33);
     sair_ = new QPushButton(QStringLiteral("Sair"), this);
-    sair_->setObjectName(QStringLiteral("Button2"));
+    sair_->setObjectName(nomes_form5::sair);
     sair_->setGeometry(228, 170, 120, 33);
 
     timer_ = new QTimer(this);
-    timer_->setObjectName(QStringLiteral("TestaControlador"));
+    timer_->setObjectName(nomes_form5::timer_sonda);
     timer_->setInterval(intervalo_sonda_ms);
 
     connect(lista_, &QComboBox::activated, this, [this](int indice) {

@@ -2,6 +2,7 @@
 
 #include "ide/editor/qt/fontes.h"
 #include "ide/link/arquivo_porta.h"
+#include "ide/link/qt/nomes_form9.h"
 
 namespace korvel::link::qt {
 
@@ -9,12 +10,12 @@ TForm9::TForm9(SerialTransport& porta, Dialogs& dialogos, std::function<std::fil
                QWidget* pai)
     : QDialog(pai, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint), porta_(porta),
       dialogos_(dialogos), dir_inicial_(std::move(dir_inicial)) {
-    setObjectName(QStringLiteral("Form9"));
+    setObjectName(nomes_form9::janela);
     setWindowTitle(QStringLiteral("Ajuste Porta de Comunicação"));
     setFixedSize(312, 281);
     setFont(editor::qt::fonte_janela());
     lista_ = new QComboBox(this);
-    lista_->setObjectName(QStringLiteral("ComboBox1"));
+    lista_->setObjectName(nomes_form9::lista_portas);
     lista_->setGeometry(24, 32, 241, 24);
     lista_->setEditable(false);
     connect(lista_, &QComboBox::activated, this, &TForm9::ComboBox1Change);

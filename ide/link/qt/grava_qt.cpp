@@ -1,6 +1,7 @@
 #include "ide/link/qt/grava_qt.h"
 
 #include "ide/editor/qt/nomes_form1.h"
+#include "ide/link/qt/nomes_form6.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -100,11 +101,11 @@ TForm6::TForm6(RecuperaFirmware& rf, editor::qt::TForm1& form1, editor::qt::TFor
                QWidget* pai)
     : QDialog(pai), rf_(rf), form1_(form1), form3_(form3), dialogos_(dialogos), botao_(new QPushButton(this)),
       timer3_(new QTimer(this)) {
-    setObjectName(QStringLiteral("Form6"));
+    setObjectName(nomes_form6::janela);
     setWindowTitle(QStringLiteral("Recupera Firmware"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     auto* grupo = new QGroupBox(QStringLiteral("Passo ->"), this);
-    grupo->setObjectName(QStringLiteral("GroupBox1"));
+    grupo->setObjectName(nomes_form6::grupo_passos);
     auto* v = new QVBoxLayout(grupo);
     static const char* const textos[6] = {
         "1 - Verifique se o cabo de comunicação do KORVEL está conectado no PC",
@@ -120,11 +121,11 @@ TForm6::TForm6(RecuperaFirmware& rf, editor::qt::TForm1& form1, editor::qt::TFor
         v->addWidget(l);
         passos_[static_cast<std::size_t>(i)] = l;
     }
-    botao_->setObjectName(QStringLiteral("Button1"));
+    botao_->setObjectName(nomes_form6::botao);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grupo);
     layout->addWidget(botao_);
-    timer3_->setObjectName(QStringLiteral("Timer3"));
+    timer3_->setObjectName(nomes_form6::timer_gravacao);
     timer3_->setInterval(intervalo_timer3_ms);
     connect(timer3_, &QTimer::timeout, this, [this] { rf_.Timer3Timer(); });
     connect(botao_, &QPushButton::clicked, this, [this] { rf_.Button1Click(); });

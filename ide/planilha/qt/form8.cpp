@@ -2,6 +2,7 @@
 
 #include "ide/editor/qt/fontes.h"
 #include "ide/planilha/arquivo_pcs.h"
+#include "ide/planilha/qt/nomes_form8.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -40,19 +41,19 @@ TForm8::TForm8(Dialogs& dialogos, std::function<std::filesystem::path()> dir_ini
                std::function<int()> tipo_controlador)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), dialogos_(dialogos),
       dir_inicial_(std::move(dir_inicial)), tipo_controlador_(std::move(tipo_controlador)) {
-    setObjectName(QStringLiteral("Form8"));
+    setObjectName(nomes_form8::janela);
     setWindowTitle(QStringLiteral("Planilha de Comunicação"));
     setFixedSize(640, 330);
     setFont(editor::qt::fonte_janela());
 
     auto* barra = new QMenuBar(this);
-    barra->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    barra->setObjectName(nomes_form8::barra_menu);
     barra->setGeometry(0, 0, 640, 22);
     QMenu* arquivo = barra->addMenu(QStringLiteral("&Arquivo"));
     QAction* abrir = arquivo->addAction(QStringLiteral("&Abrir..."));
-    abrir->setObjectName(QStringLiteral("FileOpen1"));
+    abrir->setObjectName(nomes_form8::abrir);
     QAction* salvar = arquivo->addAction(QStringLiteral("Salvar Como..."));
-    salvar->setObjectName(QStringLiteral("FileSaveAs1"));
+    salvar->setObjectName(nomes_form8::salvar_como);
     connect(abrir, &QAction::triggered, this, &TForm8::FileOpen1Accept);
     connect(salvar, &QAction::triggered, this, &TForm8::FileSaveAs1Accept);
 
@@ -71,15 +72,15 @@ TForm8::TForm8(Dialogs& dialogos, std::function<std::filesystem::path()> dir_ini
     }
 
     auto* monta = new QPushButton(QStringLiteral("Monta Código"), this);
-    monta->setObjectName(QStringLiteral("Button2"));
+    monta->setObjectName(nomes_form8::monta_codigo);
     monta->setGeometry(240, 60, 153, 33);
     connect(monta, &QPushButton::clicked, this, &TForm8::Button2Click);
 
     memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
+    memo1_->setObjectName(nomes_form8::memo1);
     memo1_->hide();
     memo2_ = new QPlainTextEdit(this);
-    memo2_->setObjectName(QStringLiteral("Memo2"));
+    memo2_->setObjectName(nomes_form8::codigo_gerado);
     memo2_->hide();
 }
 

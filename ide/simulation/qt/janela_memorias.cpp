@@ -1,4 +1,5 @@
 #include "ide/simulation/qt/janela_memorias.h"
+#include "ide/simulation/qt/nomes_form4.h"
 
 #include <QLabel>
 
@@ -22,7 +23,7 @@ constexpr int por_coluna = 30;
 TForm4::TForm4(MonitorMemorias& monitor, Dialogs& dialogos, QWidget* pai)
     : QWidget(pai, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       monitor_(monitor), dialogos_(dialogos) {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(nomes_form4::janela);
     setWindowTitle(QStringLiteral("Memórias Inteiras"));
     setFixedSize(355, 563);
     move(41, 131);
@@ -33,7 +34,7 @@ TForm4::TForm4(MonitorMemorias& monitor, Dialogs& dialogos, QWidget* pai)
 
 void TForm4::FormCreate() {
     paginas_ = new QTabWidget(this);
-    paginas_->setObjectName(QStringLiteral("PageControl1"));
+    paginas_->setObjectName(nomes_form4::paginas);
     paginas_->setGeometry(8, 8, 337, 521);
     int folha = 0;
     for (const Pagina& pg : paginas) {
