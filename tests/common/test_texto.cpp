@@ -5,7 +5,7 @@
 
 using namespace korvel;
 
-TEST(Texto, IntegerTest) {
+TEST(Texto, IntegerTestTakesOnlyPlainDecimalDigits) {
     EXPECT_EQ(testa_inteiro("0"), 0);
     EXPECT_EQ(testa_inteiro("010"), 10); // never octal
     EXPECT_EQ(testa_inteiro("32767"), 32767);

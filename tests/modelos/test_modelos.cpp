@@ -138,7 +138,7 @@ TEST(Modelos, COptionsAndDebugReadBack) {
     EXPECT_EQ(modelo(39)->saidas_depuracao, 29);
 }
 
-TEST(Modelos, AjustaTipoControlador) {
+TEST(Modelos, ModelTypeGivesTheStatusCaptionAndTheHmiButton) {
     EXPECT_EQ(ajusta_tipo_controlador(19), (AjusteModelo{"Programando KT-12M485", std::nullopt, false}));
     for (int n : {54, 64, 68, 70, 71}) {
         EXPECT_TRUE(ajusta_tipo_controlador(n).ihm_habilitado) << n;

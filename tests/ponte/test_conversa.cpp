@@ -160,14 +160,14 @@ private slots:
         pasta_ = dir_->path().toStdString() + "/p";
     }
 
-    void conexaoRecusada_data() {
+    void wrongConversationIsRefused_data() {
         QTest::addColumn<QString>("conversa");
         QTest::addColumn<QString>("motivo");
         QTest::newRow("tópico errado") << QString::fromStdString(servico + "|Editor LADDER") << "tópico";
         QTest::newRow("serviço errado") << QString::fromStdString("Outro|" + topico) << "não encontrado";
         QTest::newRow("sem barra") << QString::fromStdString(servico) << "|";
     }
-    void conexaoRecusada() {
+    void wrongConversationIsRefused() {
         QFETCH(QString, conversa);
         QFETCH(QString, motivo);
         auto s = servidor();
@@ -180,7 +180,7 @@ private slots:
         QTRY_COMPARE(s->clientes(), std::size_t{0});
     }
 
-    void nomesIgnoramCaixaComoNoDde() {
+    void namesIgnoreCaseAsInDde() {
         auto s = servidor();
         QVERIFY(s);
         Cliente c(pasta_);
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(*s->texto("I7"), std::string("1"));
     }
 
-    void adviseAntesDeQualquerTexto() {
+    void adviseBeforeAnyTextGetsAnEmptyLine() {
         auto s = servidor();
         QVERIFY(s);
         Cliente c(pasta_);
@@ -209,7 +209,7 @@ private slots:
         QVERIFY(o.fins.empty());
     }
 
-    void textosChegamEmOrdemSemFundir() {
+    void textsArriveInOrderWithoutMerging() {
         auto s = servidor();
         QVERIFY(s);
         Cliente a(pasta_), b(pasta_);
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(ob.dados.back().item, std::string("enviadde"));
     }
 
-    void pokeGuardaDepoisChamaOTratador() {
+    void pokeStoresThenCallsTheHandler() {
         auto s = servidor();
         QVERIFY(s);
         std::vector<std::string> chamadas;
@@ -272,7 +272,7 @@ private slots:
         QVERIFY(c.conectado());
     }
 
-    void requestDaOTextoAtual() {
+    void requestGivesTheCurrentText() {
         auto s = servidor();
         QVERIFY(s);
         Cliente c(pasta_);
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(*c.request("enviadde"), std::string("10\r\n"));
     }
 
-    void tratadorQueAbreLacoMantemAOrdem() {
+    void aHandlerThatRunsAnEventLoopKeepsTheOrder() {
         // A poke handler that runs an event loop (as a message box does) while more requests wait.
         auto s = servidor();
         QVERIFY(s);
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(dentro, 1);
     }
 
-    void servidorSomeClienteAvisado() {
+    void clientIsToldWhenTheServerGoes() {
         auto s = servidor();
         QVERIFY(s);
         Cliente c(pasta_);
@@ -329,7 +329,7 @@ private slots:
         QVERIFY(!QFile::exists(arquivo));
     }
 
-    void servidorQueFalhaEncerraOLink_data() {
+    void aFailingServerEndsTheLink_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("motivo");
         QTest::newRow("cai sem fim") << QByteArray() << "caiu";
@@ -337,7 +337,7 @@ private slots:
         QTest::newRow("resposta sem pedido")
             << QByteArray::fromStdString(*codifica({Tipo::poke_aceito, "I1", ""})) << "inesperada";
     }
-    void servidorQueFalhaEncerraOLink() {
+    void aFailingServerEndsTheLink() {
         // A server that dies without a word or talks nonsense: the client learns the link is gone.
         QFETCH(QByteArray, bytes);
         QFETCH(QString, motivo);
@@ -365,7 +365,7 @@ private slots:
         QCOMPARE(o.fins.size(), std::size_t{1});
     }
 
-    void clienteSomeServidorEsquece() {
+    void serverForgetsAClientThatGoes() {
         auto s = servidor();
         QVERIFY(s);
         QStringList saidas;
@@ -389,7 +389,7 @@ private slots:
         QVERIFY(s->define_texto("enviadde", "10"));
     }
 
-    void clienteQueNaoLeEDerrubado() {
+    void aClientThatDoesNotReadIsDropped() {
         OpcoesServidor o;
         o.fila_maxima = 64 * 1024;
         auto s = servidor(o);
@@ -489,7 +489,7 @@ private slots:
         QVERIFY(ob.fins.empty());
     }
 
-    void conexaoMudaEFechada() {
+    void aSilentConnectionIsClosed() {
         // Connects and never names the conversation: closed after a while, not kept forever.
         OpcoesServidor o;
         o.espera_conecta_ms = 100;
@@ -504,7 +504,7 @@ private slots:
         QVERIFY(c.conecta(conversa));
     }
 
-    void quadroRuimDerrubaSoAquelaConexao_data() {
+    void aBadFrameDropsOnlyThatConnection_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("conectaAntes");
         const auto q = [](const Mensagem& m) { return QByteArray::fromStdString(*codifica(m)); };
@@ -515,7 +515,7 @@ private slots:
         QTest::newRow("tipo do servidor") << q({Tipo::dados, "enviadde", "1"}) << true;
         QTest::newRow("conecta duas vezes") << q({Tipo::conecta, "", conversa}) << true;
     }
-    void quadroRuimDerrubaSoAquelaConexao() {
+    void aBadFrameDropsOnlyThatConnection() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, conectaAntes);
         auto s = servidor();
@@ -537,7 +537,7 @@ private slots:
         QVERIFY(bom.poke("I1", "1"));
     }
 
-    void doisServidoresNoMesmoServico() {
+    void aSecondServerOnTheSameServiceIsRefused() {
         auto primeiro = servidor();
         QVERIFY(primeiro);
         Servidor segundo(servico, topico, OpcoesServidor{pasta_});
@@ -557,7 +557,7 @@ private slots:
         QVERIFY(segundo.ativo());
     }
 
-    void socketAbandonadoESubstituido() {
+    void anAbandonedSocketIsReplaced() {
         QVERIFY(!prepara_pasta(pasta_, true));
         const std::string caminho = caminho_socket(pasta_, servico).caminho;
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -574,7 +574,7 @@ private slots:
         QVERIFY(c.conecta(conversa));
     }
 
-    void pastaInvalidaEhRelatada() {
+    void anInvalidFolderIsReported() {
         Servidor s(servico, topico, OpcoesServidor{"/proc/nao-pode"});
         const auto e = s.inicia();
         QVERIFY(e);
@@ -586,7 +586,7 @@ private slots:
         QVERIFY(QString::fromStdString(c.erro()).contains("não encontrado"));
     }
 
-    void caminhoNoLimite() {
+    void aPathAtTheLimitStillListens() {
         // A folder that puts the socket path right at the limit still listens; one byte more is refused.
         const std::string base = dir_->path().toStdString() + "/";
         const std::size_t n = comprimento_maximo_caminho - folga_caminho - base.size() - 1 - servico.size();
@@ -605,7 +605,7 @@ private slots:
         QCOMPARE(e2->tipo, ErroPonte::Tipo::nome_invalido);
     }
 
-    void itensRecusamNomesETextosRuins() {
+    void itemsRefuseBadNamesAndTexts() {
         Servidor s(servico, topico, OpcoesServidor{pasta_});
         QVERIFY(s.cria_item("enviadde"));
         QVERIFY(!s.cria_item("ENVIADDE"));
@@ -620,7 +620,7 @@ private slots:
         QCOMPARE(*p.texto("enviadde"), std::string("antes"));
     }
 
-    void clienteDeTesteComoOutroProcesso() {
+    void theTestClientAsAnotherProcess() {
         auto s = servidor();
         QVERIFY(s);
         std::vector<std::string> pokes;

@@ -39,7 +39,7 @@ void socket_abandonado(const std::string& caminho, bool escutando, int* fd_vivo 
 
 } // namespace
 
-TEST(PastaPonte, CriaSoParaODono) {
+TEST(PastaPonte, FolderIsMadeForItsOwnerOnly) {
     PastaTemporaria t;
     const std::string p = t / "ponte";
     EXPECT_TRUE(prepara_pasta(p, false).has_value()); // missing and not to be made
@@ -54,7 +54,7 @@ TEST(PastaPonte, CriaSoParaODono) {
     EXPECT_EQ(modo(p), 0700u);
 }
 
-TEST(PastaPonte, RecusaLinkEArquivo) {
+TEST(PastaPonte, RefusesALinkAndAFile) {
     PastaTemporaria t;
     std::filesystem::create_directory(t / "real");
     std::filesystem::create_directory_symlink(t / "real", t / "link");
@@ -70,7 +70,7 @@ TEST(PastaPonte, RecusaLinkEArquivo) {
     EXPECT_TRUE(prepara_pasta("", true));
 }
 
-TEST(PastaPonte, PastaPadraoSegueOAmbiente) {
+TEST(PastaPonte, DefaultFolderFollowsTheEnvironment) {
     ::setenv(variavel_pasta, "/x/y", 1);
     EXPECT_EQ(pasta_padrao(), "/x/y");
     ::unsetenv(variavel_pasta);
@@ -80,7 +80,7 @@ TEST(PastaPonte, PastaPadraoSegueOAmbiente) {
     EXPECT_EQ(pasta_padrao(), "/tmp/korvel-ponte-" + std::to_string(::getuid()));
 }
 
-TEST(PastaPonte, NomesECaminhos) {
+TEST(PastaPonte, ServiceNamesAndSocketPaths) {
     for (const char* ruim : {"", ".", "..", "a/b", "a|b"}) {
         EXPECT_FALSE(nome_servico_valido(ruim)) << ruim;
         EXPECT_FALSE(caminho_socket("/tmp", ruim).ok()) << ruim;
@@ -97,7 +97,7 @@ TEST(PastaPonte, NomesECaminhos) {
     EXPECT_NE(longo.erro.find("longo demais"), std::string::npos);
 }
 
-TEST(PastaPonte, ServicoETopico) {
+TEST(PastaPonte, ServiceAndTopicSplitAtTheFirstBar) {
     const auto st = separa_servico_topico("Korvel1|Editor LADDER >>> KORVEL1");
     ASSERT_TRUE(st);
     EXPECT_EQ(st->servico, "Korvel1");
@@ -108,7 +108,7 @@ TEST(PastaPonte, ServicoETopico) {
     EXPECT_FALSE(separa_servico_topico("Korvel1"));
 }
 
-TEST(TravaServico, UmSoDonoAteLiberar) {
+TEST(TravaServico, OneOwnerUntilReleased) {
     PastaTemporaria t;
     const std::string s = t / "Korvel1";
     TravaServico a, b;
@@ -121,7 +121,7 @@ TEST(TravaServico, UmSoDonoAteLiberar) {
     EXPECT_FALSE(c.erro().empty());
 }
 
-TEST(SocketVivo, DistingueEscutaDeArquivoAbandonado) {
+TEST(SocketVivo, TellsAListeningSocketFromAnAbandonedFile) {
     PastaTemporaria t;
     const std::string morto = t / "morto";
     const std::string vivo = t / "vivo";

@@ -32,7 +32,7 @@ std::string cru(Tipo t, const std::string& item, const std::string& texto = {}) 
 
 } // namespace
 
-TEST(Quadro, IdaEVoltaDeCadaTipo) {
+TEST(Quadro, EveryTypeRoundTrips) {
     const std::string enviadde_cheio = std::string(200, '0') + "M0M-12M350";
     const std::vector<Mensagem> casos = {
         {Tipo::conecta, "", "Korvel1|Editor LADDER >>> KORVEL1"},
@@ -77,7 +77,7 @@ TEST(Quadro, IdaEVoltaDeCadaTipo) {
     }
 }
 
-TEST(Quadro, CodificaRecusaOQueNaoCabeNasRegras) {
+TEST(Quadro, EncodingRefusesWhatBreaksTheFrameRules) {
     const std::vector<Mensagem> casos = {
         {Tipo::advise, "", ""},                   // item missing
         {Tipo::poke, std::string(256, 'x'), "1"}, // item past DDE's limit
@@ -101,7 +101,7 @@ TEST(Quadro, CodificaRecusaOQueNaoCabeNasRegras) {
     EXPECT_TRUE(codifica(Mensagem{Tipo::dados, "enviadde", std::string(40, 'x')}, 50));
 }
 
-TEST(Quadro, DecodificaErros) {
+TEST(Quadro, BadFramesGiveTheirDecodingError) {
     struct Caso {
         const char* nome;
         std::string bytes;
@@ -141,7 +141,7 @@ TEST(Quadro, DecodificaErros) {
     }
 }
 
-TEST(Quadro, LimiteDoDecodificadorEDoProprio) {
+TEST(Quadro, DecoderKeepsTheLimitItWasGiven) {
     Decodificador d(10);
     d.alimenta(cru(Tipo::poke, "I1", "12345")); // body 9
     EXPECT_TRUE(d.proxima());
@@ -150,7 +150,7 @@ TEST(Quadro, LimiteDoDecodificadorEDoProprio) {
     EXPECT_EQ(d.erro(), ErroQuadro::grande_demais);
 }
 
-TEST(Quadro, QuadroIncompletoEsperaMaisBytes) {
+TEST(Quadro, IncompleteFrameWaitsForMoreBytes) {
     const std::string q = cru(Tipo::dados, "enviadde", "10\r\n");
     for (std::size_t corte = 0; corte < q.size(); ++corte) {
         Decodificador d;
@@ -164,7 +164,7 @@ TEST(Quadro, QuadroIncompletoEsperaMaisBytes) {
     }
 }
 
-TEST(Quadro, TextoNomesELinhas) {
+TEST(Quadro, TextsNamesAndFirstLines) {
     EXPECT_EQ(texto_para_cliente(""), "\r\n");
     EXPECT_EQ(texto_para_cliente("fim"), "fim\r\n");
     EXPECT_EQ(primeira_linha("350"), "350");

@@ -56,7 +56,7 @@ struct Abertura {
 class TestePartida : public QObject {
     Q_OBJECT
 private slots:
-    void janelas_criadas_na_ordem() {
+    void windowsAreCreatedInOrder() {
         Abertura a;
         QStringList nomes;
         for (QWidget* w : a.partida.ordem_criacao())
@@ -95,7 +95,7 @@ private slots:
                          qPrintable(janela->objectName() + u'.' + QLatin1String(n)));
     }
 
-    void janelas_no_seu_lugar_e_por_cima() {
+    void windowsInTheirPlaceAndOnTop() {
         Abertura a;
         // The memory monitor keeps its own place, clear of the grid where I1 usually is.
         QCOMPARE(a.partida.form4().pos(), QPoint(41, 131));
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(a.partida.form10().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
-    void abertura_completa() {
+    void fullStartUp() {
         Abertura a;
         a.partida.inicia();
         // Stage 2, in its order, with the start-up folder injected.
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(!t7->isActive());
     }
 
-    void recusa_da_compilacao_leva_o_cursor_a_celula() {
+    void aCompileRefusalTakesTheCursorToTheCell() {
         Abertura a;
         a.abre_ate_a_grade();
         // Rung 1 fine, rung 40's first row has a gap at column 3.
@@ -186,14 +186,14 @@ private slots:
         QVERIFY(cel.bottom() < g->posicao_rolagem() + g->viewport()->height());
     }
 
-    void porta_lida_do_arquivo() {
+    void portIsReadFromTheFile() {
         Abertura a;
         a.porta = "/dev/ttyUSB0";
         a.partida.inicia();
         QCOMPARE(a.partida.estado().nome_porta, std::string("/dev/ttyUSB0"));
     }
 
-    void tick_real_monta_a_grade() {
+    void aRealTickBuildsTheGrid() {
         QTemporaryDir pasta;
         DialogosRoteiro d;
         Partida p(d, pasta.path().toStdString(), {}, 1);
@@ -201,7 +201,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(p.form1().Frame21()->montada(), 5000);
     }
 
-    void pergunta_ao_fechar() {
+    void asksOnClosing() {
         Abertura a;
         a.abre_ate_a_grade();
         a.dialogos.respostas = {false};
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(a.passos.back(), std::string("fim"));
     }
 
-    void teclas_menus_e_botoes_antes_da_grade_nao_fazem_nada() {
+    void keysMenusAndButtonsDoNothingBeforeTheGrid() {
         Abertura a;
         int teclas = 0;
         a.form1().ao_pressionar_tecla = [&](int) { return ++teclas, true; };
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(teclas, 1);
     }
 
-    void enter_no_editor_de_comentario_passa_pela_janela() {
+    void enterInTheCommentEditorGoesThroughTheWindow() {
         Abertura a;
         a.abre_ate_a_grade();
         auto* g = a.form1().Frame21();
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(a.partida.estado().programa.rotulo_linha(3), std::string("Esteira"));
     }
 
-    void menus_com_legendas_e_atalhos_data() {
+    void menusHaveTheirCaptionsAndShortcuts_data() {
         QTest::addColumn<QString>("acao");
         QTest::addColumn<QString>("legenda");
         QTest::addColumn<QKeySequence>("atalho");
@@ -289,7 +289,7 @@ private slots:
         QTest::newRow("crane_rig") << "Action5"
                                    << "Abre crane_rig" << QKeySequence();
     }
-    void menus_com_legendas_e_atalhos() {
+    void menusHaveTheirCaptionsAndShortcuts() {
         QFETCH(QString, acao);
         QFETCH(QString, legenda);
         QFETCH(QKeySequence, atalho);
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(a.form1().ActionMainMenuBar1()->actions().at(2)->menu()->actions().size(), 8);
     }
 
-    void janelas_do_menu_so_vem_para_a_frente() {
+    void menuWindowsOnlyComeToTheFront() {
         Abertura a;
         a.form1().acao("conf_hardware")->trigger(); // also before the grid: harmless
         a.form1().acao("conf_hardware")->trigger();
@@ -321,7 +321,7 @@ private slots:
     }
 
     // The model dialog hides the menu designer on every model change, also to another model with a menu.
-    void mudanca_de_modelo_esconde_o_designer_de_menus() {
+    void changingTheModelHidesTheMenuDesigner() {
         Abertura a;
         a.abre_ate_a_grade();
         QComboBox* lista = a.partida.form5().findChild<QComboBox*>(QStringLiteral("ComboBox1"));
@@ -344,7 +344,7 @@ private slots:
         QVERIFY(!a.botao("SpeedButton31")->isEnabled());
     }
 
-    void planilha_montada_vai_para_a_compilacao() {
+    void aBuiltSheetGoesIntoTheCompile() {
         Abertura a;
         a.abre_ate_a_grade();
         a.botao("SpeedButton33")->click();
@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(a.dialogos.registros[0].titulo, std::string("ERRO !!!"));
     }
 
-    void paleta_com_legendas_e_dicas_data() {
+    void paletteHasItsCaptionsAndTips_data() {
         QTest::addColumn<QString>("botao");
         QTest::addColumn<QString>("grupo");
         QTest::addColumn<QString>("legenda");
@@ -451,7 +451,7 @@ private slots:
                               << ""
                               << "Bloco Comparador";
     }
-    void paleta_com_legendas_e_dicas() {
+    void paletteHasItsCaptionsAndTips() {
         QFETCH(QString, botao);
         QFETCH(QString, grupo);
         QFETCH(QString, legenda);

@@ -15,7 +15,7 @@ namespace nomes_form1 = korvel::editor::qt::nomes_form1;
 class TestePontaAPonta : public QObject {
     Q_OBJECT
 private slots:
-    void desenha_compila_e_simula() {
+    void drawsCompilesAndSimulates() {
         if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) QSKIP(falta.c_str());
         Bancada b;
         const auto pastas =

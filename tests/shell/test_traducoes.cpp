@@ -14,7 +14,7 @@ static QString sim() {
 class TesteTraducoes : public QObject {
     Q_OBJECT
 private slots:
-    void dialogos_do_qt_no_idioma_do_usuario_ou_em_portugues_data() {
+    void qtDialogsSpeakTheUsersLanguageOrPortuguese_data() {
         QTest::addColumn<QLocale>("local");
         QTest::addColumn<QString>("esperado");
         QTest::newRow("sem idioma") << QLocale::c() << "&Sim";
@@ -22,7 +22,7 @@ private slots:
         QTest::newRow("alemão") << QLocale(QLocale::German, QLocale::Germany) << "&Ja";
         QTest::newRow("sem tradução do Qt") << QLocale(QLocale::Swahili, QLocale::Kenya) << "&Sim";
     }
-    void dialogos_do_qt_no_idioma_do_usuario_ou_em_portugues() {
+    void qtDialogsSpeakTheUsersLanguageOrPortuguese() {
         QFETCH(QLocale, local);
         QFETCH(QString, esperado);
         const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -35,7 +35,7 @@ private slots:
         delete t;
     }
 
-    void pasta_sem_traducoes_deixa_o_qt_como_esta() {
+    void aFolderWithoutTranslationsLeavesQtAsItIs() {
         QTemporaryDir vazia;
         QVERIFY(!instala_traducoes_qt(*QCoreApplication::instance(), QLocale::c(), vazia.path()));
         QCOMPARE(sim(), QStringLiteral("&Yes"));

@@ -35,7 +35,7 @@ struct Caso {
     const char* resultado;
 };
 
-TEST_F(AvaliadorTeste, OperadoresPrioridadesEImpressao) {
+TEST_F(AvaliadorTeste, OperatorsPrioritiesAndPrinting) {
     const Caso casos[] = {
         // priorities: unary sign, ^, * / div mod, + -, comparisons, not, and/or/xor
         {"2 + 3 * 4", "14"},
@@ -142,7 +142,7 @@ TEST_F(AvaliadorTeste, OperadoresPrioridadesEImpressao) {
 }
 
 // "(Lw AND p)" with p a power of two tests one bit and combines with the contacts around it.
-TEST_F(AvaliadorTeste, TesteDeBitDaPalavraL) {
+TEST_F(AvaliadorTeste, BitTestOfAnLWord) {
     const Caso casos[] = {
         {"(L3 AND 1)", "1"},
         {"(L3 AND 2)", "0"},
@@ -175,7 +175,7 @@ TEST_F(AvaliadorTeste, TesteDeBitDaPalavraL) {
 }
 
 // The scan writes the variables between evaluations; the compiled text sees the new values.
-TEST_F(AvaliadorTeste, LeAsVariaveisACadaAvaliacao) {
+TEST_F(AvaliadorTeste, ReadsTheVariablesAtEveryEvaluation) {
     const int i = av.compila("((I1 OR Q1) AND NOT I2)");
     EXPECT_TRUE(av.avalia(i).energizado());
     av.variavel(Familia::I, 2) = 1;
@@ -194,7 +194,7 @@ TEST_F(AvaliadorTeste, LeAsVariaveisACadaAvaliacao) {
     EXPECT_EQ(av.num_expressoes(), 2);
 }
 
-TEST(Avaliador, Erros) {
+TEST(Avaliador, BadExpressionsAreRefusedWithAMessage) {
     Avaliador av;
     const char* ruins[] = {
         "",        "   ",     "I",         "I0",  "I101", "M251", "L11",   "CL0", "X1",           "I1 AND",
@@ -230,7 +230,7 @@ TEST(Avaliador, Erros) {
     EXPECT_EQ(av.avalia(longa).texto(), "False");
 }
 
-TEST(Avaliador, ForaDaFaixaNaoEscreveNada) {
+TEST(Avaliador, VariableOutsideTheRangeThrowsAndWritesNothing) {
     Avaliador av;
     EXPECT_THROW(av.variavel(Familia::M, 251), std::out_of_range);
     EXPECT_THROW(av.variavel(Familia::L, 0), std::out_of_range);
@@ -240,7 +240,7 @@ TEST(Avaliador, ForaDaFaixaNaoEscreveNada) {
     EXPECT_EQ(av.variaveis().procura("M99999999999999999999"), nullptr);
 }
 
-TEST(ResultadoAvaliacao, LeituraEImpressao) {
+TEST(ResultadoAvaliacao, ReadingAndPrinting) {
     struct {
         ResultadoAvaliacao r;
         const char* texto;
@@ -270,7 +270,7 @@ TEST(ResultadoAvaliacao, LeituraEImpressao) {
 }
 
 // Without the cache the same texts give the same results.
-TEST_F(AvaliadorTeste, SemCacheDaOMesmo) {
+TEST_F(AvaliadorTeste, WithoutTheCacheGivesTheSame) {
     for (const char* t : {"((I1 OR Q1) AND NOT I2)", "M1 / M2", "(L3 AND 4)", "1E15"}) {
         const ResultadoAvaliacao a = av.avalia_sem_cache(t);
         const ResultadoAvaliacao b = av.avalia(std::string_view(t));

@@ -8,7 +8,7 @@
 
 using namespace korvel::simulation;
 
-TEST(ItensDde, QuatrocentosNomesSemZerosNaOrdemRIQM) {
+TEST(ItensDde, FourHundredNamesWithoutZerosInTheOrderRIQM) {
     const auto& nomes = nomes_itens_valor();
     ASSERT_EQ(nomes.size(), 400u);
     EXPECT_EQ(nomes[0], "R1");
@@ -21,7 +21,7 @@ TEST(ItensDde, QuatrocentosNomesSemZerosNaOrdemRIQM) {
         EXPECT_TRUE(identifica_item(n)) << n;
 }
 
-TEST(ItensDde, IdentificaSoOsItensDeValor) {
+TEST(ItensDde, OnlyValueItemsAreRecognised) {
     struct Caso {
         const char* nome;
         std::optional<ItemValor> esperado;
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(Poke, EntradasESaidasSoComZeroOuUm) {
+TEST_F(Poke, InputsAndOutputsTakeOnlyZeroOrOne) {
     EXPECT_EQ(poke("I100", "1").efeito, EfeitoPoke::bit_mudou);
     EXPECT_TRUE(tabelas.bits_i[100]);
     EXPECT_EQ(poke("I100", "1").efeito, EfeitoPoke::nenhum);
@@ -75,7 +75,7 @@ TEST_F(Poke, EntradasESaidasSoComZeroOuUm) {
     EXPECT_TRUE(tabelas.bits_i == antes.bits_i && tabelas.bits_q == antes.bits_q);
 }
 
-TEST_F(Poke, ReleNuncaMuda) {
+TEST_F(Poke, RelayNeverChanges) {
     for (const char* t : {"1", "0", "x"})
         EXPECT_EQ(poke("R5", t).efeito, EfeitoPoke::nenhum) << t;
     EXPECT_FALSE(tabelas.bits_r[5]);
@@ -84,7 +84,7 @@ TEST_F(Poke, ReleNuncaMuda) {
     EXPECT_TRUE(tabelas.bits_r[5]);
 }
 
-TEST_F(Poke, MemoriaPassaPeloCampoDoMonitor) {
+TEST_F(Poke, MemoryGoesThroughTheMonitorsField) {
     auto r = poke("M16", "350");
     EXPECT_EQ(r.efeito, EfeitoPoke::memoria);
     EXPECT_TRUE(r.mensagens.empty());
@@ -96,7 +96,7 @@ TEST_F(Poke, MemoriaPassaPeloCampoDoMonitor) {
     EXPECT_EQ(monitor.campo(3), "-12");
 }
 
-TEST_F(Poke, MemoriaComTextoRuimNaoMudaNadaNemAbreCaixa) {
+TEST_F(Poke, MemoryWithBadTextChangesNothingAndOpensNoBox) {
     poke("M16", "350");
     for (const char* t : {"x", "", "3.5", "99999999999", "12a", "-", "\r\n"}) {
         const auto r = poke("M16", t);
@@ -107,7 +107,7 @@ TEST_F(Poke, MemoriaComTextoRuimNaoMudaNadaNemAbreCaixa) {
     }
 }
 
-TEST_F(Poke, MemoriaDuranteDepuracaoSoMostra) {
+TEST_F(Poke, MemoryWhileDebuggingIsOnlyShown) {
     bool depurando = true;
     MonitorMemorias m(tabelas, [&] { return depurando; });
     EXPECT_EQ(aplica_poke("M1", "77", tabelas, m).efeito, EfeitoPoke::memoria);
@@ -115,7 +115,7 @@ TEST_F(Poke, MemoriaDuranteDepuracaoSoMostra) {
     EXPECT_EQ(tabelas.mem_m[1], 0);
 }
 
-TEST_F(Poke, ItemDesconhecidoNaoTocaNasTabelas) {
+TEST_F(Poke, UnknownItemLeavesTheTablesAlone) {
     const TabelasSimulacao antes = tabelas;
     for (const char* item : {"enviadde", "M101", "T1", "I0", "I"})
         EXPECT_EQ(poke(item, "1").efeito, EfeitoPoke::item_invalido) << item;

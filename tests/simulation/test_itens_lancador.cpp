@@ -8,7 +8,7 @@
 
 using namespace korvel::simulation;
 
-TEST(Lancador, EntradasNaOrdemDoMenu) {
+TEST(Lancador, EntriesFollowTheMenuOrder) {
     const char* acoes[] = {"abre_crate_filler", "abre_tank_level", "abre_crate_sorter", "abre_io_panel",
                            "Action2",           "Action3",         "Action4",           "Action5"};
     ASSERT_EQ(entradas_simuladores.size(), std::size(acoes));
@@ -18,7 +18,7 @@ TEST(Lancador, EntradasNaOrdemDoMenu) {
     EXPECT_STREQ(entradas_simuladores[4].titulo, "Abre &Simulação Semáforo");
 }
 
-TEST(Lancador, CaminhoSobADiretorioInicial) {
+TEST(Lancador, ProgramPathLiesUnderTheStartFolder) {
     const auto e = entrada_da_acao("abre_tank_level");
     ASSERT_TRUE(e);
     EXPECT_EQ(caminho_simulador("/home/u/korvel", *e),

@@ -22,7 +22,7 @@ protected:
     std::vector<int> mudados;
 };
 
-TEST_F(MonitorTeste, CriacaoMostraZeroSemGuardar) {
+TEST_F(MonitorTeste, CreationShowsZeroWithoutStoring) {
     tabelas.mem_m[5] = 9;
     TabelasSimulacao outras;
     outras.mem_m[5] = 9;
@@ -34,7 +34,7 @@ TEST_F(MonitorTeste, CriacaoMostraZeroSemGuardar) {
     EXPECT_EQ(MonitorMemorias::nome_campo(250), "Mint250");
 }
 
-TEST_F(MonitorTeste, TextoDigitadoGuardaSoNaSuaMemoria) {
+TEST_F(MonitorTeste, TypedTextStoresOnlyIntoItsMemory) {
     EXPECT_TRUE(monitor.escreve_campo(7, "42").empty());
     EXPECT_EQ(tabelas.mem_m[7], 42);
     EXPECT_TRUE(monitor.escreve_campo(150, "-12").empty());
@@ -46,7 +46,7 @@ TEST_F(MonitorTeste, TextoDigitadoGuardaSoNaSuaMemoria) {
     EXPECT_EQ(mudados, (std::vector<int>{7, 150}));
 }
 
-TEST_F(MonitorTeste, RegraDoCampo) {
+TEST_F(MonitorTeste, FieldRule) {
     struct {
         const char* texto;
         bool aceito;
@@ -80,7 +80,7 @@ TEST_F(MonitorTeste, RegraDoCampo) {
     }
 }
 
-TEST_F(MonitorTeste, TextoInvalidoEsvaziaAvisaDuasVezesEGuardaNada) {
+TEST_F(MonitorTeste, InvalidTextEmptiesWarnsTwiceAndStoresNothing) {
     monitor.escreve_campo(3, "17");
     mudados.clear();
     const auto msgs = monitor.escreve_campo(3, "x");
@@ -99,14 +99,14 @@ TEST_F(MonitorTeste, TextoInvalidoEsvaziaAvisaDuasVezesEGuardaNada) {
     EXPECT_EQ(tabelas.mem_m[4], 8);
 }
 
-TEST_F(MonitorTeste, MesmoTextoNaoEMudanca) {
+TEST_F(MonitorTeste, SameTextIsNoChange) {
     tabelas.mem_m[9] = 55; // e.g. changed behind the monitor's back
     EXPECT_TRUE(monitor.escreve_campo(9, "0").empty());
     EXPECT_EQ(tabelas.mem_m[9], 55);
     EXPECT_TRUE(mudados.empty());
 }
 
-TEST_F(MonitorTeste, ComutarASimulacaoZeraSoOQueMostravaOutroValor) {
+TEST_F(MonitorTeste, SwitchingTheSimulationZeroesOnlyWhatShowedAnotherValue) {
     monitor.escreve_campo(3, "5");
     monitor.escreve_campo(250, "-1");
     tabelas.mem_m[8] = 77; // shown as "0": the switch leaves it
@@ -126,7 +126,7 @@ TEST_F(MonitorTeste, ComutarASimulacaoZeraSoOQueMostravaOutroValor) {
     EXPECT_EQ(tabelas.mem_m[6], 0);
 }
 
-TEST_F(MonitorTeste, DuranteADepuracaoMostraSemGuardar) {
+TEST_F(MonitorTeste, WhileDebuggingFieldsShowWithoutStoring) {
     monitor.escreve_campo(2, "10");
     depurando = true;
     for (int n = 1; n <= 250; ++n)
@@ -144,7 +144,7 @@ TEST_F(MonitorTeste, DuranteADepuracaoMostraSemGuardar) {
     EXPECT_EQ(tabelas.mem_m[2], 11);
 }
 
-TEST_F(MonitorTeste, ForaDaFaixa) {
+TEST_F(MonitorTeste, FieldOutsideTheRangeThrows) {
     EXPECT_THROW(monitor.escreve_campo(0, "1"), std::out_of_range);
     EXPECT_THROW(monitor.escreve_campo(251, "1"), std::out_of_range);
     EXPECT_THROW((void)monitor.campo(251), std::out_of_range);

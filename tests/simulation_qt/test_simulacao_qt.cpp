@@ -65,7 +65,7 @@ struct Bancada {
 class TesteSimulacao : public QObject {
     Q_OBJECT
 private slots:
-    void liga_forca_entrada_e_desliga() {
+    void switchesOnForcesAnInputAndSwitchesOff() {
         Bancada b;
         linha(b.programa, 1, {"I1", "-", "-", "-", "-", "-", "Q1"});
         linha(b.programa, 2, {"I1", "-", "-", "-", "-", "-", ""});
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(b.dialogos.registros.empty());
     }
 
-    void divisao_por_zero_para_e_mostra_a_caixa_depois_do_tick() {
+    void divisionByZeroStopsAndShowsTheBoxAfterTheTick() {
         Bancada b;
         linha(b.programa, 1, {"-", "-", "-", "-", "-", "-", ""});
         mat(b.programa, 1, 1, "M[3]", "M[1]", "/", "M[2]");
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(b.publicacao.ultimo, std::string("fim"));
     }
 
-    void monitor_de_memorias() {
+    void memoryMonitorPagesAndFields() {
         TabelasSimulacao tabelas;
         MonitorMemorias monitor{tabelas};
         teste::DialogosRoteiro dialogos;

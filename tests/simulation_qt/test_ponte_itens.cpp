@@ -93,7 +93,7 @@ private slots:
     }
     void cleanup() { sim_.reset(); }
 
-    void conversaEItens() {
+    void conversationAndItems() {
         Cliente errado(pasta_);
         QVERIFY(!errado.conecta(std::string(servico_dde) + "|Editor LADDER"));
         QVERIFY(!errado.conectado());
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(c.conectado());
     }
 
-    void adviseAntesDaVarreduraRecebeTextoVazio() {
+    void adviseBeforeTheScanGetsAnEmptyText() {
         Cliente c(pasta_);
         Ouvinte o(c);
         QVERIFY(conecta(c));
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(o.textos[0], std::string("\r\n"));
     }
 
-    void cadaTickPublicaDuzentosTextosCrescentesEmOrdem() {
+    void eachTickPublishesTwoHundredGrowingTextsInOrder() {
         Cliente c(pasta_);
         Ouvinte o(c);
         QVERIFY(conecta(c));
@@ -158,7 +158,7 @@ private slots:
         }
     }
 
-    void fimAoDesligarEAoEncerrar() {
+    void fimOnSwitchingOffAndOnClosing() {
         Cliente c(pasta_);
         Ouvinte o(c);
         QVERIFY(conecta(c));
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(t.bits_i[1]);
     }
 
-    void segundoKorvel1SegueSemPonteESocketVelhoESubstituido() {
+    void aSecondKorvel1GoesOnWithoutABridgeAndAStaleSocketIsReplaced() {
         Simulacao outra(pasta_);
         const auto aviso = outra.ponte.inicia();
         QVERIFY(aviso);
@@ -258,7 +258,7 @@ private slots:
 
     // A simulator as a second process: links "enviadde", pokes I1 and sees Q1 of a compiled
     // I1 -> Q1 program go on.
-    void simuladorEmOutroProcessoVeQ1() {
+    void aSimulatorInAnotherProcessSeesQ1() {
         korvel::compiler::teste::linha(sim_->programa, 1, {"I1", "-", "-", "-", "-", "-", "Q1"});
         // Model 47 (an ATmega644P) holds every operand range the simulation knows.
         const auto r = korvel::compiler::compila(sim_->programa, 47);
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(sim_->tabelas.bits_i[1] && sim_->tabelas.bits_q[1]);
     }
 
-    void menuSimulacoesAbreOProgramaSemArgumentos() {
+    void simulationsMenuOpensTheProgramWithoutArguments() {
         const QString raiz = dir_->path();
         QVERIFY(QDir(raiz).mkpath("simuladores_processo"));
         const QString marca = raiz + "/iniciado";
@@ -316,4 +316,4 @@ private slots:
 };
 
 QTEST_MAIN(TestePonteItens)
-#include "ponte_itens.moc"
+#include "test_ponte_itens.moc"

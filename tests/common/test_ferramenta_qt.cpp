@@ -137,4 +137,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestFerramentaQt)
-#include "ferramenta_qt.moc"
+#include "test_ferramenta_qt.moc"

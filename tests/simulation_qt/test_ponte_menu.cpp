@@ -15,7 +15,7 @@ using korvel::teste::DialogosRoteiro;
 class TestePonteMenu : public QObject {
     Q_OBJECT
 private slots:
-    void abreOProgramaDaPastaSemArgumentos() {
+    void opensTheFolderProgramWithoutArguments() {
         QTemporaryDir pasta;
         QVERIFY(pasta.isValid());
         const QString raiz = pasta.path();
@@ -52,4 +52,4 @@ private slots:
 };
 
 QTEST_MAIN(TestePonteMenu)
-#include "ponte_menu.moc"
+#include "test_ponte_menu.moc"
