@@ -4,6 +4,7 @@
 
 #include "ponte/qt/servidor.h"
 #include "simulators/crate_filler/qt/janela_enchimento.h"
+#include "simulators/crate_filler/qt/nomes_form1.h"
 #include "simulators/ddeclient/qt/simulador.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 using namespace korvel;
 using namespace korvel::simuladores;
 using korvel::simuladores::crate_filler::qt::JanelaEnchimento;
+namespace n = korvel::simuladores::crate_filler::qt::nomes_form1;
 
 namespace {
 
@@ -48,7 +50,7 @@ struct Bancada {
     }
     QWidget* controle(const QString& nome) const { return janela->findChild<QWidget*>(nome); }
     bool visivel(const char* nome) const { return controle(nome)->isVisibleTo(janela.get()); }
-    QTimer* timer1() const { return janela->findChild<QTimer*>("Timer1"); }
+    QTimer* timer1() const { return janela->findChild<QTimer*>(n::timer_planta); }
     // The plant runs as fast as the event loop lets it.
     void acelera() const { timer1()->setInterval(1); }
     void mouse(QTest::MouseAction a, const char* nome) {
@@ -109,21 +111,20 @@ private slots:
         QCOMPARE(b.janela->size(), QSize(9990 / 15, 8355 / 15));
         QVERIFY(b.timer1()->isActive());
         QCOMPARE(b.timer1()->interval(), 30);
-        QWidget* planta = b.controle("Picture1");
+        QWidget* planta = b.controle(n::planta);
         QCOMPARE(planta->geometry(), QRect(16, 16, 637, 466));
-        QCOMPARE(b.controle("Picture2")->parentWidget(), planta);
-        QCOMPARE(b.controle("Picture2")->geometry(), QRect(72, 256, 97, 62));
-        QCOMPARE(b.controle("Picture13")->geometry(), QRect(72, 316, 85, 1));
+        QCOMPARE(b.controle(n::caixa)->parentWidget(), planta);
+        QCOMPARE(b.controle(n::caixa)->geometry(), QRect(72, 256, 97, 62));
+        QCOMPARE(b.controle(n::conteudo)->geometry(), QRect(72, 316, 85, 1));
         // The window's own controls lie over the plant picture.
-        QCOMPARE(b.controle("Picture4")->parentWidget(), b.janela.get());
-        QCOMPARE(b.controle("Picture4")->pos(), QPoint(880 / 15, 2310 / 15));
+        QCOMPARE(b.controle(n::botoes[1])->parentWidget(), b.janela.get());
+        QCOMPARE(b.controle(n::botoes[1])->pos(), QPoint(880 / 15, 2310 / 15));
         for (const char* escondido :
-             {"Picture10", "Picture11", "Picture12", "Picture8", "Picture9", "Label1"})
+             {n::lampadas[0], n::lampadas[1], n::jorro, n::luzes[1], n::luzes[0], n::texto_recebido})
             QVERIFY2(!b.visivel(escondido), escondido);
         for (int i = 0; i < JanelaEnchimento::num_rolos; ++i)
-            QCOMPARE(b.controle(QStringLiteral("Picture5(%1)").arg(i))->property("figura").toString(),
-                     QStringLiteral("rolo_meio1.bmp"));
-        QCOMPARE(b.controle("Picture7")->property("figura").toString(), QStringLiteral("rolo_motor1.bmp"));
+            QCOMPARE(b.controle(n::rolo(i))->property("figura").toString(), QStringLiteral("rolo_meio1.bmp"));
+        QCOMPARE(b.controle(n::motor)->property("figura").toString(), QStringLiteral("rolo_motor1.bmp"));
         QVERIFY(b.pokes.empty());
     }
 
@@ -133,20 +134,20 @@ private slots:
         b.janela->show();
         std::set<QString> quadros;
         QObject::connect(b.timer1(), &QTimer::timeout, b.janela.get(),
-                         [&] { quadros.insert(b.controle("Picture6")->property("figura").toString()); });
+                         [&] { quadros.insert(b.controle(n::ponta)->property("figura").toString()); });
         b.servidor->define_texto("enviadde", saidas(true, false, false, true));
         QTRY_COMPARE_WITH_TIMEOUT(b.pokes_de("I4"), (V{"1", "0"}), 20000);
-        QVERIFY(b.visivel("Picture10"));
-        QVERIFY(!b.visivel("Picture11"));
+        QVERIFY(b.visivel(n::lampadas[0]));
+        QVERIFY(!b.visivel(n::lampadas[1]));
         QVERIFY(b.pokes_de("I3").empty());
         QCOMPARE(quadros, (std::set<QString>{"rolo_ponta1.bmp", "rolo_ponta2.bmp", "rolo_ponta3.bmp",
                                              "rolo_ponta4.bmp"}));
         // Stopping the conveyor stops the box where it is.
         b.servidor->define_texto("enviadde", saidas(false, false, false, false));
-        QTRY_VERIFY_WITH_TIMEOUT(!b.visivel("Picture10"), 5000);
-        const QPoint parada = b.controle("Picture2")->pos();
+        QTRY_VERIFY_WITH_TIMEOUT(!b.visivel(n::lampadas[0]), 5000);
+        const QPoint parada = b.controle(n::caixa)->pos();
         QTest::qWait(50);
-        QCOMPARE(b.controle("Picture2")->pos(), parada);
+        QCOMPARE(b.controle(n::caixa)->pos(), parada);
         QCOMPARE(b.janela->planta().caixa_esquerda() / 15, parada.x());
 
         QDir().mkpath(QStringLiteral(KORVEL_ARTEFATOS));
@@ -182,10 +183,10 @@ private slots:
         // OK: the floor and the box are clean and the filler is shut until the next output text.
         QCOMPARE(b.janela->planta().derrame_altura(), 15);
         QCOMPARE(b.janela->findChild<QLabel*>("Q3")->text(), QStringLiteral("0"));
-        QTRY_VERIFY_WITH_TIMEOUT(!b.visivel("Picture12"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!b.visivel(n::jorro), 5000);
         QTest::qWait(50);
         QCOMPARE(b.janela->planta().derrame_altura(), 15);
-        QCOMPARE(b.controle("Picture14")->height(), 1);
+        QCOMPARE(b.controle(n::derrame)->height(), 1);
         QVERIFY(b.pokes.empty());
     }
 
@@ -206,19 +207,19 @@ private slots:
     void pushButtonsPokeWhileHeldAndLeavingTheWindowLetsThemGo() {
         Bancada b;
         b.janela->show();
-        b.mouse(QTest::MousePress, "Picture3");
+        b.mouse(QTest::MousePress, n::botoes[0]);
         QCOMPARE(b.janela->findChild<QLabel*>("I1")->text(), QStringLiteral("1"));
-        b.mouse(QTest::MouseRelease, "Picture3");
+        b.mouse(QTest::MouseRelease, n::botoes[0]);
         QCOMPARE(b.pokes_de("I1"), (V{"1", "0"}));
 
-        b.mouse(QTest::MousePress, "Picture4");
+        b.mouse(QTest::MousePress, n::botoes[1]);
         QEvent desativa(QEvent::WindowDeactivate);
         QApplication::sendEvent(b.janela.get(), &desativa);
         QCOMPARE(b.pokes_de("I2"), (V{"1", "0"}));
-        b.mouse(QTest::MouseRelease, "Picture4");
+        b.mouse(QTest::MouseRelease, n::botoes[1]);
         QCOMPARE(b.pokes_de("I2"), (V{"1", "0"}));
 
-        b.mouse(QTest::MousePress, "Picture3");
+        b.mouse(QTest::MousePress, n::botoes[0]);
         b.janela->hide();
         QCOMPARE(b.pokes_de("I1"), (V{"1", "0", "1", "0"}));
         QCOMPARE(*b.servidor->texto("I1"), std::string("0"));

@@ -3,6 +3,7 @@
 
 #include "ponte/qt/servidor.h"
 #include "simulators/crate_sorter/qt/janela_separacao.h"
+#include "simulators/crate_sorter/qt/nomes_form1.h"
 #include "simulators/ddeclient/qt/simulador.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@
 using namespace korvel;
 using namespace korvel::simuladores;
 using korvel::simuladores::crate_sorter::qt::JanelaSeparacao;
+namespace n = korvel::simuladores::crate_sorter::qt::nomes_form1;
 
 namespace {
 
@@ -45,13 +47,13 @@ struct Bancada {
         janela = std::make_unique<JanelaSeparacao>(*sim, figuras.toStdString(), std::move(sorteio));
         janela->show();
         // The test steps the plant itself.
-        if (auto* t = janela->findChild<QTimer*>("Timer1")) t->stop();
+        if (auto* t = janela->findChild<QTimer*>(n::timer_planta)) t->stop();
     }
     QWidget* controle(const QString& nome) const { return janela->findChild<QWidget*>(nome); }
     QString legenda(const char* nome) const { return janela->findChild<QLabel*>(nome)->text(); }
     bool visivel(const QString& nome) const { return controle(nome)->isVisibleTo(janela.get()); }
     QString figura(const QString& nome) const { return controle(nome)->property("figura").toString(); }
-    QPoint lugar(int caixa) const { return controle(QStringLiteral("Picture21(%1)").arg(caixa))->pos(); }
+    QPoint lugar(int caixa) const { return controle(n::caixa(caixa))->pos(); }
     void saidas(std::initializer_list<int> ligadas) {
         std::string t(18, '0');
         for (int k : ligadas)
@@ -117,11 +119,11 @@ private slots:
             QCOMPARE(b.legenda(l), QStringLiteral("0"));
         QCOMPARE(b.lugar(1), QPoint(1860 / 15, 3720 / 15));
         QCOMPARE(b.lugar(2), QPoint(200 / 15, 3705 / 15));
-        QCOMPARE(b.figura("Picture21(1)"), QStringLiteral("caixa1.bmp"));
-        QVERIFY(!b.visivel("Picture21(0)"));
-        QCOMPARE(b.figura("Picture3"), QStringLiteral("esteirah1.bmp"));
-        QCOMPARE(b.figura("Picture20"), QStringLiteral("esteirav1.bmp"));
-        auto* timer = b.janela->findChild<QTimer*>("Timer1");
+        QCOMPARE(b.figura(n::caixa(1)), QStringLiteral("caixa1.bmp"));
+        QVERIFY(!b.visivel(n::caixa(0)));
+        QCOMPARE(b.figura(n::esteira_entrada), QStringLiteral("esteirah1.bmp"));
+        QCOMPARE(b.figura(n::elevador), QStringLiteral("esteirav1.bmp"));
+        auto* timer = b.janela->findChild<QTimer*>(n::timer_planta);
         QCOMPARE(timer->interval(), 20);
         QVERIFY(b.pokes.empty());
     }
@@ -131,29 +133,29 @@ private slots:
         b.saidas({1});
         b.passos(215);
         QVERIFY(b.pokes_de("I7").empty());
-        QVERIFY(b.visivel("Picture2"));
-        QCOMPARE(b.figura("Picture3"), QStringLiteral("esteirah4.bmp"));
+        QVERIFY(b.visivel(n::marca_entrada));
+        QCOMPARE(b.figura(n::esteira_entrada), QStringLiteral("esteirah4.bmp"));
         b.passos(1);
         QCOMPARE(b.pokes_de("I7"), V{"1"});
         QCOMPARE(*b.servidor->texto("I7"), std::string("1"));
         QCOMPARE(b.legenda("I7"), QStringLiteral("1"));
-        QVERIFY(b.visivel("Picture12"));
+        QVERIFY(b.visivel(n::luzes[4]));
         QCOMPARE(b.lugar(1).x(), 6600 / 15);
 
         b.saidas({5});
         b.passos(1);
-        QVERIFY(!b.visivel("Picture2")); // the belt's mark follows the step, not the text
-        QVERIFY(b.visivel("Picture5"));
+        QVERIFY(!b.visivel(n::marca_entrada)); // the belt's mark follows the step, not the text
+        QVERIFY(b.visivel(n::marca_elevador));
         b.passos(405);
         QCOMPARE(b.pokes_de("I5"), V{"1"});
-        QVERIFY(b.visivel("Picture13"));
+        QVERIFY(b.visivel(n::luzes[2]));
         QCOMPARE(b.lugar(1), QPoint(6600 / 15, 5750 / 15));
 
         b.saidas({7, 3, 8});
         b.passos(1);
-        QVERIFY(b.visivel("Picture14"));
-        QVERIFY(b.visivel("Picture16"));
-        QVERIFY(!b.visivel("Picture17"));
+        QVERIFY(b.visivel(n::empurrador_baixo));
+        QVERIFY(b.visivel(n::lampadas[0]));
+        QVERIFY(!b.visivel(n::lampadas[1]));
         QCOMPARE(b.pokes_de("I5"), (V{"1", "0"}));
         QCOMPARE(b.lugar(1).x(), 7665 / 15);
         // The pusher holds the box at the belt's start until it goes back.
@@ -177,7 +179,7 @@ private slots:
         QCOMPARE(b.legenda("Q1"), QStringLiteral("0"));
         b.passos(5);
         QCOMPARE(b.lugar(2), QPoint(200 / 15, 3705 / 15));
-        QVERIFY(!b.visivel("Picture2"));
+        QVERIFY(!b.visivel(n::marca_entrada));
         // The next output text turns the belt on again.
         b.saidas({1, 9});
         b.passos(1);
@@ -198,18 +200,18 @@ private slots:
 
     void pushButtonsPokeAndAreReleasedWhenTheWindowGoesAway() {
         Bancada b;
-        b.mouse(QTest::MousePress, "Picture9");
-        b.mouse(QTest::MouseRelease, "Picture9");
+        b.mouse(QTest::MousePress, n::botoes[0]);
+        b.mouse(QTest::MouseRelease, n::botoes[0]);
         QCOMPARE(b.pokes_de("I1"), (V{"1", "0"}));
-        b.mouse(QTest::MousePress, "Picture9");
+        b.mouse(QTest::MousePress, n::botoes[0]);
         QEvent desativa(QEvent::WindowDeactivate);
         QApplication::sendEvent(b.janela.get(), &desativa);
         QCOMPARE(b.pokes_de("I1"), (V{"1", "0", "1", "0"}));
         QCOMPARE(b.legenda("I1"), QStringLiteral("0"));
-        b.mouse(QTest::MouseRelease, "Picture9");
+        b.mouse(QTest::MouseRelease, n::botoes[0]);
         QCOMPARE(b.pokes_de("I1").size(), std::size_t{4});
 
-        b.mouse(QTest::MousePress, "Picture10");
+        b.mouse(QTest::MousePress, n::botoes[1]);
         b.janela->hide();
         QCOMPARE(b.pokes_de("I2"), (V{"1", "0"}));
     }
@@ -271,8 +273,8 @@ private slots:
             for (int x = 0; x < imagem.width(); x += 4)
                 cores.insert(imagem.pixel(x, y));
         QVERIFY(cores.size() > 8);
-        QCOMPARE(b.figura("Picture21(2)"), QStringLiteral("caixa2.bmp"));
-        QCOMPARE(b.controle("Picture21(2)")->width(), 1050 / 15);
+        QCOMPARE(b.figura(n::caixa(2)), QStringLiteral("caixa2.bmp"));
+        QCOMPARE(b.controle(n::caixa(2))->width(), 1050 / 15);
     }
 };
 

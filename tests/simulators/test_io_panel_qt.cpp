@@ -4,6 +4,7 @@
 #include "ponte/qt/servidor.h"
 #include "simulators/ddeclient/qt/simulador.h"
 #include "simulators/io_panel/qt/janela_painel.h"
+#include "simulators/io_panel/qt/nomes_form1.h"
 
 #include <QDir>
 #include <QLabel>
@@ -17,6 +18,7 @@
 using namespace korvel;
 using namespace korvel::simuladores;
 using korvel::simuladores::io_panel::qt::JanelaPainel;
+namespace n = korvel::simuladores::io_panel::qt::nomes_form1;
 
 namespace {
 
@@ -70,23 +72,23 @@ private slots:
         Bancada b;
         QCOMPARE(b.sim->estado(), EstadoLigacao::ligado);
         QCOMPARE(b.janela->windowTitle(), QStringLiteral("Simulador KT-RV1"));
-        QVERIFY(b.janela->findChild<QRadioButton*>("Option1")->isChecked());
-        QVERIFY(b.visivel("Shape3"));
-        QCOMPARE(b.controle("Shape3")->parentWidget(), b.controle("Picture1"));
-        QCOMPARE(b.controle("Shape3")->y(), 2430 / 15);
-        QVERIFY(b.visivel("Picture24"));
-        QVERIFY(!b.visivel("Picture29"));
+        QVERIFY(b.janela->findChild<QRadioButton*>(n::modelos[0])->isChecked());
+        QVERIFY(b.visivel(n::marca_modelo));
+        QCOMPARE(b.controle(n::marca_modelo)->parentWidget(), b.controle(n::placa));
+        QCOMPARE(b.controle(n::marca_modelo)->y(), 2430 / 15);
+        QVERIFY(b.visivel(n::chaves_soltas[6]));
+        QVERIFY(!b.visivel(n::botoes_analogicos[0]));
         QVERIFY(b.pokes.empty());
     }
 
     void pressAndReleaseHoldTheSwitchOnlyWhileHeld() {
         Bancada b;
-        QWidget* i3 = b.controle("Picture4");
-        b.mouse(QTest::MousePress, "Picture4");
-        QCOMPARE(b.figura("Picture4"), QStringLiteral("Picture14"));
+        QWidget* i3 = b.controle(n::chaves_soltas[2]);
+        b.mouse(QTest::MousePress, n::chaves_soltas[2]);
+        QCOMPARE(b.figura(n::chaves_soltas[2]), QLatin1String(n::chaves_pressionadas[2]));
         QCOMPARE(b.janela->findChild<QLabel*>("I3")->text(), QStringLiteral("1"));
-        b.mouse(QTest::MouseRelease, "Picture4");
-        QCOMPARE(b.figura("Picture4"), QStringLiteral("Picture4"));
+        b.mouse(QTest::MouseRelease, n::chaves_soltas[2]);
+        QCOMPARE(b.figura(n::chaves_soltas[2]), QLatin1String(n::chaves_soltas[2]));
         QCOMPARE(b.pokes_de("I3"), (V{"1", "0"}));
         // The same widget takes every event: the switch never hides under the pointer.
         QVERIFY(i3->isVisible());
@@ -94,70 +96,70 @@ private slots:
 
     void doubleClickLatchesAndAClickFrees() {
         Bancada b;
-        b.mouse(QTest::MouseDClick, "Picture2");
-        b.mouse(QTest::MouseRelease, "Picture2");
+        b.mouse(QTest::MouseDClick, n::chaves_soltas[0]);
+        b.mouse(QTest::MouseRelease, n::chaves_soltas[0]);
         QCOMPARE(b.pokes_de("I1"), (V{"1", "0", "1"}));
-        QCOMPARE(b.figura("Picture2"), QStringLiteral("Picture12"));
+        QCOMPARE(b.figura(n::chaves_soltas[0]), QLatin1String(n::chaves_pressionadas[0]));
         QCOMPARE(*b.servidor->texto("I1"), std::string("1"));
         // A latched switch keeps its picture across models.
-        b.janela->findChild<QRadioButton*>("Option3")->click();
-        b.janela->findChild<QRadioButton*>("Option1")->click();
-        QCOMPARE(b.figura("Picture2"), QStringLiteral("Picture12"));
-        b.mouse(QTest::MouseClick, "Picture2", Qt::LeftButton);
+        b.janela->findChild<QRadioButton*>(n::modelos[2])->click();
+        b.janela->findChild<QRadioButton*>(n::modelos[0])->click();
+        QCOMPARE(b.figura(n::chaves_soltas[0]), QLatin1String(n::chaves_pressionadas[0]));
+        b.mouse(QTest::MouseClick, n::chaves_soltas[0], Qt::LeftButton);
         QCOMPARE(b.pokes_de("I1"), (V{"1", "0", "1", "0"}));
-        QCOMPARE(b.figura("Picture2"), QStringLiteral("Picture2"));
+        QCOMPARE(b.figura(n::chaves_soltas[0]), QLatin1String(n::chaves_soltas[0]));
     }
 
     void deactivationOrAReleaseElsewhereLetsAHeldSwitchGo() {
         Bancada b;
-        b.mouse(QTest::MousePress, "Picture3");
+        b.mouse(QTest::MousePress, n::chaves_soltas[1]);
         QEvent desativa(QEvent::WindowDeactivate);
         QApplication::sendEvent(b.janela.get(), &desativa);
         QCOMPARE(b.pokes_de("I2"), (V{"1", "0"}));
-        b.mouse(QTest::MouseRelease, "Picture3");
+        b.mouse(QTest::MouseRelease, n::chaves_soltas[1]);
         // The mouse grab went elsewhere: the release reaches another control.
-        b.mouse(QTest::MousePress, "Picture5");
+        b.mouse(QTest::MousePress, n::chaves_soltas[3]);
         QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                           Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(b.controle("Picture1"), &solta);
-        b.mouse(QTest::MouseRelease, "Picture5");
+        QApplication::sendEvent(b.controle(n::placa), &solta);
+        b.mouse(QTest::MouseRelease, n::chaves_soltas[3]);
         QCOMPARE(b.pokes_de("I4"), (V{"1", "0"}));
     }
 
     void lampsAndRelaysFollowTheOutputText() {
         Bancada b;
         b.servidor->define_texto("enviadde", "01000001");
-        QTRY_VERIFY_WITH_TIMEOUT(b.visivel("Picture21"), 5000);
-        QVERIFY(b.visivel("Image1"));
-        QVERIFY(b.visivel("Picture18"));
-        QVERIFY(!b.visivel("Picture20"));
-        QVERIFY(b.visivel("Picture11")); // the unlit picture stays under the lit one
-        b.janela->findChild<QRadioButton*>("Option2")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(b.visivel(n::lampadas_acesas[0]), 5000);
+        QVERIFY(b.visivel(n::reles[0]));
+        QVERIFY(b.visivel(n::lampadas_acesas[3]));
+        QVERIFY(!b.visivel(n::lampadas_acesas[1]));
+        QVERIFY(b.visivel(n::lampadas_apagadas[0])); // the unlit picture stays under the lit one
+        b.janela->findChild<QRadioButton*>(n::modelos[1])->click();
         b.servidor->define_texto("enviadde", "000000000100");
-        QTRY_VERIFY_WITH_TIMEOUT(b.visivel("Picture30"), 5000);
-        QVERIFY(!b.visivel("Picture21"));
-        QVERIFY(b.visivel("Picture33"));
-        QVERIFY(!b.visivel("Picture32"));
+        QTRY_VERIFY_WITH_TIMEOUT(b.visivel(n::lampadas_acesas[4]), 5000);
+        QVERIFY(!b.visivel(n::lampadas_acesas[0]));
+        QVERIFY(b.visivel(n::lampadas_apagadas[5]));
+        QVERIFY(!b.visivel(n::lampadas_apagadas[4]));
     }
 
     void knobsTurnWhileHeldAndStopOnRelease() {
         Bancada b;
-        b.janela->findChild<QRadioButton*>("Option3")->click();
+        b.janela->findChild<QRadioButton*>(n::modelos[2])->click();
         QVERIFY(b.pokes.empty());
-        QVERIFY(b.visivel("Picture29"));
-        QVERIFY(b.visivel("Label16"));
-        auto* text4 = b.janela->findChild<QLineEdit*>("Text4");
+        QVERIFY(b.visivel(n::botoes_analogicos[0]));
+        QVERIFY(b.visivel(n::displays[0]));
+        auto* text4 = b.janela->findChild<QLineEdit*>(n::campos_ma[0]);
         QCOMPARE(text4->text(), QStringLiteral("4.00"));
         QVERIFY(text4->isReadOnly());
 
-        QWidget* botao = b.controle("Picture29");
+        QWidget* botao = b.controle(n::botoes_analogicos[0]);
         const QImage antes = botao->grab().toImage();
-        b.mouse(QTest::MousePress, "Picture29");
+        b.mouse(QTest::MousePress, n::botoes_analogicos[0]);
         QCOMPARE(b.pokes_de("M15"), V{"5"});
         QCOMPARE(text4->text(), QStringLiteral("4.08"));
         QTRY_VERIFY_WITH_TIMEOUT(b.pokes_de("M15").size() >= 3, 5000);
-        b.mouse(QTest::MouseRelease, "Picture29");
-        auto* repete = b.janela->findChild<QTimer*>("Timer2");
+        b.mouse(QTest::MouseRelease, n::botoes_analogicos[0]);
+        auto* repete = b.janela->findChild<QTimer*>(n::timer_botao);
         QVERIFY(!repete->isActive());
         const std::size_t parado = b.pokes_de("M15").size();
         QTest::qWait(100);
@@ -165,24 +167,24 @@ private slots:
         QVERIFY(botao->grab().toImage() != antes);
 
         // A held knob stops when the window loses the focus.
-        b.mouse(QTest::MousePress, "Picture27", Qt::RightButton);
+        b.mouse(QTest::MousePress, n::botoes_analogicos[1], Qt::RightButton);
         QCOMPARE(b.pokes_de("M16"), V{"3"});
         QVERIFY(repete->isActive());
         QEvent desativa(QEvent::WindowDeactivate);
         QApplication::sendEvent(b.janela.get(), &desativa);
         QVERIFY(!repete->isActive());
         QCOMPARE(b.janela->painel().botao_segurado(), io_panel::BotaoMouse::nenhum);
-        b.mouse(QTest::MouseRelease, "Picture27", Qt::RightButton);
-        QCOMPARE(b.janela->findChild<QLineEdit*>("Text2")->text(), QStringLiteral("4.05"));
+        b.mouse(QTest::MouseRelease, n::botoes_analogicos[1], Qt::RightButton);
+        QCOMPARE(b.janela->findChild<QLineEdit*>(n::campos_ma[1])->text(), QStringLiteral("4.05"));
 
         // The analog outputs from M17 and M18.
         std::string t(200, '0');
         for (int k = 1; k <= 18; ++k)
             t += "M" + std::to_string(k == 17 ? 500 : 0);
         b.servidor->define_texto("enviadde", t);
-        QTRY_COMPARE_WITH_TIMEOUT(b.janela->findChild<QLabel*>("Label16")->text(), QStringLiteral("12.00"),
-                                  5000);
-        QCOMPARE(b.janela->findChild<QLabel*>("Label17")->text(), QStringLiteral("4.00"));
+        QTRY_COMPARE_WITH_TIMEOUT(b.janela->findChild<QLabel*>(n::displays[0])->text(),
+                                  QStringLiteral("12.00"), 5000);
+        QCOMPARE(b.janela->findChild<QLabel*>(n::displays[1])->text(), QStringLiteral("4.00"));
 
         QDir().mkpath(QStringLiteral(KORVEL_ARTEFATOS));
         QVERIFY(b.janela->grab().save(QStringLiteral(KORVEL_ARTEFATOS "/io_panel.png")));

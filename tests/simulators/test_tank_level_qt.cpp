@@ -4,6 +4,8 @@
 #include "ponte/qt/servidor.h"
 #include "simulators/ddeclient/qt/simulador.h"
 #include "simulators/tank_level/qt/janela_nivel.h"
+#include "simulators/tank_level/qt/nomes_form1.h"
+#include "simulators/tank_level/qt/nomes_form2.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -19,6 +21,8 @@
 using namespace korvel;
 using namespace korvel::simuladores;
 using korvel::simuladores::tank_level::qt::JanelaNivel;
+namespace n1 = korvel::simuladores::tank_level::qt::nomes_form1;
+namespace n2 = korvel::simuladores::tank_level::qt::nomes_form2;
 
 namespace {
 
@@ -99,74 +103,74 @@ private slots:
         QCOMPARE(b.sim->estado(), EstadoLigacao::ligado);
         QTRY_COMPARE_WITH_TIMEOUT(b.pokes.size(), std::size_t(2), 5000);
         QCOMPARE(b.pokes, (Pokes{{"I3", "0"}, {"I4", "0"}}));
-        for (const char* l : {"Label19", "Label20", "Label2", "Label21"})
+        for (const char* l : n1::entradas)
             QCOMPARE(b.legenda(l), QStringLiteral("0"));
-        QVERIFY(!b.visivel("Picture4"));
-        QVERIFY(!b.visivel("Label12"));
-        QCOMPARE(b.figura("Picture2"), QStringLiteral("valvula_fechada.bmp"));
-        QCOMPARE(b.figura("Picture1"), QStringLiteral("ciano"));
-        QCOMPARE(b.controle("Picture1")->geometry(), QRect(2550 / 15, 4200 / 15, 2160 / 15, 225 / 15));
+        QVERIFY(!b.visivel(n1::jorro));
+        QVERIFY(!b.visivel(n1::texto_recebido));
+        QCOMPARE(b.figura(n1::tanque), QStringLiteral("valvula_fechada.bmp"));
+        QCOMPARE(b.figura(n1::liquido), QStringLiteral("ciano"));
+        QCOMPARE(b.controle(n1::liquido)->geometry(), QRect(2550 / 15, 4200 / 15, 2160 / 15, 225 / 15));
         // The tank drawing takes its picture's size.
-        QCOMPARE(b.controle("Picture2")->size(), QSize(170, 262));
-        QCOMPARE(b.controle("Command1")->geometry(), QRect(8, 120, 81, 33));
+        QCOMPARE(b.controle(n1::tanque)->size(), QSize(170, 262));
+        QCOMPARE(b.controle(n1::botoes[0])->geometry(), QRect(8, 120, 81, 33));
     }
 
     void outputLabelsShowTheCharactersReceivedWithLineBreaksAsBlanks() {
         Bancada b;
         b.servidor->define_texto("enviadde", "010");
         // "010" arrives as "010\r\n": Q1 '1', Q2 the CR, Q3 and Q4 nothing.
-        QTRY_COMPARE_WITH_TIMEOUT(b.legenda("Label1"), QStringLiteral("1"), 5000);
-        QCOMPARE(b.legenda("Label3"), QStringLiteral(" "));
-        QCOMPARE(b.legenda("Label14"), QString());
-        QCOMPARE(b.legenda("Label16"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(b.legenda(n1::saidas[0]), QStringLiteral("1"), 5000);
+        QCOMPARE(b.legenda(n1::saidas[1]), QStringLiteral(" "));
+        QCOMPARE(b.legenda(n1::saidas[2]), QString());
+        QCOMPARE(b.legenda(n1::saidas[3]), QString());
         QCOMPARE(b.janela->planta().rotulo_q(2), std::string("\r"));
     }
 
     void fillingOpensTheValveAndTheLampsAndLiquidFollowQ3AndQ4() {
         Bancada b;
         b.servidor->define_texto("enviadde", "0001");
-        QTRY_VERIFY_WITH_TIMEOUT(b.visivel("Picture4"), 5000);
-        QCOMPARE(b.figura("Picture2"), QStringLiteral("valvula_aberta.bmp"));
-        QCOMPARE(b.figura("Picture6"), QStringLiteral("valv_ab.bmp"));
-        QCOMPARE(b.figura("Shape12"), QStringLiteral("vermelho"));
+        QTRY_VERIFY_WITH_TIMEOUT(b.visivel(n1::jorro), 5000);
+        QCOMPARE(b.figura(n1::tanque), QStringLiteral("valvula_aberta.bmp"));
+        QCOMPARE(b.figura(n1::valvula), QStringLiteral("valv_ab.bmp"));
+        QCOMPARE(b.figura(n1::lampada_q2), QStringLiteral("vermelho"));
         QTRY_VERIFY_WITH_TIMEOUT(b.janela->planta().nivel() > 300, 5000);
         const auto& p = b.janela->planta();
-        QCOMPARE(b.controle("Picture1")->geometry(),
+        QCOMPARE(b.controle(n1::liquido)->geometry(),
                  QRect(2550 / 15, p.topo_liquido() / 15, 2160 / 15, p.nivel() / 15));
-        QCOMPARE(b.controle("Picture4")->y(), p.jorro_topo() / 15);
+        QCOMPARE(b.controle(n1::jorro)->y(), p.jorro_topo() / 15);
 
         b.servidor->define_texto("enviadde", "00000101");
-        QTRY_COMPARE_WITH_TIMEOUT(b.figura("Picture1"), QStringLiteral("amarelo_claro"), 5000);
-        QCOMPARE(b.figura("Shape15"), QStringLiteral("vermelho"));
-        QCOMPARE(b.figura("Shape16"), QStringLiteral("vermelho"));
-        QCOMPARE(b.figura("Shape12"), QStringLiteral("preto"));
-        QCOMPARE(b.figura("Picture2"), QStringLiteral("valvula_fechada.bmp"));
-        QVERIFY(!b.visivel("Picture4"));
+        QTRY_COMPARE_WITH_TIMEOUT(b.figura(n1::liquido), QStringLiteral("amarelo_claro"), 5000);
+        QCOMPARE(b.figura(n1::lampada_q3), QStringLiteral("vermelho"));
+        QCOMPARE(b.figura(n1::lampada_q4), QStringLiteral("vermelho"));
+        QCOMPARE(b.figura(n1::lampada_q2), QStringLiteral("preto"));
+        QCOMPARE(b.figura(n1::tanque), QStringLiteral("valvula_fechada.bmp"));
+        QVERIFY(!b.visivel(n1::jorro));
         b.servidor->define_texto("enviadde", "00000001");
-        QTRY_COMPARE_WITH_TIMEOUT(b.figura("Picture1"), QStringLiteral("azul_claro"), 5000);
-        QCOMPARE(b.figura("Shape15"), QStringLiteral("preto"));
+        QTRY_COMPARE_WITH_TIMEOUT(b.figura(n1::liquido), QStringLiteral("azul_claro"), 5000);
+        QCOMPARE(b.figura(n1::lampada_q3), QStringLiteral("preto"));
     }
 
     void pushButtonsSendPressAndReleaseAndLetGoOnDeactivationOrHiding() {
         Bancada b;
-        b.mouse(QTest::MousePress, "Command1");
-        QCOMPARE(b.legenda("Label19"), QStringLiteral("1"));
-        b.mouse(QTest::MouseRelease, "Command1");
-        QCOMPARE(b.legenda("Label19"), QStringLiteral("0"));
+        b.mouse(QTest::MousePress, n1::botoes[0]);
+        QCOMPARE(b.legenda(n1::entradas[0]), QStringLiteral("1"));
+        b.mouse(QTest::MouseRelease, n1::botoes[0]);
+        QCOMPARE(b.legenda(n1::entradas[0]), QStringLiteral("0"));
         QCOMPARE(b.pokes_de({"I1"}), (Pokes{{"I1", "1"}, {"I1", "0"}}));
 
-        auto* desliga = b.controle<QPushButton>("Command2");
-        b.mouse(QTest::MousePress, "Command2");
+        auto* desliga = b.controle<QPushButton>(n1::botoes[1]);
+        b.mouse(QTest::MousePress, n1::botoes[1]);
         QVERIFY(desliga->isDown());
         QEvent desativa(QEvent::WindowDeactivate);
         QApplication::sendEvent(b.janela.get(), &desativa);
         QVERIFY(!desliga->isDown());
         QCOMPARE(b.pokes_de({"I2"}), (Pokes{{"I2", "1"}, {"I2", "0"}}));
         // The release that follows sends nothing more.
-        b.mouse(QTest::MouseRelease, "Command2");
+        b.mouse(QTest::MouseRelease, n1::botoes[1]);
         QCOMPARE(b.pokes_de({"I2"}).size(), std::size_t(2));
 
-        b.mouse(QTest::MousePress, "Command2");
+        b.mouse(QTest::MousePress, n1::botoes[1]);
         b.janela->hide();
         QCOMPARE(b.pokes_de({"I2"}).back(), (std::pair<std::string, std::string>{"I2", "0"}));
         QCOMPARE(*b.servidor->texto("I2"), std::string("0"));
@@ -179,24 +183,25 @@ private slots:
         QVERIFY(!ajustes->isVisible());
         ajustes->abre();
         QVERIFY(ajustes->isVisible());
-        QCOMPARE(b.controle<QLineEdit>("Text1")->text(), QStringLiteral("Korvel1|Editor LADDER >>> KORVEL1"));
-        QCOMPARE(b.controle<QLineEdit>("Text2")->text(), QStringLiteral("Liga"));
-        QCOMPARE(b.controle<QLineEdit>("Text3")->text(), QStringLiteral("Desliga"));
-        QCOMPARE(b.controle<QPushButton>("Command4")->text(),
+        QCOMPARE(b.controle<QLineEdit>(n2::topico)->text(),
+                 QStringLiteral("Korvel1|Editor LADDER >>> KORVEL1"));
+        QCOMPARE(b.controle<QLineEdit>(n2::nome_botao1)->text(), QStringLiteral("Liga"));
+        QCOMPARE(b.controle<QLineEdit>(n2::nome_botao2)->text(), QStringLiteral("Desliga"));
+        QCOMPARE(b.controle<QPushButton>(n2::troca_nomes)->text(),
                  QStringLiteral("  Troca nome           Botões"));
 
-        b.controle<QLineEdit>("Text2")->setText(QStringLiteral("Enche"));
-        b.controle<QLineEdit>("Text3")->clear();
-        b.controle<QPushButton>("Command4")->click();
+        b.controle<QLineEdit>(n2::nome_botao1)->setText(QStringLiteral("Enche"));
+        b.controle<QLineEdit>(n2::nome_botao2)->clear();
+        b.controle<QPushButton>(n2::troca_nomes)->click();
         QCOMPARE(b.janela->botao(1)->text(), QStringLiteral("Enche"));
         QCOMPARE(b.janela->botao(2)->text(), QStringLiteral("Desliga"));
 
         // Saving the topic in use changes nothing.
-        b.controle<QPushButton>("Command3")->click();
+        b.controle<QPushButton>(n2::gravar)->click();
         QVERIFY(b.caixas.isEmpty());
         QCOMPARE(b.sim->estado(), EstadoLigacao::ligado);
 
-        b.controle<QPushButton>("Command5")->click();
+        b.controle<QPushButton>(n2::fechar)->click();
         QVERIFY(!ajustes->isVisible());
 
         QDir().mkpath(QStringLiteral(KORVEL_ARTEFATOS));
@@ -215,16 +220,16 @@ private slots:
         b.janela->ajustes()->abre();
         for (const char* t : {"project2|Editor LADDER >>> KORVEL1", "sem barra", "Korvel1|"}) {
             b.caixas.clear();
-            b.controle<QLineEdit>("Text1")->setText(QLatin1String(t));
-            b.controle<QPushButton>("Command3")->click();
+            b.controle<QLineEdit>(n2::topico)->setText(QLatin1String(t));
+            b.controle<QPushButton>(n2::gravar)->click();
             QCOMPARE(b.caixas, QStringList{QStringLiteral("tank_level | Servidor DDE não encontrado")});
             QCOMPARE(b.sim->topico(), std::string("Korvel1|Editor LADDER >>> KORVEL1"));
             QCOMPARE(b.sim->estado(), EstadoLigacao::ligado);
         }
         // The old link still brings the outputs and takes the pokes.
         b.servidor->define_texto("enviadde", "01");
-        QTRY_COMPARE_WITH_TIMEOUT(b.legenda("Label1"), QStringLiteral("1"), 5000);
-        b.mouse(QTest::MousePress, "Command1");
+        QTRY_COMPARE_WITH_TIMEOUT(b.legenda(n1::saidas[0]), QStringLiteral("1"), 5000);
+        b.mouse(QTest::MousePress, n1::botoes[0]);
         QCOMPARE(*b.servidor->texto("I1"), std::string("1"));
     }
 
@@ -237,19 +242,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(b.pokes.size(), std::size_t(2), 5000);
 
         b.janela->ajustes()->abre();
-        b.controle<QLineEdit>("Text1")->setText(QStringLiteral("Korvel2|Editor LADDER >>> KORVEL1"));
-        b.controle<QPushButton>("Command3")->click();
+        b.controle<QLineEdit>(n2::topico)->setText(QStringLiteral("Korvel2|Editor LADDER >>> KORVEL1"));
+        b.controle<QPushButton>(n2::gravar)->click();
         QVERIFY(b.caixas.isEmpty());
         QCOMPARE(b.sim->topico(), std::string("Korvel2|Editor LADDER >>> KORVEL1"));
         QCOMPARE(outros, (Pokes{{"I1", "0"}, {"I2", "0"}, {"I3", "0"}, {"I4", "0"}}));
 
         // The new server's outputs drive the plant; the old one's no longer reach it.
-        QTRY_COMPARE_WITH_TIMEOUT(b.legenda("Label3"), QStringLiteral("1"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.legenda(n1::saidas[1]), QStringLiteral("1"), 5000);
         b.servidor->define_texto("enviadde", "0000");
-        QTRY_VERIFY_WITH_TIMEOUT(b.visivel("Picture4"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(b.visivel(n1::jorro), 5000);
         QTest::qWait(300);
-        QCOMPARE(b.legenda("Label3"), QStringLiteral("1"));
-        b.mouse(QTest::MousePress, "Command1");
+        QCOMPARE(b.legenda(n1::saidas[1]), QStringLiteral("1"));
+        b.mouse(QTest::MousePress, n1::botoes[0]);
         QCOMPARE(*outro->texto("I1"), std::string("1"));
         QCOMPARE(*b.servidor->texto("I1"), std::string("0"));
         // Dropping the old server is not a lost link any more.

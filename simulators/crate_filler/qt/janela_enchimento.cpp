@@ -1,5 +1,6 @@
 #include "simulators/crate_filler/qt/janela_enchimento.h"
 
+#include "simulators/crate_filler/qt/nomes_form1.h"
 #include "simulators/ddeclient/qt/simulador.h"
 #include "simulators/pictures/figuras.h"
 
@@ -158,7 +159,7 @@ void Figura::mouseReleaseEvent(QMouseEvent* e) {
 JanelaEnchimento::JanelaEnchimento(simuladores::qt::Simulador& simulador,
                                    std::filesystem::path pasta_programa, QWidget* pai)
     : QWidget(pai), simulador_(simulador), pasta_programa_(std::move(pasta_programa)) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(nomes_form1::janela);
     setWindowTitle(QString::fromUtf8(titulo_janela));
     setFixedSize(px(9990), px(8355));
     setCursor(Qt::PointingHandCursor);
@@ -179,12 +180,13 @@ JanelaEnchimento::JanelaEnchimento(simuladores::qt::Simulador& simulador,
 }
 
 void JanelaEnchimento::monta() {
-    auto* planta = new Figura(QStringLiteral("Picture1"), tw(240, 240, largura_planta, altura_planta), this);
+    auto* planta =
+        new Figura(QLatin1String(nomes_form1::planta), tw(240, 240, largura_planta, altura_planta), this);
     planta->define(cena(planta->size()));
     planta_figura_ = planta;
 
     label1_ = new QLabel(this);
-    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setObjectName(nomes_form1::texto_recebido);
     label1_->hide();
     for (int k = 1; k <= 4; ++k) {
         rotulos_i_[k - 1] = new QLabel(QStringLiteral("0"), this);
@@ -197,27 +199,28 @@ void JanelaEnchimento::monta() {
 
     for (int i = 0; i < num_rolos; ++i) {
         rolos_[i] =
-            new Figura(QStringLiteral("Picture5(%1)").arg(i),
+            new Figura(nomes_form1::rolo(i),
                        tw(rolos_esquerda + i * rolo_passo, rolos_topo, rolo_passo, rolo_passo), planta);
     }
-    ponta_ = new Figura(QStringLiteral("Picture6"), tw(8670, rolos_topo, rolo_passo, rolo_passo), planta);
-    motor_ = new Figura(QStringLiteral("Picture7"), tw(7950, 5780, 960, 720), planta);
+    ponta_ =
+        new Figura(QLatin1String(nomes_form1::ponta), tw(8670, rolos_topo, rolo_passo, rolo_passo), planta);
+    motor_ = new Figura(QLatin1String(nomes_form1::motor), tw(7950, 5780, 960, 720), planta);
 
-    caixa_ = new Figura(QStringLiteral("Picture2"), {}, planta);
+    caixa_ = new Figura(QLatin1String(nomes_form1::caixa), {}, planta);
     caixa_->define(caixa_figura(tw(0, 0, caixa_largura, caixa_altura).size()));
     // Made in this order so that the contents lie over the box and the spill over the rollers.
-    conteudo_ = new Figura(QStringLiteral("Picture13"), {}, planta);
-    derrame_ = new Figura(QStringLiteral("Picture14"), {}, planta);
-    jorro_ = new Figura(QStringLiteral("Picture12"), tw(4470, 3270, 210, caixa_topo - 3270), planta);
+    conteudo_ = new Figura(QLatin1String(nomes_form1::conteudo), {}, planta);
+    derrame_ = new Figura(QLatin1String(nomes_form1::derrame), {}, planta);
+    jorro_ = new Figura(QLatin1String(nomes_form1::jorro), tw(4470, 3270, 210, caixa_topo - 3270), planta);
     jorro_->define(cheio(jorro_->size(), magenta));
     jorro_->hide();
 
-    lampadas_[0] = new Figura(QStringLiteral("Picture10"), tw(590, 360, 330, 330), planta);
+    lampadas_[0] = new Figura(QLatin1String(nomes_form1::lampadas[0]), tw(590, 360, 330, 330), planta);
     lampadas_[0]->define(lampada(lampadas_[0]->size(), QColor(240, 40, 40)));
-    lampadas_[1] = new Figura(QStringLiteral("Picture11"), tw(800, 1080, 330, 330), this);
+    lampadas_[1] = new Figura(QLatin1String(nomes_form1::lampadas[1]), tw(800, 1080, 330, 330), this);
     lampadas_[1]->define(lampada(lampadas_[1]->size(), QColor(250, 200, 30)));
-    luzes_[0] = new Figura(QStringLiteral("Picture9"), tw(5880, 3210, 240, 240), planta);
-    luzes_[1] = new Figura(QStringLiteral("Picture8"), tw(6210, 5420, 240, 240), planta);
+    luzes_[0] = new Figura(QLatin1String(nomes_form1::luzes[0]), tw(5880, 3210, 240, 240), planta);
+    luzes_[1] = new Figura(QLatin1String(nomes_form1::luzes[1]), tw(6210, 5420, 240, 240), planta);
     for (Figura* f : luzes_)
         f->define(lampada(f->size(), QColor(255, 60, 30)));
     for (Figura* f : lampadas_)
@@ -225,8 +228,8 @@ void JanelaEnchimento::monta() {
     for (Figura* f : luzes_)
         f->hide();
 
-    botoes_[0] = new Figura(QStringLiteral("Picture3"), tw(650, 1830, 195, 195), planta);
-    botoes_[1] = new Figura(QStringLiteral("Picture4"), tw(880, 2310, 195, 195), this);
+    botoes_[0] = new Figura(QLatin1String(nomes_form1::botoes[0]), tw(650, 1830, 195, 195), planta);
+    botoes_[1] = new Figura(QLatin1String(nomes_form1::botoes[1]), tw(880, 2310, 195, 195), this);
     for (int n = 1; n <= 2; ++n) {
         Figura* b = botoes_[n - 1];
         b->define(botao_figura(b->size()));
@@ -238,7 +241,7 @@ void JanelaEnchimento::monta() {
     botoes_[1]->raise();
 
     timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setObjectName(nomes_form1::timer_planta);
     timer1_->setInterval(PlantaEnchimento::periodo_ms);
     connect(timer1_, &QTimer::timeout, this, &JanelaEnchimento::tick);
     mostra();

@@ -1,5 +1,6 @@
 #include "simulators/crate_sorter/qt/janela_separacao.h"
 
+#include "simulators/crate_sorter/qt/nomes_form1.h"
 #include "simulators/ddeclient/qt/simulador.h"
 #include "simulators/pictures/figuras.h"
 
@@ -91,7 +92,7 @@ JanelaSeparacao::JanelaSeparacao(simuladores::qt::Simulador& simulador, std::fil
                                  PlantaSeparacao::Sorteio sorteio, QWidget* pai)
     : QWidget(pai), simulador_(simulador), pasta_programa_(std::move(pasta_programa)),
       planta_(std::move(sorteio)) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(nomes_form1::janela);
     setWindowTitle(QString::fromUtf8(titulo));
     setFixedSize(px(10425), px(8520));
     monta();
@@ -111,13 +112,13 @@ JanelaSeparacao::~JanelaSeparacao() {
 }
 
 void JanelaSeparacao::monta() {
-    auto* fundo = new Figura(QStringLiteral("Picture1"), tw(0, 0, 13980, 8640), this);
+    auto* fundo = new Figura(QLatin1String(nomes_form1::planta), tw(0, 0, 13980, 8640), this);
     fundo->define(figura_planta(fundo->size()));
     planta_figura_ = fundo;
     QWidget* pf = planta_figura_;
 
     label6_ = new QLabel(pf);
-    label6_->setObjectName(QStringLiteral("Label6"));
+    label6_->setObjectName(nomes_form1::texto_recebido);
     label6_->hide();
     for (int k = 0; k < 7; ++k) {
         rotulos_i_[k] = new QLabel(QStringLiteral("0"), pf);
@@ -131,14 +132,15 @@ void JanelaSeparacao::monta() {
     }
 
     // Belts first, so the boxes lie on them.
-    esteira_entrada_ = new Figura(QStringLiteral("Picture3"), tw(1290, 3435, 5235, 1110), pf);
-    esteira_alta_ = new Figura(QStringLiteral("Picture18"), tw(7680, 1395, 3150, 1110), pf);
-    esteira_baixa_ = new Figura(QStringLiteral("Picture19"), tw(7665, 5520, 3150, 1110), pf);
-    elevador_ = new Figura(QStringLiteral("Picture20"), tw(6570, 1395, 1110, 5235), pf);
+    esteira_entrada_ =
+        new Figura(QLatin1String(nomes_form1::esteira_entrada), tw(1290, 3435, 5235, 1110), pf);
+    esteira_alta_ = new Figura(QLatin1String(nomes_form1::esteira_alta), tw(7680, 1395, 3150, 1110), pf);
+    esteira_baixa_ = new Figura(QLatin1String(nomes_form1::esteira_baixa), tw(7665, 5520, 3150, 1110), pf);
+    elevador_ = new Figura(QLatin1String(nomes_form1::elevador), tw(6570, 1395, 1110, 5235), pf);
 
     for (int n = 0; n < 5; ++n) {
         const auto& c = planta_.caixa(n);
-        caixas_[n] = new Figura(QStringLiteral("Picture21(%1)").arg(n), tw(c.esquerda, c.topo, 585, 645), pf);
+        caixas_[n] = new Figura(nomes_form1::caixa(n), tw(c.esquerda, c.topo, 585, 645), pf);
     }
     caixas_[0]->hide(); // the spare stands for the empty elevator
 
@@ -148,24 +150,24 @@ void JanelaSeparacao::monta() {
         m->hide();
         return m;
     };
-    marca_entrada_ = marca("Picture2", tw(1290, 4620, 450, 300));
-    marca_alta_ = marca("Picture15", tw(7680, 1020, 450, 300));
-    marca_baixa_ = marca("Picture4", tw(7665, 6705, 450, 300));
-    marca_elevador_ = marca("Picture5", tw(6900, 1020, 450, 300));
+    marca_entrada_ = marca(nomes_form1::marca_entrada, tw(1290, 4620, 450, 300));
+    marca_alta_ = marca(nomes_form1::marca_alta, tw(7680, 1020, 450, 300));
+    marca_baixa_ = marca(nomes_form1::marca_baixa, tw(7665, 6705, 450, 300));
+    marca_elevador_ = marca(nomes_form1::marca_elevador, tw(6900, 1020, 450, 300));
 
-    auto* e_alto = new Figura(QStringLiteral("Picture6"), tw(4875, 1530, 1695, 630), pf);
+    auto* e_alto = new Figura(QLatin1String(nomes_form1::empurrador_alto), tw(4875, 1530, 1695, 630), pf);
     e_alto->define(figura_empurrador(e_alto->size()));
     e_alto->hide();
     empurrador_alto_ = e_alto;
-    auto* e_baixo = new Figura(QStringLiteral("Picture14"), tw(4890, 5415, 1680, 630), pf);
+    auto* e_baixo = new Figura(QLatin1String(nomes_form1::empurrador_baixo), tw(4890, 5415, 1680, 630), pf);
     e_baixo->define(figura_empurrador(e_baixo->size()));
     e_baixo->hide();
     empurrador_baixo_ = e_baixo;
 
-    const std::array<const char*, 2> nomes_lampada{"Picture16", "Picture17"};
     const std::array<QColor, 2> cores_lampada{QColor(240, 60, 40), QColor(250, 200, 40)};
     for (int i = 0; i < 2; ++i) {
-        auto* l = new Figura(QString::fromLatin1(nomes_lampada[i]), tw(3000 + i * 450, 7980, 375, 375), pf);
+        auto* l =
+            new Figura(QString::fromLatin1(nomes_form1::lampadas[i]), tw(3000 + i * 450, 7980, 375, 375), pf);
         l->define(desenho(l->size(), cores_lampada[i], true));
         l->hide();
         lampadas_[i] = l;
@@ -173,20 +175,19 @@ void JanelaSeparacao::monta() {
 
     // Sensor lights I3..I7: I3 and I4 over their points on the input belt, the others beside the
     // elevator at their levels.
-    const std::array<const char*, 5> nomes_luz{"Picture7", "Picture8", "Picture13", "Picture11", "Picture12"};
     const std::array<QPoint, 5> lugares_luz{QPoint(3420, 3180), QPoint(4125, 3180), QPoint(6270, 5850),
                                             QPoint(6270, 1800), QPoint(6270, 3825)};
     for (int i = 0; i < 5; ++i) {
-        auto* l = new Figura(QString::fromLatin1(nomes_luz[i]),
+        auto* l = new Figura(QString::fromLatin1(nomes_form1::luzes[i]),
                              tw(lugares_luz[i].x(), lugares_luz[i].y(), 195, 195), pf);
         l->define(desenho(l->size(), QColor(230, 30, 30), true));
         l->hide();
         luzes_[i] = l;
     }
 
-    const std::array<const char*, 2> nomes_botao{"Picture9", "Picture10"};
     for (int i = 0; i < 2; ++i) {
-        auto* b = new Figura(QString::fromLatin1(nomes_botao[i]), tw(2475, 7980 + i * 240, 195, 195), pf);
+        auto* b =
+            new Figura(QString::fromLatin1(nomes_form1::botoes[i]), tw(2475, 7980 + i * 240, 195, 195), pf);
         b->define(desenho(b->size(), QColor(40, 120, 200), true));
         const int n = i + 1;
         connect(b, &Figura::pressionado, this, [this, n] {
@@ -201,7 +202,7 @@ void JanelaSeparacao::monta() {
     }
 
     timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setObjectName(nomes_form1::timer_planta);
     timer1_->setInterval(PlantaSeparacao::periodo_ms);
     connect(timer1_, &QTimer::timeout, this, &JanelaSeparacao::passo);
 }

@@ -2,6 +2,7 @@
 
 #include "simulators/ddeclient/qt/simulador.h"
 #include "simulators/io_panel/qt/figuras_painel.h"
+#include "simulators/io_panel/qt/nomes_form1.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace korvel::simuladores::io_panel::qt {
 
@@ -27,17 +29,12 @@ QRect tw(int x, int y, int l, int a) {
     return QRect(px(x), px(y), px(l), px(a));
 }
 
-// Lit, then unlit, per output Q1..Q6.
-constexpr std::array<const char*, num_saidas> nomes_acesa{"Picture21", "Picture20", "Picture19",
-                                                          "Picture18", "Picture30", "Picture31"};
-constexpr std::array<const char*, num_saidas> nomes_apagada{"Picture11", "Picture10", "Picture9",
-                                                            "Picture8",  "Picture32", "Picture33"};
+namespace n = nomes_form1;
+static_assert(std::size(n::lampadas_acesas) == num_saidas && std::size(n::lampadas_apagadas) == num_saidas);
+static_assert(std::size(n::chaves_soltas) == num_entradas &&
+              std::size(n::chaves_pressionadas) == num_entradas);
+
 constexpr std::array<int, num_saidas> x_lampada{2870, 3510, 4230, 4940, 5640, 6160};
-// Released and pressed picture per input I1..I8.
-constexpr std::array<const char*, num_entradas> nomes_solta{"Picture2", "Picture3", "Picture4",  "Picture5",
-                                                            "Picture6", "Picture7", "Picture24", "Picture25"};
-constexpr std::array<const char*, num_entradas> nomes_pressionada{
-    "Picture12", "Picture13", "Picture14", "Picture15", "Picture16", "Picture17", "Picture22", "Picture23"};
 constexpr std::array<int, num_entradas> x_chave{6765, 6360, 5985, 5595, 5220, 4845, 6100, 5715};
 constexpr int lado_lampada = 375;
 constexpr QPoint canto_placa(2790, 2205);
@@ -89,7 +86,7 @@ void Figura::mouseDoubleClickEvent(QMouseEvent* e) {
 
 JanelaPainel::JanelaPainel(simuladores::qt::Simulador& simulador, QWidget* pai)
     : QWidget(pai), simulador_(simulador) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(n::janela);
     setWindowTitle(QStringLiteral("Simulador KT-RV1"));
     setFixedSize(px(8970), px(8205));
     setAutoFillBackground(true);
@@ -117,33 +114,32 @@ JanelaPainel::~JanelaPainel() {
 
 void JanelaPainel::monta() {
     label1_ = new QLabel(this);
-    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setObjectName(n::texto_recebido);
     label1_->hide();
 
     auto* quadro = new QGroupBox(QStringLiteral("Tipo CLP"), this);
-    quadro->setObjectName(QStringLiteral("Frame1"));
+    quadro->setObjectName(n::tipo_clp);
     quadro->setGeometry(tw(270, 1215, 2100, 1500));
     for (int m = 0; m < 3; ++m) {
         opcoes_[m] = new QRadioButton(QString::fromLatin1(nomes_modelo[m]), quadro);
-        opcoes_[m]->setObjectName(QStringLiteral("Option%1").arg(m + 1));
+        opcoes_[m]->setObjectName(n::modelos[m]);
         opcoes_[m]->setGeometry(tw(180, 330 + m * 360, 1800, 330));
         connect(opcoes_[m], &QRadioButton::clicked, this,
                 [this, m] { seleciona(static_cast<Modelo>(m + 1)); });
     }
 
-    auto* placa =
-        new Figura(QStringLiteral("Picture1"), tw(canto_placa.x(), canto_placa.y(), 4935, 4215), this);
+    auto* placa = new Figura(QLatin1String(n::placa), tw(canto_placa.x(), canto_placa.y(), 4935, 4215), this);
     placa->define(figura_placa(placa->size()));
     placa_ = placa;
     marca_ = new QWidget(placa_);
-    marca_->setObjectName(QStringLiteral("Shape3"));
+    marca_->setObjectName(n::marca_modelo);
     marca_->setAutoFillBackground(true);
     QPalette pm = marca_->palette();
     pm.setColor(QPalette::Window, QColor(250, 210, 40));
     marca_->setPalette(pm);
     marca_->hide();
     for (int k = 0; k < 4; ++k) {
-        auto* r = new Figura(QStringLiteral("Image%1").arg(k + 1),
+        auto* r = new Figura(QLatin1String(n::reles[k]),
                              tw(x_lampada[k] - canto_placa.x() + 60, 300, 300, 300), placa_);
         r->define(figura_rele(r->size()));
         r->hide();
@@ -163,9 +159,9 @@ void JanelaPainel::monta() {
 
     for (int q = 0; q < num_saidas; ++q) {
         const QRect g = tw(x_lampada[q], 1200, lado_lampada, lado_lampada);
-        auto* apagada = new Figura(QString::fromLatin1(nomes_apagada[q]), g, this);
+        auto* apagada = new Figura(QString::fromLatin1(n::lampadas_apagadas[q]), g, this);
         apagada->define(figura_lampada(g.size(), false));
-        auto* acesa = new Figura(QString::fromLatin1(nomes_acesa[q]), g, this);
+        auto* acesa = new Figura(QString::fromLatin1(n::lampadas_acesas[q]), g, this);
         acesa->define(figura_lampada(g.size(), true));
         acesa->hide();
         apagadas_[q] = apagada;
@@ -174,7 +170,7 @@ void JanelaPainel::monta() {
 
     for (int k = 0; k < num_entradas; ++k) {
         const int topo = k < 6 ? 6360 : 900;
-        auto* c = new Figura(QString::fromLatin1(nomes_solta[k]), tw(x_chave[k], topo, 375, 1335), this);
+        auto* c = new Figura(QString::fromLatin1(n::chaves_soltas[k]), tw(x_chave[k], topo, 375, 1335), this);
         chaves_[k] = c;
         const int n = k + 1;
         connect(c, &Figura::pressionado, this, [this, n](Qt::MouseButton b) {
@@ -191,7 +187,7 @@ void JanelaPainel::monta() {
     figura_chave_[1] = figura_chave(chaves_[0]->size(), true);
 
     quadro_analogico_ = new QGroupBox(QStringLiteral("Entradas Analógicas:"), this);
-    quadro_analogico_->setObjectName(QStringLiteral("Frame2"));
+    quadro_analogico_->setObjectName(n::quadro_analogico);
     quadro_analogico_->setGeometry(tw(300, 3000, 2300, 1800));
     QFont negrito = quadro_analogico_->font();
     negrito.setBold(true);
@@ -200,13 +196,9 @@ void JanelaPainel::monta() {
 
     const std::array<QPoint, 2> pos_botao{QPoint(585, 3420), QPoint(1620, 3375)};
     const std::array<QPoint, 2> pos_campo{QPoint(585, 4095), QPoint(1665, 4095)};
-    const std::array<const char*, 2> nome_botao{"Picture29", "Picture27"};
-    const std::array<const char*, 2> nome_campo{"Text4", "Text2"};
-    const std::array<const char*, 2> nome_link{"Label9", "Label6"};
-    const std::array<const char*, 2> nome_ma{"Label7", "Label8"};
     for (int i = 0; i < 2; ++i) {
         auto* b = new Figura(
-            QString::fromLatin1(nome_botao[i]),
+            QString::fromLatin1(n::botoes_analogicos[i]),
             QRect(QPoint(px(pos_botao[i].x()), px(pos_botao[i].y())), QSize(lado_botao, lado_botao)), this);
         botoes_[i] = b;
         origens_[i] = de_qimage(figura_botao(lado_botao));
@@ -223,45 +215,43 @@ void JanelaPainel::monta() {
         connect(b, &Figura::solto, this, [this] { solta_tudo(); });
 
         campos_[i] = new QLineEdit(this);
-        campos_[i]->setObjectName(QString::fromLatin1(nome_campo[i]));
+        campos_[i]->setObjectName(QString::fromLatin1(n::campos_ma[i]));
         campos_[i]->setReadOnly(true);
         campos_[i]->setGeometry(QRect(QPoint(px(pos_campo[i].x()), px(pos_campo[i].y())), QSize(46, 20)));
         legendas_ma_[i] = new QLabel(QStringLiteral("mA"), this);
-        legendas_ma_[i]->setObjectName(QString::fromLatin1(nome_ma[i]));
+        legendas_ma_[i]->setObjectName(QString::fromLatin1(n::legendas_ma[i]));
         legendas_ma_[i]->setGeometry(
             QRect(campos_[i]->geometry().bottomLeft() + QPoint(14, 2), QSize(24, 16)));
         links_botao_[i] = new QLabel(this);
-        links_botao_[i]->setObjectName(QString::fromLatin1(nome_link[i]));
+        links_botao_[i]->setObjectName(QString::fromLatin1(n::links_botoes[i]));
         links_botao_[i]->hide();
     }
 
     const std::array<int, 2> topo_display{1710, 1125};
-    const std::array<const char*, 2> nome_display{"Label16", "Label17"};
-    const std::array<const char*, 2> nome_ma_display{"Label18", "Label19"};
     for (int d = 0; d < 2; ++d) {
         displays_[d] = new QLabel(this);
-        displays_[d]->setObjectName(QString::fromLatin1(nome_display[d]));
+        displays_[d]->setObjectName(QString::fromLatin1(n::displays[d]));
         displays_[d]->setFrameShape(QFrame::Box);
         displays_[d]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         displays_[d]->setGeometry(tw(6345, topo_display[d], 900, 330));
         legendas_display_[d] = new QLabel(QStringLiteral("mA"), this);
-        legendas_display_[d]->setObjectName(QString::fromLatin1(nome_ma_display[d]));
+        legendas_display_[d]->setObjectName(QString::fromLatin1(n::legendas_displays[d]));
         legendas_display_[d]->setGeometry(tw(7300, topo_display[d], 400, 330));
     }
 
     auto* v24 = new QLabel(QStringLiteral("24 V"), this);
-    v24->setObjectName(QStringLiteral("Label3"));
+    v24->setObjectName(n::legenda_24v);
     QFont f24 = v24->font();
     f24.setBold(true);
     f24.setPointSizeF(13.5);
     v24->setFont(f24);
     v24->setGeometry(tw(1080, 7440, 1100, 450));
     auto* v0 = new QLabel(QStringLiteral("0 V"), this);
-    v0->setObjectName(QStringLiteral("Label4"));
+    v0->setObjectName(n::legenda_0v);
     v0->setGeometry(tw(1320, 180, 800, 300));
 
     timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setObjectName(n::timer_displays);
     timer1_->setInterval(intervalo_timer1_ms);
     connect(timer1_, &QTimer::timeout, this, [this] {
         painel_.tick();
@@ -271,7 +261,7 @@ void JanelaPainel::monta() {
     timer1_->start();
 
     repete_ = new QTimer(this);
-    repete_->setObjectName(QStringLiteral("Timer2"));
+    repete_->setObjectName(n::timer_botao);
     repete_->setInterval(intervalo_botao_ms);
     connect(repete_, &QTimer::timeout, this, [this] {
         const int i = painel_.botao_ativo();
@@ -391,7 +381,7 @@ void JanelaPainel::mostra() {
     for (int k = 1; k <= num_entradas; ++k) {
         Figura* c = chaves_[k - 1];
         const bool pressionada = painel_.chave_pressionada(k);
-        const char* nome = pressionada ? nomes_pressionada[k - 1] : nomes_solta[k - 1];
+        const char* nome = pressionada ? n::chaves_pressionadas[k - 1] : n::chaves_soltas[k - 1];
         if (c->property("figura").toString() != QLatin1String(nome)) {
             c->setProperty("figura", QString::fromLatin1(nome));
             c->define(figura_chave_[pressionada ? 1 : 0]);

@@ -3,6 +3,8 @@
 #include "simulators/ddeclient/qt/simulador.h"
 #include "simulators/pictures/figuras.h"
 #include "simulators/tank_level/ajustes_dde.h"
+#include "simulators/tank_level/qt/nomes_form1.h"
+#include "simulators/tank_level/qt/nomes_form2.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -119,7 +121,7 @@ void Figura::paintEvent(QPaintEvent*) {
 
 JanelaAjustes::JanelaAjustes(JanelaNivel& janela, simuladores::qt::Simulador& simulador)
     : QWidget(&janela, Qt::Window), janela_(janela), simulador_(simulador) {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(nomes_form2::janela);
     setWindowTitle(QStringLiteral("ajustes DDE"));
     setFixedSize(px(3015), px(2760));
 
@@ -141,15 +143,15 @@ JanelaAjustes::JanelaAjustes(JanelaNivel& janela, simuladores::qt::Simulador& si
         return b;
     };
     rotulo("Label22", QStringLiteral("Linktopic"), tw(120, 60, 2700, 240));
-    topico_ = campo("Text1", tw(120, 300, 2760, 330));
+    topico_ = campo(nomes_form2::topico, tw(120, 300, 2760, 330));
     rotulo("Label23", QStringLiteral("Nome botão 1"), tw(120, 690, 1300, 240));
-    nome1_ = campo("Text2", tw(120, 930, 1300, 330));
+    nome1_ = campo(nomes_form2::nome_botao1, tw(120, 930, 1300, 330));
     rotulo("Label24", QStringLiteral("Nome botão 2"), tw(1580, 690, 1300, 240));
-    nome2_ = campo("Text3", tw(1580, 930, 1300, 330));
-    auto* gravar = botao("Command3", QStringLiteral("Gravar ajustes"), tw(120, 1380, 2760, 375));
-    auto* troca =
-        botao("Command4", QStringLiteral("  Troca nome           Botões"), tw(120, 1800, 2760, 375));
-    auto* fechar = botao("Command5", QStringLiteral("Fechar"), tw(120, 2220, 2760, 375));
+    nome2_ = campo(nomes_form2::nome_botao2, tw(1580, 930, 1300, 330));
+    auto* gravar = botao(nomes_form2::gravar, QStringLiteral("Gravar ajustes"), tw(120, 1380, 2760, 375));
+    auto* troca = botao(nomes_form2::troca_nomes, QStringLiteral("  Troca nome           Botões"),
+                        tw(120, 1800, 2760, 375));
+    auto* fechar = botao(nomes_form2::fechar, QStringLiteral("Fechar"), tw(120, 2220, 2760, 375));
 
     connect(gravar, &QPushButton::clicked, this, &JanelaAjustes::grava);
     connect(troca, &QPushButton::clicked, this, [this] {
@@ -188,7 +190,7 @@ JanelaNivel::JanelaNivel(simuladores::qt::Simulador& simulador, std::filesystem:
     : QMainWindow(pai), simulador_(simulador), pasta_programa_(std::move(pasta_programa)) {
     if (pasta_programa_.empty())
         pasta_programa_ = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(nomes_form1::janela);
     setWindowTitle(QStringLiteral("Nível Para Controlador KT-RV1 >> VELMORA"));
     monta();
 
@@ -228,38 +230,38 @@ void JanelaNivel::monta() {
     ajustes_ = new JanelaAjustes(*this, simulador_);
     connect(dde, &QAction::triggered, ajustes_, &JanelaAjustes::abre);
 
-    label12_ = rotulo("Label12", {}, tw(0, 0, 100, 100));
+    label12_ = rotulo(nomes_form1::texto_recebido, {}, tw(0, 0, 100, 100));
     label12_->hide();
 
     using F = Figura::Forma;
-    auto* base = new Figura(QStringLiteral("Picture5"), tw(-966, 4530, 5805 + 966, 900), F::figura, area);
+    auto* base =
+        new Figura(QLatin1String(nomes_form1::base), tw(-966, 4530, 5805 + 966, 900), F::figura, area);
     base->define(QStringLiteral("base"), desenha_base(base->size()));
-    bomba_ = new Figura(QStringLiteral("Picture3"), tw(770, 4840, 960, 720), F::figura, area);
-    tanque_ = new Figura(QStringLiteral("Picture2"), tw(2400, 600, 2550, 3930), F::figura, area);
-    valvula_ = new Figura(QStringLiteral("Picture6"), tw(1440, 540, 720, 480), F::figura, area);
-    liquido_ = new Figura(QStringLiteral("Picture1"), {}, F::retangulo, area);
-    jorro_ = new Figura(QStringLiteral("Picture4"), {}, F::figura, area);
+    bomba_ = new Figura(QLatin1String(nomes_form1::bomba), tw(770, 4840, 960, 720), F::figura, area);
+    tanque_ = new Figura(QLatin1String(nomes_form1::tanque), tw(2400, 600, 2550, 3930), F::figura, area);
+    valvula_ = new Figura(QLatin1String(nomes_form1::valvula), tw(1440, 540, 720, 480), F::figura, area);
+    liquido_ = new Figura(QLatin1String(nomes_form1::liquido), {}, F::retangulo, area);
+    jorro_ = new Figura(QLatin1String(nomes_form1::jorro), {}, F::figura, area);
     jorro_->hide();
     carrega_figuras();
 
-    lampada_q2_ =
-        new Figura(QStringLiteral("Shape12"), tw(1580, 280, lado_lampada, lado_lampada), F::retangulo, area);
-    lampada_q3_ =
-        new Figura(QStringLiteral("Shape15"), tw(120, 3120, lado_lampada, lado_lampada), F::retangulo, area);
-    lampada_q4_ =
-        new Figura(QStringLiteral("Shape16"), tw(120, 3480, lado_lampada, lado_lampada), F::retangulo, area);
-    lampada_i3_ =
-        new Figura(QStringLiteral("Shape4"), tw(5160, 1320, lado_lampada, lado_lampada), F::circulo, area);
-    lampada_i4_ =
-        new Figura(QStringLiteral("Shape11"), tw(5160, 4080, lado_lampada, lado_lampada), F::circulo, area);
+    lampada_q2_ = new Figura(QLatin1String(nomes_form1::lampada_q2),
+                             tw(1580, 280, lado_lampada, lado_lampada), F::retangulo, area);
+    lampada_q3_ = new Figura(QLatin1String(nomes_form1::lampada_q3),
+                             tw(120, 3120, lado_lampada, lado_lampada), F::retangulo, area);
+    lampada_q4_ = new Figura(QLatin1String(nomes_form1::lampada_q4),
+                             tw(120, 3480, lado_lampada, lado_lampada), F::retangulo, area);
+    lampada_i3_ = new Figura(QLatin1String(nomes_form1::lampada_i3),
+                             tw(5160, 1320, lado_lampada, lado_lampada), F::circulo, area);
+    lampada_i4_ = new Figura(QLatin1String(nomes_form1::lampada_i4),
+                             tw(5160, 4080, lado_lampada, lado_lampada), F::circulo, area);
     rotulo("Label17", QStringLiteral("Enchendo  Q3"), tw(450, 3120, 1560, 255));
     rotulo("Label18", QStringLiteral("Esvaziando  Q4"), tw(450, 3480, 1560, 255));
 
-    const char* nomes_botao[2] = {"Command1", "Command2"};
     const QString textos_botao[2] = {QStringLiteral("Liga"), QStringLiteral("Desliga")};
     for (int n = 1; n <= 2; ++n) {
         auto* b = new QPushButton(textos_botao[n - 1], area);
-        b->setObjectName(QLatin1String(nomes_botao[n - 1]));
+        b->setObjectName(nomes_form1::botoes[n - 1]);
         b->setGeometry(tw(120, n == 1 ? 1800 : 2400, 1215, 495));
         b->setAutoDefault(false);
         connect(b, &QPushButton::pressed, this, [this, n] { envia(planta_.botao(n, true)); });
@@ -275,14 +277,14 @@ void JanelaNivel::monta() {
         const char* nome;
         QRect g;
     };
-    const Par saidas[4] = {{"Label4", "Q1", "Label1", tw(750, 3900, 300, 255)},
-                           {"Label5", "Q2", "Label3", tw(2220, 280, 300, 255)},
-                           {nullptr, nullptr, "Label14", tw(2040, 3120, 300, 255)},
-                           {nullptr, nullptr, "Label16", tw(2040, 3480, 300, 255)}};
-    const Par entradas[4] = {{"Label6", "I1", "Label19", tw(1800, 1920, 300, 255)},
-                             {"Label7", "I2", "Label20", tw(1800, 2520, 300, 255)},
-                             {"Label8", "I3", "Label2", tw(5160, 1680, 300, 255)},
-                             {"Label9", "I4", "Label21", tw(5160, 4440, 300, 255)}};
+    const Par saidas[4] = {{"Label4", "Q1", nomes_form1::saidas[0], tw(750, 3900, 300, 255)},
+                           {"Label5", "Q2", nomes_form1::saidas[1], tw(2220, 280, 300, 255)},
+                           {nullptr, nullptr, nomes_form1::saidas[2], tw(2040, 3120, 300, 255)},
+                           {nullptr, nullptr, nomes_form1::saidas[3], tw(2040, 3480, 300, 255)}};
+    const Par entradas[4] = {{"Label6", "I1", nomes_form1::entradas[0], tw(1800, 1920, 300, 255)},
+                             {"Label7", "I2", nomes_form1::entradas[1], tw(1800, 2520, 300, 255)},
+                             {"Label8", "I3", nomes_form1::entradas[2], tw(5160, 1680, 300, 255)},
+                             {"Label9", "I4", nomes_form1::entradas[3], tw(5160, 4440, 300, 255)}};
     const auto monta_par = [this](const Par& p, const QString& texto) {
         QLabel* l = rotulo(p.nome, texto, p.g);
         if (p.fixo) rotulo(p.nome_fixo, QLatin1String(p.fixo), p.g.translated(-px(300), 0));
@@ -294,7 +296,7 @@ void JanelaNivel::monta() {
     }
 
     timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setObjectName(nomes_form1::timer_planta);
     timer1_->setInterval(intervalo_timer1_ms);
     connect(timer1_, &QTimer::timeout, this, &JanelaNivel::passo);
 
