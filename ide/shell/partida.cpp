@@ -214,6 +214,8 @@ void Partida::liga_gravacao() {
 
 void Partida::liga_menus() {
     // "&Simulações": the start-up directory is known once the window has first shown.
+    for (const auto& e : simulation::entradas_simuladores)
+        form1_->acrescenta_acao(nomes_form1::menu_simulacoes, e.acao, QString::fromUtf8(e.titulo));
     simulation::qt::liga_menu_simulacoes(*form1_, [this] { return estado_.dir_inicial; });
     // These only bring their window to the front; harmless at any stage of the start-up.
     connect(form1_->acao(nomes_form1::configura_hardware), &QAction::triggered, form5_.get(),

@@ -93,15 +93,12 @@ void TForm1::cria_menus() {
     nova_acao(comunicacao, nomes_form1::recupera_firmware, QStringLiteral("&Recupera Firmware"));
     nova_acao(comunicacao, nomes_form1::ajuste_protocolo, QStringLiteral("A&juste Protocolo Comunicação"));
     QMenu* simulacoes = menu_->addMenu(QStringLiteral("&Simulações"));
-    simulacoes->setObjectName(QStringLiteral("Simulacoes"));
-    nova_acao(simulacoes, "abre_crate_filler", QStringLiteral("&Abre crate_filler"));
-    nova_acao(simulacoes, "abre_tank_level", QStringLiteral("A&bre tank_level"));
-    nova_acao(simulacoes, "abre_crate_sorter", QStringLiteral("Ab&re separador de caixas"));
-    nova_acao(simulacoes, "abre_io_panel", QStringLiteral("Abr&e simulador I/O KTRV1"));
-    nova_acao(simulacoes, "Action2", QStringLiteral("Abre &Simulação Semáforo"));
-    nova_acao(simulacoes, "Action3", QStringLiteral("Abre &dosing_unit"));
-    nova_acao(simulacoes, "Action4", QStringLiteral("Abre E&nchimento de Garrafas"));
-    nova_acao(simulacoes, "Action5", QStringLiteral("Abre crane_rig"));
+    simulacoes->setObjectName(nomes_form1::menu_simulacoes);
+}
+
+QAction* TForm1::acrescenta_acao(const char* menu, const char* nome, const QString& texto) {
+    auto* m = menu_->findChild<QMenu*>(QLatin1String(menu));
+    return m ? nova_acao(m, nome, texto) : nullptr;
 }
 
 QAbstractButton* TForm1::novo_botao(QWidget* pai, const char* nome, QRect geometria, const QString& texto,

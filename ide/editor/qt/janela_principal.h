@@ -37,6 +37,8 @@ public:
     // Buttons and menu actions by design name ("SpeedButton18", "FileOpen1", ...); nullptr if unknown.
     QAbstractButton* botao(const QString& nome) const;
     QAction* acao(const QString& nome) const;
+    // A new action at the end of the menu of that design name, as the window's own; nullptr if no such menu.
+    QAction* acrescenta_acao(const char* menu, const char* nome, const QString& texto);
     QLabel* rotulo(const QString& nome) const;
     QTimer* timer(const QString& nome) const;
     QPlainTextEdit* Memo1() const { return memo1_; }

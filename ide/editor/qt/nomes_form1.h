@@ -13,6 +13,8 @@ inline constexpr const char* configura_hardware = "conf_hardware";
 inline constexpr const char* ajuste_porta = "Com_ajuste";
 inline constexpr const char* recupera_firmware = "Grav_firmware";
 inline constexpr const char* ajuste_protocolo = "Action1"; // MODBUS
+// "&Simulações": the shell fills it from the simulators' list, which names its actions.
+inline constexpr const char* menu_simulacoes = "Simulacoes";
 
 // Workflow buttons.
 inline constexpr const char* compila = "SpeedButton18";
