@@ -2,12 +2,14 @@
 
 #include "ide/compiler/compilador.h"
 #include "ide/editor/qt/nomes_form1.h"
+#include "ide/simulation/lancador.h"
 #include "simulators/ddeclient/roteiro.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace korvel::teste {
 
@@ -26,6 +28,22 @@ QString le(const QString& arquivo) {
 bool escreve(const QString& arquivo, const QByteArray& texto) {
     QFile f(arquivo);
     return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size();
+}
+
+QStringList pokes(const QString& estado, const QStringList& itens) {
+    QStringList r;
+    for (const QString& l : estado.split('\n'))
+        if (l.startsWith("poke ") && (itens.isEmpty() || itens.contains(l.section(' ', 1, 1)))) r << l.mid(5);
+    return r;
+}
+
+QRect lugar(const QString& estado, const QString& nome) {
+    const QRegularExpression linha(
+        QStringLiteral("^lugar %1 (-?\\d+) (-?\\d+) (\\d+) (\\d+)$").arg(QRegularExpression::escape(nome)),
+        QRegularExpression::MultilineOption);
+    const auto m = linha.match(estado);
+    if (!m.hasMatch()) return {};
+    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
 }
 
 DoisProcessos::DoisProcessos() {
@@ -98,11 +116,15 @@ bool DoisProcessos::para_simulacao() {
     return !partida_->estado().simulando;
 }
 
-bool DoisProcessos::abre(const QString& acao) {
-    QAction* a = partida_->form1().acao(acao);
-    if (!a) return false;
-    a->trigger();
-    return true;
+bool DoisProcessos::abre(std::string_view programa) {
+    for (const auto& e : simulation::entradas_simuladores) {
+        if (programa != e.programa) continue;
+        QAction* a = partida_->form1().acao(QLatin1String(e.acao));
+        if (!a) return false;
+        a->trigger();
+        return true;
+    }
+    return false;
 }
 
 } // namespace korvel::teste

@@ -11,16 +11,25 @@
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string_view>
 
 namespace korvel::teste {
 
 // The file's text; empty when it cannot be read (a state file not written yet).
 QString le(const QString& arquivo);
 bool escreve(const QString& arquivo, const QByteArray& texto);
+
+// Readings of a simulator's state file. The poke lines for `itens` (every item when empty), in
+// order, as "I3 1".
+QStringList pokes(const QString& estado, const QStringList& itens = {});
+// A shown control's place in pixels; an empty rectangle when it is not shown.
+QRect lugar(const QString& estado, const QString& nome);
 
 class DoisProcessos {
 public:
@@ -58,8 +67,8 @@ public:
     bool simula();
     // Presses Simul again; false when the simulation did not stop.
     bool para_simulacao();
-    // Starts the simulator from its "&Simulações" entry; false when there is no such entry.
-    bool abre(const QString& acao);
+    // Starts the simulator program from its "&Simulações" entry; false when there is no such entry.
+    bool abre(std::string_view programa);
 
     DialogosRoteiro dialogos;
 

@@ -4,40 +4,17 @@
 // left, the next one stands at the filler and nothing spilled. Switching the simulation off ends
 // crate_filler with exit code 0. A private bridge folder per test.
 
+#include "simulators/crate_filler/qt/nomes_form1.h"
 #include "tests/compiler/construtor.h"
 #include "tests/simulators/dois_processos.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace korvel;
-
-namespace {
-
-// The pokes of the state file, in order, as "I4=1".
-QStringList pokes(const QString& estado) {
-    QStringList r;
-    static const QRegularExpression linha(QStringLiteral("^poke (\\S+) (\\S+)$"),
-                                          QRegularExpression::MultilineOption);
-    for (auto m = linha.globalMatch(estado); m.hasNext();) {
-        const auto c = m.next();
-        r << c.captured(1) + "=" + c.captured(2);
-    }
-    return r;
-}
-
-// A shown control's place in the state file: x, y, width, height in pixels.
-QRect lugar(const QString& estado, const QString& nome) {
-    const QRegularExpression linha(
-        QStringLiteral("^lugar %1 (-?\\d+) (-?\\d+) (\\d+) (\\d+)$").arg(QRegularExpression::escape(nome)),
-        QRegularExpression::MultilineOption);
-    const auto m = linha.match(estado);
-    if (!m.hasMatch()) return {};
-    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-}
-
-} // namespace
+using teste::lugar;
+using teste::pokes;
+namespace nomes = simuladores::crate_filler::qt::nomes_form1;
 
 class TesteDoisProcessosEnchimento : public QObject {
     Q_OBJECT
@@ -62,9 +39,9 @@ private slots:
         compiler::teste::linha(prog, 6, {"I4", "/R1", "-", "-", "-", "-", "R:Q4"});
         QVERIFY(d.simula());
 
-        QVERIFY(d.abre(QStringLiteral("abre_crate_filler")));
+        QVERIFY(d.abre("crate_filler"));
         // Box 1 arrives, fills, leaves; box 2 arrives (about 500 ticks of 30 ms).
-        const QStringList ciclo{"I4=1", "I3=1", "I3=0", "I4=0", "I4=1"};
+        const QStringList ciclo{"I4 1", "I3 1", "I3 0", "I4 0", "I4 1"};
         QTRY_VERIFY_WITH_TIMEOUT(pokes(d.estado()).size() >= ciclo.size(), 120000);
         const QString depois = d.estado();
         QCOMPARE(pokes(depois).mid(0, ciclo.size()), ciclo);
@@ -76,7 +53,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(d.estado().contains("saida 0\n"), 90000);
         const QString fim = d.estado();
         // Nothing on the floor: the spill is still its first line of 15 twips.
-        QCOMPARE(lugar(fim, "Picture14").height(), 1);
+        QCOMPARE(lugar(fim, nomes::derrame).height(), 1);
         QVERIFY(!fim.contains("\ncaixa "));
         QVERIFY(d.dialogos.registros.empty());
     }

@@ -3,6 +3,7 @@
 // low sensor I4 stops the pump. One cycle leaves the tank drained with I4 on and both outputs off.
 // A private bridge folder per test.
 
+#include "simulators/tank_level/qt/nomes_form1.h"
 #include "tests/compiler/construtor.h"
 #include "tests/simulators/dois_processos.h"
 
@@ -11,15 +12,14 @@
 #include <QtTest>
 
 using namespace korvel;
+using teste::lugar;
+using teste::pokes;
+namespace nomes = simuladores::tank_level::qt::nomes_form1;
 
 namespace {
 
-// The poke lines of a state for the given items, in order.
-QStringList pokes(const QString& estado, const QStringList& itens) {
-    QStringList r;
-    for (const QString& l : estado.split('\n'))
-        if (l.startsWith("poke ") && itens.contains(l.section(' ', 1, 1))) r << l.mid(5);
-    return r;
+QString legenda(const char* nome, const char* texto) {
+    return QStringLiteral("legenda %1 %2\n").arg(nome, texto);
 }
 
 } // namespace
@@ -32,7 +32,8 @@ private slots:
         QVERIFY(d.pronto());
         const QString programa = QStringLiteral(TANK_LEVEL);
         QVERIFY(d.instala(programa, QFileInfo(programa).absolutePath() + "/figuras_bomba"));
-        QVERIFY(d.roteiro("# a short press of Liga\n0 Command1 pressiona\n300 Command1 solta\n"));
+        // A press of Liga long enough for a scan slowed by a loaded machine to see it.
+        QVERIFY(d.roteiro(QStringLiteral("0 %1 pressiona\n1000 %1 solta\n").arg(nomes::botoes[0]).toUtf8()));
         QVERIFY(d.inicia());
 
         // I1 --( S Q2 )    I3 --( R Q2 )    I3 --( S Q1 )    I4 --( R Q1 )
@@ -43,21 +44,23 @@ private slots:
         compiler::teste::linha(ladder, 4, {"I4", "-", "-", "-", "-", "-", "R:Q1"});
         QVERIFY(d.simula());
 
-        QVERIFY(d.abre(QStringLiteral("abre_tank_level")));
-        // Filled to the high sensor (about 13 s), then pumped down to the low one (about 13 s).
-        QTRY_VERIFY_WITH_TIMEOUT(pokes(d.estado(), {"I4"}).contains("I4 1"), 150000);
-        // The pump stops once Korvel1 has read I4.
-        QTRY_VERIFY_WITH_TIMEOUT(d.estado().contains("legenda Label1 0\n"), 30000);
+        QVERIFY(d.abre("tank_level"));
+        // Filled to the high sensor (about 13 s), then pumped down to the low one (about 13 s). A
+        // timed-out wait goes on twice as long before it reports, within the test function's limit.
+        QTRY_VERIFY2_WITH_TIMEOUT(pokes(d.estado(), {"I4"}).contains("I4 1"), qPrintable(d.estado()), 75000);
+        // The pump and the valve show off once Korvel1 has read I4.
+        QTRY_VERIFY2_WITH_TIMEOUT(d.estado().contains(legenda(nomes::saidas[0], "0")) &&
+                                      d.estado().contains(legenda(nomes::saidas[1], "0")),
+                                  qPrintable(d.estado()), 30000);
         const QString agora = d.estado();
         QCOMPARE(pokes(agora, {"I3", "I4"}), (QStringList{"I3 0", "I4 0", "I3 1", "I3 0", "I4 1"}));
         QCOMPARE(pokes(agora, {"I1", "I2"}), (QStringList{"I1 1", "I1 0"}));
-        QVERIFY(agora.contains("legenda Label3 0\n"));
-        QVERIFY(agora.contains("legenda Label21 1\n"));
-        QVERIFY(agora.contains("figura Shape11 vermelho\n"));
-        QVERIFY(agora.contains("figura Shape4 preto\n"));
-        QVERIFY(!agora.contains("visivel Picture4\n"));
+        QVERIFY(agora.contains(legenda(nomes::entradas[3], "1")));
+        QVERIFY(agora.contains(QStringLiteral("figura %1 vermelho\n").arg(nomes::lampada_i4)));
+        QVERIFY(agora.contains(QStringLiteral("figura %1 preto\n").arg(nomes::lampada_i3)));
+        QVERIFY(!agora.contains(QStringLiteral("visivel %1\n").arg(nomes::jorro)));
         // Drained to 185 twips: the liquid 12 px high, its top at (4200 + 225 - 185) / 15.
-        QVERIFY(agora.contains("lugar Picture1 170 282 144 12\n"));
+        QCOMPARE(lugar(agora, nomes::liquido), QRect(170, 282, 144, 12));
         QVERIFY(!d.tabelas().bits_q[1]);
         QVERIFY(!d.tabelas().bits_q[2]);
         QVERIFY(d.tabelas().bits_i[4]);

@@ -3,6 +3,7 @@
 // "&Simulações" menu, box 1 (small) is carried down and pushed onto the lower exit belt, and switching
 // the simulation off ends crate_sorter with exit code 0. A private bridge folder per test.
 
+#include "simulators/crate_sorter/qt/nomes_form1.h"
 #include "tests/compiler/construtor.h"
 #include "tests/simulators/dois_processos.h"
 
@@ -11,19 +12,8 @@
 #include <QtTest>
 
 using namespace korvel;
-
-namespace {
-
-// The place of a shown control in a view state; (-1, -1) when it is not shown.
-QPoint lugar(const QString& estado, const QString& nome) {
-    const QRegularExpression re("^lugar " + QRegularExpression::escape(nome) +
-                                    " (-?\\d+) (-?\\d+) \\d+ \\d+$",
-                                QRegularExpression::MultilineOption);
-    const auto m = re.match(estado);
-    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
-}
-
-} // namespace
+using teste::lugar;
+namespace nomes = simuladores::crate_sorter::qt::nomes_form1;
 
 class TesteDoisProcessosSeparacao : public QObject {
     Q_OBJECT
@@ -51,17 +41,18 @@ private slots:
         compiler::teste::linha(p, 11, {"R4", "-", "-", "-", "-", "-", "Q2"});
         QVERIFY(d.simula());
 
-        QVERIFY(d.abre(QStringLiteral("abre_crate_sorter")));
+        QVERIFY(d.abre("crate_sorter"));
         // Box 1 leaves the pusher on the lower exit belt (top 5750, left past 7665).
-        QTRY_VERIFY_WITH_TIMEOUT(lugar(d.estado(), "Picture21(1)").x() > 7700 / 15, 180000);
+        QTRY_VERIFY_WITH_TIMEOUT(lugar(d.estado(), nomes::caixa(1)).x() > 7700 / 15, 180000);
         const QString agora = d.estado();
-        QCOMPARE(lugar(agora, "Picture21(1)").y(), 5750 / 15);
+        QCOMPARE(lugar(agora, nomes::caixa(1)).y(), 5750 / 15);
         QVERIFY2(agora.contains(QRegularExpression("poke I7 1\\n(.*\\n)*poke I5 1\\npoke I5 0\\n")),
                  qPrintable(agora));
         QVERIFY(!agora.contains("poke I6 1"));
         // Small: the size sensors in turn, never together.
         QVERIFY(agora.contains("poke I3 1\npoke I3 0\npoke I4 1\npoke I4 0\n"));
-        QVERIFY(agora.contains("visivel Picture4\n")); // the lower belt's motor
+        QVERIFY(
+            agora.contains(QStringLiteral("visivel %1\n").arg(nomes::marca_baixa))); // the lower belt runs
         QVERIFY(!agora.contains("caixa "));
         const auto& t = d.tabelas();
         QVERIFY(t.bits_r[1] && !t.bits_r[2] && t.bits_r[3] && !t.bits_r[4]);
