@@ -113,6 +113,21 @@ JanelaPainel::~JanelaPainel() {
 }
 
 void JanelaPainel::monta() {
+    monta_modelos();
+    monta_placa();
+    monta_lampadas();
+    monta_chaves();
+    monta_entradas_analogicas();
+    monta_displays();
+    monta_timers();
+    // Load: the knobs stand at their load angle until a model with knobs is chosen.
+    for (int i = 1; i <= 2; ++i)
+        redesenha_botao(i);
+    mostra();
+}
+
+// The hidden output text and the model choice.
+void JanelaPainel::monta_modelos() {
     label1_ = new QLabel(this);
     label1_->setObjectName(n::texto_recebido);
     label1_->hide();
@@ -127,7 +142,10 @@ void JanelaPainel::monta() {
         connect(opcoes_[m], &QRadioButton::clicked, this,
                 [this, m] { seleciona(static_cast<Modelo>(m + 1)); });
     }
+}
 
+// The board: the model's mark, the relays and the input digits over it.
+void JanelaPainel::monta_placa() {
     auto* placa = new Figura(QLatin1String(n::placa), tw(canto_placa.x(), canto_placa.y(), 4935, 4215), this);
     placa->define(figura_placa(placa->size()));
     placa_ = placa;
@@ -156,7 +174,10 @@ void JanelaPainel::monta() {
         d->setPalette(p);
         digitos_[k] = d;
     }
+}
 
+// Output lamps Q1..Q6, unlit and lit pictures in one place.
+void JanelaPainel::monta_lampadas() {
     for (int q = 0; q < num_saidas; ++q) {
         const QRect g = tw(x_lampada[q], 1200, lado_lampada, lado_lampada);
         auto* apagada = new Figura(QString::fromLatin1(n::lampadas_apagadas[q]), g, this);
@@ -167,7 +188,10 @@ void JanelaPainel::monta() {
         apagadas_[q] = apagada;
         acesas_[q] = acesa;
     }
+}
 
+// Input switches I1..I8.
+void JanelaPainel::monta_chaves() {
     for (int k = 0; k < num_entradas; ++k) {
         const int topo = k < 6 ? 6360 : 900;
         auto* c = new Figura(QString::fromLatin1(n::chaves_soltas[k]), tw(x_chave[k], topo, 375, 1335), this);
@@ -185,7 +209,10 @@ void JanelaPainel::monta() {
     }
     figura_chave_[0] = figura_chave(chaves_[0]->size(), false);
     figura_chave_[1] = figura_chave(chaves_[0]->size(), true);
+}
 
+// The analog inputs: knobs on M15, M16 with their mA fields.
+void JanelaPainel::monta_entradas_analogicas() {
     quadro_analogico_ = new QGroupBox(QStringLiteral("Entradas Analógicas:"), this);
     quadro_analogico_->setObjectName(n::quadro_analogico);
     quadro_analogico_->setGeometry(tw(300, 3000, 2300, 1800));
@@ -226,7 +253,10 @@ void JanelaPainel::monta() {
         links_botao_[i]->setObjectName(QString::fromLatin1(n::links_botoes[i]));
         links_botao_[i]->hide();
     }
+}
 
+// The analog outputs M17, M18 and the supply captions.
+void JanelaPainel::monta_displays() {
     const std::array<int, 2> topo_display{1710, 1125};
     for (int d = 0; d < 2; ++d) {
         displays_[d] = new QLabel(this);
@@ -249,7 +279,10 @@ void JanelaPainel::monta() {
     auto* v0 = new QLabel(QStringLiteral("0 V"), this);
     v0->setObjectName(n::legenda_0v);
     v0->setGeometry(tw(1320, 180, 800, 300));
+}
 
+// The displays' refresh and a held knob's repeat.
+void JanelaPainel::monta_timers() {
     timer1_ = new QTimer(this);
     timer1_->setObjectName(n::timer_displays);
     timer1_->setInterval(intervalo_timer1_ms);
@@ -271,11 +304,6 @@ void JanelaPainel::monta() {
         mostra();
         envia(p);
     });
-
-    // Load: the knobs stand at their load angle until a model with knobs is chosen.
-    for (int i = 1; i <= 2; ++i)
-        redesenha_botao(i);
-    mostra();
 }
 
 void JanelaPainel::showEvent(QShowEvent* e) {

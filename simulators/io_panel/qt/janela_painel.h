@@ -76,6 +76,13 @@ protected:
 
 private:
     void monta();
+    void monta_modelos();
+    void monta_placa();
+    void monta_lampadas();
+    void monta_chaves();
+    void monta_entradas_analogicas();
+    void monta_displays();
+    void monta_timers();
     void liga_links();
     void envia(const std::optional<Envio>& p);
     void evento_chave(int k, EventoChave e);
