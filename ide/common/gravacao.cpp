@@ -1,5 +1,7 @@
 #include "ide/common/gravacao.h"
 
+#include "ide/common/descritor.h"
+
 #include <cerrno>
 #include <random>
 #include <string>
@@ -10,18 +12,6 @@
 
 namespace korvel {
 namespace {
-
-struct Descritor {
-    int fd = -1;
-    ~Descritor() {
-        if (fd >= 0) ::close(fd);
-    }
-    int fecha() {
-        const int r = ::close(fd);
-        fd = -1;
-        return r;
-    }
-};
 
 std::string sufixo_aleatorio() {
     static std::mt19937_64 gerador{std::random_device{}()};

@@ -1,5 +1,7 @@
 #include "ide/common/leitura.h"
 
+#include "ide/common/descritor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -9,17 +11,6 @@
 #include <unistd.h>
 
 namespace korvel {
-namespace {
-
-// Closes the descriptor on every way out.
-struct Descritor {
-    int fd = -1;
-    ~Descritor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-} // namespace
 
 Mensagem erro_arquivo(std::string_view acao, const std::filesystem::path& caminho, int erro) {
     return Mensagem{"Não foi possível " + std::string(acao) + " o arquivo \"" + caminho.string() + "\".\n" +
