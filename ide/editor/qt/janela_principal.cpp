@@ -229,7 +229,7 @@ void TForm1::cria_timers() {
     // All stopped at creation; their owners start them.
     const std::pair<const char*, int> tabela[] = {
         {nomes_form1::timer_simulacao, 50}, {"Timer3", 200},
-        {nomes_form1::timer_depuracao, 16}, {"Timer5", 100},
+        {nomes_form1::timer_depuracao, 16}, {nomes_form1::timer_gravacao, 100},
         {nomes_form1::timer_serial, 16},    {nomes_form1::timer_partida, 1000}};
     for (const auto& [nome, intervalo] : tabela) {
         auto* t = new QTimer(this);

@@ -63,6 +63,7 @@ inline constexpr const char* legenda_linha = "Label10"; // "Lin: n"
 // Timers, all stopped at creation; their owners start them.
 inline constexpr const char* timer_simulacao = "Timer1";
 inline constexpr const char* timer_depuracao = "Timer4";
+inline constexpr const char* timer_gravacao = "Timer5"; // "Conecta / Grava PLC"
 inline constexpr const char* timer_serial = "Timer6";
 inline constexpr const char* timer_partida = "Timer7"; // the start-up ticks
 

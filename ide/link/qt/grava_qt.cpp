@@ -53,8 +53,9 @@ void aplica_status(editor::qt::TForm3& form3, const std::optional<bool>& visivel
 
 GravacaoQt::GravacaoQt(ConectaGrava& cg, editor::qt::TForm1& form1, editor::qt::TForm3& form3,
                        Dialogs& dialogos)
-    : cg_(cg), form1_(form1), form3_(form3), dialogos_(dialogos), timer_(new QTimer(this)) {
-    timer_->setObjectName(QStringLiteral("Timer5"));
+    : cg_(cg), form1_(form1), form3_(form3), dialogos_(dialogos),
+      timer_(form1.timer(QLatin1String(editor::qt::nomes_form1::timer_gravacao))) {
+    // The window's Timer5, armed for each deadline the write has next.
     timer_->setSingleShot(true);
     timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, [this] {
@@ -66,6 +67,7 @@ GravacaoQt::GravacaoQt(ConectaGrava& cg, editor::qt::TForm1& form1, editor::qt::
 }
 
 void GravacaoQt::rearma() {
+    if (!timer_) return;
     const auto p = cg_.proximo_prazo();
     if (!p) {
         timer_->stop();

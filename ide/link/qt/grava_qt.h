@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -39,7 +40,7 @@ private:
     editor::qt::TForm1& form1_;
     editor::qt::TForm3& form3_;
     Dialogs& dialogos_;
-    QTimer* timer_;
+    QPointer<QTimer> timer_; // the window's, so it may go first
 };
 
 // Shows a status-window state that a write's effects describe.
