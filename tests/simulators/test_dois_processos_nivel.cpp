@@ -22,6 +22,16 @@ QString legenda(const char* nome, const char* texto) {
     return QStringLiteral("legenda %1 %2\n").arg(nome, texto);
 }
 
+// What a failed wait shows: what the tank sent, its outputs as last received, and how it ended.
+QString resumo(const QString& estado) {
+    QStringList r;
+    for (const QString& l : estado.split('\n'))
+        if (l.startsWith("poke ") || l.startsWith("caixa ") || l.startsWith("saida ") ||
+            l.startsWith(QStringLiteral("legenda %1 ").arg(nomes::texto_recebido)))
+            r << l.left(80);
+    return r.join(" | ");
+}
+
 } // namespace
 
 class TesteDoisProcessosNivel : public QObject {
@@ -32,8 +42,10 @@ private slots:
         QVERIFY(d.pronto());
         const QString programa = QStringLiteral(TANK_LEVEL);
         QVERIFY(d.instala(programa, QFileInfo(programa).absolutePath() + "/figuras_bomba"));
-        // A press of Liga long enough for a scan slowed by a loaded machine to see it.
-        QVERIFY(d.roteiro(QStringLiteral("0 %1 pressiona\n1000 %1 solta\n").arg(nomes::botoes[0]).toUtf8()));
+        // Liga held for three seconds, after the tank's start-up: a scan of a loaded machine can stall
+        // for over a second, and a shorter press would pass unseen, as on a controller.
+        QVERIFY(
+            d.roteiro(QStringLiteral("1000 %1 pressiona\n4000 %1 solta\n").arg(nomes::botoes[0]).toUtf8()));
         QVERIFY(d.inicia());
 
         // I1 --( S Q2 )    I3 --( R Q2 )    I3 --( S Q1 )    I4 --( R Q1 )
@@ -47,11 +59,12 @@ private slots:
         QVERIFY(d.abre("tank_level"));
         // Filled to the high sensor (about 13 s), then pumped down to the low one (about 13 s). A
         // timed-out wait goes on twice as long before it reports, within the test function's limit.
-        QTRY_VERIFY2_WITH_TIMEOUT(pokes(d.estado(), {"I4"}).contains("I4 1"), qPrintable(d.estado()), 75000);
+        QTRY_VERIFY2_WITH_TIMEOUT(pokes(d.estado(), {"I4"}).contains("I4 1"), qPrintable(resumo(d.estado())),
+                                  75000);
         // The pump and the valve show off once Korvel1 has read I4.
         QTRY_VERIFY2_WITH_TIMEOUT(d.estado().contains(legenda(nomes::saidas[0], "0")) &&
                                       d.estado().contains(legenda(nomes::saidas[1], "0")),
-                                  qPrintable(d.estado()), 30000);
+                                  qPrintable(resumo(d.estado())), 30000);
         const QString agora = d.estado();
         QCOMPARE(pokes(agora, {"I3", "I4"}), (QStringList{"I3 0", "I4 0", "I3 1", "I3 0", "I4 1"}));
         QCOMPARE(pokes(agora, {"I1", "I2"}), (QStringList{"I1 1", "I1 0"}));
