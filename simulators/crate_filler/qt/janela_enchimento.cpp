@@ -133,29 +133,6 @@ QPixmap cena(QSize s) {
 
 } // namespace
 
-Figura::Figura(const QString& nome, QRect geometria, QWidget* pai) : QWidget(pai) {
-    setObjectName(nome);
-    setGeometry(geometria);
-}
-
-void Figura::define(const QPixmap& p) {
-    pixmap_ = p;
-    update();
-}
-
-void Figura::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(rect(), pixmap_);
-}
-
-void Figura::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit pressionado();
-}
-
-void Figura::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit solto();
-}
-
 JanelaEnchimento::JanelaEnchimento(simuladores::qt::Simulador& simulador,
                                    std::filesystem::path pasta_programa, QWidget* pai)
     : QWidget(pai), simulador_(simulador), pasta_programa_(std::move(pasta_programa)) {

@@ -5,6 +5,7 @@
 
 #include "simulators/crate_filler/planta_enchimento.h"
 #include "simulators/ddeclient/envio.h"
+#include "simulators/ddeclient/qt/figura.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -26,25 +27,11 @@ namespace korvel::simuladores::crate_filler::qt {
 inline constexpr const char* titulo_janela = "Enchimento de Caixas  Para Controlador KT-RV1 >> VELMORA";
 inline constexpr const char* nome_programa = "crate_filler";
 
-// A picture control. A control whose picture changes carries that picture's file name in the
-// property "figura".
-class Figura : public QWidget {
-    Q_OBJECT
+// Every picture of the filler is stretched over its control.
+class Figura : public simuladores::qt::Figura {
 public:
-    Figura(const QString& nome, QRect geometria, QWidget* pai);
-    void define(const QPixmap& p);
-
-signals:
-    void pressionado();
-    void solto();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    QPixmap pixmap_;
+    Figura(const QString& nome, QRect geometria, QWidget* pai)
+        : simuladores::qt::Figura(nome, geometria, pai, Ajuste::estica) {}
 };
 
 class JanelaEnchimento : public QWidget {

@@ -64,30 +64,6 @@ QPixmap figura_planta(QSize t) {
 
 } // namespace
 
-Figura::Figura(const QString& nome, QRect geometria, QWidget* pai) : QWidget(pai) {
-    setObjectName(nome);
-    setGeometry(geometria);
-}
-
-void Figura::define(const QPixmap& p) {
-    pixmap_ = p;
-    update();
-}
-
-void Figura::paintEvent(QPaintEvent*) {
-    // A picture control shows its picture at its own size, cut at the control's edges.
-    QPainter p(this);
-    p.drawPixmap(0, 0, pixmap_);
-}
-
-void Figura::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit pressionado();
-}
-
-void Figura::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit solto();
-}
-
 JanelaSeparacao::JanelaSeparacao(simuladores::qt::Simulador& simulador, std::filesystem::path pasta_programa,
                                  PlantaSeparacao::Sorteio sorteio, QWidget* pai)
     : QWidget(pai), simulador_(simulador), pasta_programa_(std::move(pasta_programa)),

@@ -4,6 +4,7 @@
 // take the picture files beside the program, the rest is drawn in code.
 
 #include "simulators/crate_sorter/planta_separacao.h"
+#include "simulators/ddeclient/qt/figura.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -23,25 +24,7 @@ class Simulador;
 
 namespace korvel::simuladores::crate_sorter::qt {
 
-// A picture control; "figura" holds the file it shows when it shows one.
-class Figura : public QWidget {
-    Q_OBJECT
-public:
-    Figura(const QString& nome, QRect geometria, QWidget* pai);
-    void define(const QPixmap& p);
-
-signals:
-    void pressionado();
-    void solto();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    QPixmap pixmap_;
-};
+using simuladores::qt::Figura;
 
 class JanelaSeparacao : public QWidget {
     Q_OBJECT
