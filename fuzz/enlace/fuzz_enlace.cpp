@@ -1,5 +1,6 @@
 // The reply parser on arbitrary byte streams. The first byte sets the mode flags and the model; then
-// 0xFE lets 20 ms pass (the settle run), 0xFD takes the next byte as new flags, and every other byte
+// 0xFE lets 20 ms pass (the settle run), 0xFD takes the next byte as new flags (switching debugging
+// or the download on empties the buffer first, as those sequences do), and every other byte
 // arrives from the controller, in bursts ended by those markers. The probe runs for real on a port
 // that takes every write.
 
@@ -35,7 +36,10 @@ private:
     bool aberta_ = true;
 };
 
+// As the program does: debugging and the download empty the buffer before they switch their flag
+// on, so a reply they act on is one that came after.
 void modos(Enlace& e, std::uint8_t b) {
+    if ((b & 8 && !e.modos.depuracao_ativa) || (b & 16 && !e.modos.gravando_serial)) e.esvazia_buffer();
     e.modos.testando_controlador = b & 1;
     e.modos.atualizando_firmware = b & 2;
     e.modos.aguarda_ack_boot = b & 4;
