@@ -113,6 +113,37 @@ TEST_P(AreaPrograma, DownloadsAloneOverTheFirmwareOfAnotherProgram) {
 // The chips simavr runs: atmega8, 16, 164p, 32, 644p.
 INSTANTIATE_TEST_SUITE_P(Chips, AreaPrograma, ::testing::Values(1, 7, 46, 25, 47));
 
+// The program's texts are initial data, which the firmware copies into the program's RAM window:
+// the code must read them there on every chip, also where the SRAM starts at 0x100.
+class TextosDoPrograma : public ::testing::TestWithParam<int> {};
+
+TEST_P(TextosDoPrograma, AMenuTextOfTheProgramReadsRightOnTheDisplay) {
+    if (const auto falta = teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
+    const int n = GetParam();
+    LadderProgram p;
+    linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
+    menu(p, 1, "2", {"M1,Nivel do tanque,1,0", "M2,Ajuste M2 ,3,0"});
+    const auto c = compiler::compila(p, n);
+    ASSERT_FALSE(c.erro) << c.erro->mensagem.texto;
+    PastaModelo pasta(n);
+    ASSERT_TRUE(pasta.monta(teste::texto_linhas(c.linhas_plc))) << pasta.erro;
+    auto plc = pasta.abre();
+    ASSERT_TRUE(plc) << pasta.erro;
+    std::string erro;
+    ASSERT_TRUE(plc->varredura(erro)) << erro;
+    EXPECT_EQ(plc->linha_display(0), "Nivel do tanque ");
+
+    // The next message edits M2: its text, then the value at column 10 of the same line.
+    plc->escreve_inteiro("M", 2, 42);
+    plc->escreve_byte("I", 1, 1);
+    ASSERT_TRUE(plc->varredura(erro)) << erro;
+    ASSERT_TRUE(plc->varredura(erro)) << erro;
+    EXPECT_EQ(plc->linha_display(0), "Ajuste M2 42que ");
+}
+
+// The chips simavr runs whose SRAM starts at 0x100 (atmega164p, atmega644p), and an atmega16.
+INSTANTIATE_TEST_SUITE_P(Chips, TextosDoPrograma, ::testing::Values(46, 61, 7));
+
 TEST(AreaProgramaVazia, AnErasedProgramAreaIsNotEntered) {
     if (const auto falta = teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
     PastaModelo a(25);

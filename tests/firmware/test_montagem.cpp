@@ -211,6 +211,53 @@ TEST(MontagemLimites, AProgramTooBigForFlashOrRamLeavesNoImage) {
     }
 }
 
+// The firmware copies the program's initial data into the window its entry table names, so data
+// anywhere else would be read uninitialised: the link refuses it on every chip, whether the data
+// section is moved (as a device's link specs move ".data") or a section of its own is planted.
+class DadosForaDaJanela : public ::testing::TestWithParam<int> {};
+
+TEST_P(DadosForaDaJanela, AProgramWhoseDataLiesOutsideTheWindowLeavesNoImage) {
+    PRECISA_AVR();
+    struct Caso {
+        const char* nome;
+        const char* declaracao;
+        std::vector<std::string> make;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"data section moved",
+         "int valor = 7;",
+         {"make", "CC=avr-gcc -Wl,--section-start=.programa_dados=0x800100"},
+         "the program's data lies outside the RAM window"},
+        {"planted section",
+         "int valor __attribute__((section(\".dados_plantados\"))) = 7;",
+         {"make"},
+         "orphan section `.dados_plantados'"},
+    };
+    Pasta p(GetParam());
+    for (const Caso& c : casos) {
+        std::ofstream(p.caminho / "PLC.c") << "#include \"firmware.h\"\n"
+                                           << c.declaracao
+                                           << "\nextern timerplc_init(void)\n{\n}\n"
+                                              "extern programa(void)\n{\nM[1]=valor;\n}\n";
+        fs::remove(p.caminho / "PLC_download.hex");
+        ASSERT_EQ(executa_e_espera({"make", "clean"}, p.caminho).codigo, 0);
+        SaidaProcesso s = executa_e_espera(c.make, p.caminho);
+        EXPECT_NE(s.codigo, 0) << c.nome;
+        EXPECT_FALSE(fs::exists(p.caminho / "PLC_download.hex")) << c.nome;
+        EXPECT_NE(s.saida.find(c.mensagem), std::string::npos) << c.nome << "\n" << s.saida;
+    }
+    // The same program with its data where it belongs builds.
+    std::ofstream(p.caminho / "PLC.c") << "#include \"firmware.h\"\nint valor = 7;\n"
+                                          "extern timerplc_init(void)\n{\n}\n"
+                                          "extern programa(void)\n{\nM[1]=valor;\n}\n";
+    EXPECT_EQ(p.monta().codigo, 0);
+    EXPECT_TRUE(fs::exists(p.caminho / "PLC_download.hex"));
+}
+
+// An atmega164p and an atmega32u2 (whose link specs place ".data" themselves), and an atmega8.
+INSTANTIATE_TEST_SUITE_P(Chips, DadosForaDaJanela, ::testing::Values(46, 71, 1));
+
 TEST(MontagemLimites, AnIndexPastATableShowsInTheBuildLog) {
     PRECISA_AVR();
     Pasta p(1);

@@ -103,7 +103,7 @@ TEST_P(QuadrosPlanilha, FramesLeaveTheSerialLineInTheSheetsCycle) {
     }
 }
 
-// An atmega8 and an atmega32.
-INSTANTIATE_TEST_SUITE_P(Chips, QuadrosPlanilha, ::testing::Values(1, 25));
+// An atmega8, an atmega32, an atmega164p and an atmega644p (the last two with their SRAM from 0x100).
+INSTANTIATE_TEST_SUITE_P(Chips, QuadrosPlanilha, ::testing::Values(1, 25, 46, 61));
 
 } // namespace
