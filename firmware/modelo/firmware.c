@@ -261,21 +261,25 @@ void imprime_inteiro_em(int valor, unsigned char codigo, unsigned char endereco)
     imprime_long(valor, codigo, endereco);
 }
 
+/* The menu's label and value: the text from the first column of the line that holds the value's
+ * address (line 1 for PLC.c's 10, line 2 for ihm.c's 0x4a and 0x47), then the value at the address. */
+#define INICIO_DA_LINHA(endereco) ((endereco)&0x40)
+
 void monta_menu_ram(const char* texto, unsigned char endereco, unsigned char indice, unsigned char codigo) {
-    lcd_wrstring(texto, 0);
+    lcd_wrstring(texto, INICIO_DA_LINHA(endereco));
     lcd_mult = codigo;
     if (indice <= N_M) imprime_inteiro_em(M[indice], codigo, endereco);
 }
 
 void monta_menu_flash(const char* texto, unsigned char endereco, unsigned char indice, unsigned char codigo) {
-    lcd_wrstring_p(texto, 0);
+    lcd_wrstring_p(texto, INICIO_DA_LINHA(endereco));
     lcd_mult = codigo;
     if (indice <= N_M) imprime_inteiro_em(M[indice], codigo, endereco);
 }
 
 void monta_menu_L(const char* texto_flash, unsigned char endereco, unsigned char indice,
                   unsigned char codigo) {
-    lcd_wrstring_p(texto_flash, 0);
+    lcd_wrstring_p(texto_flash, INICIO_DA_LINHA(endereco));
     lcd_mult = codigo;
     if (indice <= N_L_TABELA) imprime_long((long)L[indice], codigo, endereco);
 }

@@ -98,5 +98,54 @@ TEST_P(MenuSimavr, ScreensStepEditAndStore) {
     EXPECT_EQ(plc->linha_display(1).substr(0, 6), "Korvel");
 }
 
+// A shown, an edited and a cursor-edited memory, each with a label of its own on line 2. Line 1's
+// texts fill the line: a screen writes its text unpadded.
+Menu menu_rotulos() {
+    Menu m;
+    m[0] = texto_e("Tanque principal", "Nivel", "Visualizar", "M21", "x 1");
+    m[1] = texto_e("Receita de massa", "Peso", "Editar", "M22", "x 1");
+    m[2] = texto_e("Bomba dosadora 1", "Vazao", "Cursor-Edit", "M23", "x 1");
+    return m;
+}
+
+TEST_P(MenuSimavr, EachRowShowsLineTwosLabelOnLineTwoBeforeItsValue) {
+    if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
+    const Caso c = GetParam();
+    const CodigoIhm codigo = gera_codigo_ihm(menu_rotulos(), c.modelo);
+    ASSERT_FALSE(codigo.erro) << codigo.erro->texto;
+    korvel::teste::PastaModelo pasta(c.modelo);
+    ASSERT_TRUE(pasta.monta(programa_vazio, korvel::teste::texto_linhas(codigo.linhas), {"VARREDURA=passo"}))
+        << pasta.erro;
+    plc = pasta.abre();
+    ASSERT_TRUE(plc) << pasta.erro;
+    plc->escreve_inteiro("M", 21, 57);
+    plc->escreve_inteiro("M", 22, 123);
+    plc->escreve_inteiro("M", 23, 45);
+
+    // Visualizar: the label, then the value at 0x4a.
+    ASSERT_TRUE(corre(1000)) << erro;
+    ASSERT_TRUE(redesenha()) << erro;
+    EXPECT_EQ(plc->linha_display(0), "Tanque principal");
+    EXPECT_EQ(plc->linha_display(1), "Nivel     57    ");
+
+    // Editar: while the value is edited it blinks on line 2 with its label; line 1 keeps its text.
+    ASSERT_TRUE(aperta(c.tecla_menu)) << erro;
+    ASSERT_TRUE(redesenha()) << erro;
+    ASSERT_TRUE(aperta(14)) << erro;
+    bool visto = false;
+    for (int v = 0; v < 250; ++v) {
+        ASSERT_TRUE(plc->varredura(erro)) << erro;
+        ASSERT_EQ(plc->linha_display(0), "Receita de massa") << "scan " << v;
+        visto = visto || plc->linha_display(1) == "Peso      123   ";
+    }
+    EXPECT_TRUE(visto) << plc->linha_display(1);
+    ASSERT_TRUE(aperta(14)) << erro;
+
+    // Cursor-Edit: the label and value on line 2 as soon as the screen comes up.
+    ASSERT_TRUE(aperta(c.tecla_menu)) << erro;
+    EXPECT_EQ(plc->linha_display(0), "Bomba dosadora 1");
+    EXPECT_EQ(plc->linha_display(1), "Vazao     45    ");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modelos, MenuSimavr, ::testing::Values(Caso{21, 11}, Caso{25, 12}),
                          [](const auto& p) { return "Modelo" + std::to_string(p.param.modelo); });
