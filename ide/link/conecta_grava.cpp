@@ -1,16 +1,15 @@
 #include "ide/link/conecta_grava.h"
 
 #include "ide/common/cp1252.h"
-#include "ide/modelos/modelos.h"
 #include "ide/link/arquivo_porta.h"
 #include "ide/link/sonda.h"
+#include "ide/modelos/modelos.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
 namespace korvel::link {
-
 
 namespace {
 
@@ -105,8 +104,7 @@ std::optional<std::int64_t> ConectaGrava::proximo_prazo() const {
         menor(agenda_base_ + agenda_.front().pausa_ms);
     else if (timer5_)
         menor(proximo_tique_);
-    if (enlace_.modos.gravando_serial && fase_ == Fase::serial)
-        menor(ultimo_cr_ + limite_silencio_download_ms);
+    if (download_iniciado_ && download_pendente()) menor(ultimo_cr_ + limite_silencio_download_ms);
     return p;
 }
 
@@ -133,22 +131,16 @@ void ConectaGrava::passo() {
             }
             break;
         }
-        if (fase_ == Fase::serial && enlace_.modos.gravando_serial &&
+        if (download_iniciado_ && download_pendente() &&
             enlace_.relogio().agora_ms() - ultimo_cr_ >= limite_silencio_download_ms) {
-            // Never through the sequence's normal end, which would look like a success.
-            enlace_.modos.gravando_serial = false;
-            download_.gravando_serial = false;
-            // The boot loader is told to leave; a port that is gone says more than the silence.
-            bool perdida = false;
-            try {
-                enlace_.porta().escreve("E");
-            } catch (const ErroPorta&) {
-                perdida = true;
-            }
-            falha(perdida ? std::string(texto_porta_desconectada) : texto_download_sem_resposta);
+            // Never "E", which would start the half-written program, and never the normal end,
+            // which would look like a success.
+            falha(std::string(texto_download_sem_resposta) + "\r" + texto_gravacao_incompleta);
         }
     } catch (const ErroPorta&) {
-        falha(std::string(texto_porta_desconectada));
+        std::string texto(texto_porta_desconectada);
+        if (download_pendente()) texto += std::string("\r") + texto_gravacao_incompleta;
+        falha(texto);
     }
     emite();
 }
@@ -216,7 +208,9 @@ void ConectaGrava::dialogo_fechado() {
     }
     imagem_ = ctx_.imagem;
     download_ = reinicia_download(ctx_.inicio_bloco);
+    download_comecou_ = false;
     download_iniciado_ = false;
+    crs_download_ = 0;
     enlace_.modos.gravando_serial = false;
     try {
         enlace_.porta().abre();
@@ -279,6 +273,7 @@ void ConectaGrava::Timer5Timer() {
         efeitos_.progresso_posicao = 0;
         efeitos_.status_legenda = "STATUS - Gravação";
         efeitos_.status_visivel = true;
+        download_comecou_ = true;
         const auto escritas = inicia_download(download_);
         download_.gravando_serial = false; // set once "M" is out
         for (const Escrita& w : escritas)
@@ -290,7 +285,7 @@ void ConectaGrava::Timer5Timer() {
             download_iniciado_ = true;
             ultimo_cr_ = enlace_.relogio().agora_ms();
         });
-    } else if (t > 50 && download_iniciado_ && !download_.gravando_serial && agenda_.empty()) {
+    } else if (t > 50 && download_iniciado_ && !download_pendente() && agenda_.empty()) {
         enlace_.esvazia_buffer();
         timer5_ = false;
         contador_passos_ = 0;
@@ -359,11 +354,19 @@ void ConectaGrava::para_cruzado(int k) {
     efeitos_.grava_habilitado = true;
 }
 
+// From "M" on the download is not done until every command sent has its CR: the page step sends
+// two commands on one CR, so the last ones may still be in flight when the final "m" goes out.
+bool ConectaGrava::download_pendente() const {
+    return fase_ == Fase::serial && download_comecou_ &&
+           (!download_iniciado_ || download_.gravando_serial || crs_download_ < download_.comandos);
+}
+
 void ConectaGrava::passo_cr() {
-    if (fase_ != Fase::serial || !download_.gravando_serial || !imagem_) return;
+    if (fase_ != Fase::serial || !download_iniciado_ || !imagem_) return;
     ultimo_cr_ = enlace_.relogio().agora_ms();
+    ++crs_download_;
+    if (!download_.gravando_serial) return; // all sent: the CRs that follow confirm the last commands
     const auto escritas = passo_download(download_, imagem_->imagem_download, imagem_->total_download);
-    enlace_.modos.gravando_serial = download_.gravando_serial;
     efeitos_.progresso_posicao = download_.pos_download;
     for (const Escrita& w : escritas)
         escreve(w.pausa_ms, w.bytes);
@@ -422,11 +425,13 @@ void ConectaGrava::fim_avrdude(const FimFerramenta& f) {
     if (!f.sucesso()) {
         // The boot loader keeps waiting: "E" would start a half-written program.
         std::string texto = "Falha na gravação pelo avrdude";
-        if (f.como == FimFerramenta::Como::saiu)
-            texto += " (código " + std::to_string(f.codigo) + ")";
-        else if (!f.detalhe.empty())
-            texto += ": " + f.detalhe;
-        texto += ".\rO programa não foi gravado!";
+        if (f.como == FimFerramenta::Como::saiu) {
+            // avrdude ran: it may have stopped part-way through the flash.
+            texto += " (código " + std::to_string(f.codigo) + ").\r" + texto_gravacao_incompleta;
+        } else {
+            if (!f.detalhe.empty()) texto += ": " + f.detalhe;
+            texto += ".\rO programa não foi gravado!";
+        }
         falha(texto);
         return;
     }

@@ -40,7 +40,12 @@ inline constexpr const char* texto_programa_gravado = "PROGRAMA GRAVADO";
 inline constexpr const char* texto_modelo_nao_identificado =
     "O controlador não informou o seu modelo.\rVerifique a conexão e tente novamente!";
 inline constexpr const char* texto_download_sem_resposta =
-    "O controlador parou de responder durante a gravação.\rO programa não foi gravado!";
+    "O controlador parou de responder durante a gravação.";
+// After a write that stopped part-way: the boot loader still holds the controller, which no longer
+// answers "TC\r", so only the recovery can reach it.
+inline constexpr const char* texto_gravacao_incompleta =
+    "A gravação não terminou: o controlador pode conter um programa incompleto.\rGrave o programa "
+    "novamente com \"Recupera Firmware\" (menu \"Comunicação\") antes de usar o controlador.";
 inline constexpr const char* texto_imagem_cortada =
     "O programa compilado não cabe na imagem de gravação.\rO programa não foi gravado!";
 inline constexpr const char* texto_usb_sem_porta =
@@ -71,9 +76,9 @@ public:
     struct Contexto {
         int* tipo_controlador = nullptr;
         std::shared_ptr<const compilado::ImagemHex> imagem; // the last compile's image
-        unsigned inicio_bloco = 0;               // of the last compile's memory map
-        std::filesystem::path dir_base;          // the firmware folders
-        std::filesystem::path dir_inicial;       // "config.prx"
+        unsigned inicio_bloco = 0;                          // of the last compile's memory map
+        std::filesystem::path dir_base;                     // the firmware folders
+        std::filesystem::path dir_inicial;                  // "config.prx"
         std::filesystem::path pasta_dispositivos;
         compiler::ProgramasFerramentas programas;
         std::string dfu_programmer = "dfu-programmer";
@@ -118,6 +123,7 @@ private:
     void termina(FimGravacao fim);
     void falha(const std::string& texto);
     void passo_cr();
+    bool download_pendente() const;
     void envia_comando_sair();
     void Grav_KTRV31();
     void fim_avrdude(const FimFerramenta& f);
@@ -142,7 +148,9 @@ private:
     std::string label2_;
     EstadoDownload download_;
     std::shared_ptr<const compilado::ImagemHex> imagem_; // taken when the write starts
-    bool download_iniciado_ = false;
+    bool download_comecou_ = false;  // "M" is going out: the flash may change from here on
+    bool download_iniciado_ = false; // "M" is out: its CR is the first one counted
+    int crs_download_ = 0;           // CRs received since "M"
     std::int64_t ultimo_cr_ = 0;
     std::optional<std::string> erro_usb_; // the protected block's failure, reported at the end
     int geracao_ = 0;                     // tool callbacks of an ended sequence are ignored

@@ -24,6 +24,7 @@ EstadoDownload reinicia_download(unsigned inicio_bloco) {
 
 std::vector<Escrita> inicia_download(EstadoDownload& e) {
     e.gravando_serial = true;
+    e.comandos = 1;
     return {{0, "M"}, {40, byte(e.endereco_pagina >> 8)}, {20, byte(e.endereco_pagina)}};
 }
 
@@ -32,6 +33,7 @@ std::vector<Escrita> Prog_CLP(EstadoDownload& e, const compilado::TImagemDownloa
     switch (e.passo_download) {
     case 1:
         endereco(w, 2, e.endereco_pagina);
+        ++e.comandos;
         e.passo_download = 2;
         break;
     case 2:
@@ -42,6 +44,7 @@ std::vector<Escrita> Prog_CLP(EstadoDownload& e, const compilado::TImagemDownloa
             {1, byte(compilado::TImagemDownload::contem(e.pos_download) ? imagem[e.pos_download] : 0)});
         ++e.pos_download;
         ++e.bytes_pagina;
+        ++e.comandos;
         e.passo_download = baixo ? 3 : 2;
         break;
     }
@@ -61,6 +64,7 @@ std::vector<Escrita> passo_download(EstadoDownload& e, const compilado::TImagemD
         e.endereco_pagina += 32;
         w.push_back({1, "m"});
         w.push_back({2, ""});
+        e.comandos += 2;
         e.passo_download = 1;
         --e.pos_download;
         return w;
@@ -69,10 +73,12 @@ std::vector<Escrita> passo_download(EstadoDownload& e, const compilado::TImagemD
         if (e.bytes_pagina % 2 != 0) {
             w.push_back({1, "C"});
             w.push_back({1, byte(0)});
+            ++e.comandos;
         }
         endereco(w, 1, e.endereco_pagina);
         w.push_back({1, "m"});
         w.push_back({1, ""});
+        e.comandos += 2;
         e.gravando_serial = false;
         return w;
     }

@@ -1,5 +1,7 @@
 #include "ide/link/enlace.h"
 
+#include <algorithm>
+
 namespace korvel::link {
 
 int decodifica_codigo_modelo(std::string_view texto) {
@@ -11,22 +13,39 @@ int decodifica_codigo_modelo(std::string_view texto) {
     return 0; // 68 and 71 are USB models without a boot-loader code
 }
 
-Enlace::Enlace(SerialTransport& porta, const Relogio& relogio) : porta_(porta), relogio_(relogio) {}
+// The acknowledgement of model 33 reads the five bytes before a CR: the limit never goes below that.
+Enlace::Enlace(SerialTransport& porta, const Relogio& relogio, std::size_t limite)
+    : porta_(porta), relogio_(relogio), limite_(std::max<std::size_t>(limite, 8)) {}
 
 void Enlace::esvazia_buffer() {
     buffer_.clear();
-    crs_tratados_ = 0;
+    descartados_ = 0;
+    vistos_ = 0;
 }
 
 void Enlace::acrescenta(std::string_view bytes) {
     if (bytes.empty()) return;
     buffer_.append(bytes);
     prazo_ = relogio_.agora_ms() + periodo_assentamento_ms;
-    if (bytes.find(CR) == std::string_view::npos) return;
-    if (executando_)
-        cr_pendente_ = true;
-    else
-        trataserial(true);
+    const bool cr = bytes.find(CR) != std::string_view::npos;
+    if (executando_) { // a branch's write brought a reply at once: handle it after this run
+        cr_pendente_ |= cr;
+        return;
+    }
+    if (cr) trataserial(true);
+    limita();
+}
+
+// Drops the oldest bytes beyond the limit. A CR not yet acted on (a lone first byte waiting for a
+// second) is acted on first: its place in the count is what the branches need, not its text.
+void Enlace::limita() {
+    if (buffer_.size() <= limite_) return;
+    if (buffer_.find(CR, vistos_ - descartados_) != std::string::npos) trataserial(true);
+    if (buffer_.size() <= limite_) return;
+    const std::size_t n = buffer_.size() - limite_;
+    buffer_.erase(0, n);
+    descartados_ += n;
+    vistos_ = std::max(vistos_, descartados_);
 }
 
 void Enlace::recebe() {
@@ -77,29 +96,29 @@ void Enlace::trataserial(bool so_cr) {
     } fim{executando_};
     // Every test reads the buffer as it stood at the start of the run; the flags are read afresh.
     const std::string s = buffer_;
-    const std::size_t l = s.size();
-    const std::size_t ja_tratados = crs_tratados_;
+    const std::size_t base = descartados_; // s[0] is position base + 1
+    const std::size_t l = base + s.size();
+    const std::size_t ja_vistos = vistos_;
     bool esvaziado = false;
-    std::string cauda;
-    for (std::size_t i = 1; i <= l; ++i) {
-        const char c = s[i - 1];
-        const bool cr_novo = c == CR && l >= 2 && i > ja_tratados;
-        if (cr_novo && i >= 2) ramo_modbus(s);
-        if (i > 5) cauda = s.substr(i - 6, 2);
-        if (!so_cr) {
-            // Each decodes once what arrived since its previous run; later positions find the
-            // buffer empty and change nothing.
-            if (modos.testando_controlador && !buffer_.empty()) {
-                esvaziado = true;
-                decodifica(ramos.sonda);
-            }
-            if (modos.atualizando_firmware && !buffer_.empty()) {
-                esvaziado = true;
-                decodifica(ramos.recuperacao);
-            }
+    // The probe and recovery decodes take what arrived since their previous run, at the first
+    // position; later positions find the buffer empty.
+    if (!so_cr && l >= 1) {
+        if (modos.testando_controlador && !buffer_.empty()) {
+            esvaziado = true;
+            decodifica(ramos.sonda);
         }
-        if (!cr_novo) continue;
+        if (modos.atualizando_firmware && !buffer_.empty()) {
+            esvaziado = true;
+            decodifica(ramos.recuperacao);
+        }
+    }
+    for (std::size_t i = std::max(ja_vistos, base) + 1; i <= l && l >= 2; ++i) {
+        if (s[i - base - 1] != CR) continue;
+        // The MODBUS replies are read at the start of the buffer, while it still holds it.
+        if (i >= 2 && base == 0) ramo_modbus(s);
         if (modos.aguarda_ack_boot) {
+            // The two bytes five and four places before this CR.
+            const std::string cauda = i > 5 && i - 6 >= base ? s.substr(i - 6 - base, 2) : std::string();
             const bool modelo_33 = modelo_atual && modelo_atual() == 33;
             if (!modelo_33 || cauda == "YS") {
                 boot_respondeu = true;
@@ -122,7 +141,7 @@ void Enlace::trataserial(bool so_cr) {
     }
     // An emptied buffer starts its count again (esvazia_buffer); bytes appended during the run (a
     // reply to a write of a branch) are new.
-    if (!esvaziado && l >= 2) crs_tratados_ = l;
+    if (!esvaziado && l >= 2) vistos_ = std::max(vistos_, l);
     executando_ = false;
     if (cr_pendente_) {
         cr_pendente_ = false;

@@ -10,13 +10,21 @@
 // - at once, when a burst holds a CR: only the CR branches (MODBUS, acknowledgement, debug, download),
 //   so a sequence waiting on a line need not wait for the settle period.
 // Each CR of the buffer acts on the CR branches once, whichever of the two runs saw it first, and only
-// once the buffer holds at least two bytes (a lone CR waits for more).
+// once the buffer holds at least two bytes (a lone CR waits for more). A run looks only at the bytes
+// no run has seen before.
+//
+// The buffer keeps at most `limite_buffer_serial` bytes, the newest: a flood (a pty or a USB device
+// has no 19200-baud limit) loses its oldest bytes instead of growing the buffer. The limit lies well
+// above the longest reply any branch reads, and the branches empty the buffer or act on it long
+// before it fills, so no valid exchange ever loses a byte. Positions and lengths the branches test
+// count every byte received since the buffer was last emptied, the dropped ones too.
 //
 // The Qt room calls recebe() when the port has bytes and restarts its 16 ms single-shot Timer6, whose
 // time-out calls Timer6Timer(). Tests call passo() after moving a fake clock.
 
 #include "ide/link/porta_serial.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +35,8 @@ namespace korvel::link {
 
 inline constexpr char CR = '\r';
 inline constexpr int periodo_assentamento_ms = 16;
+// Above the longest reply the parser reads: "I" and 60 input states and CR for "VI\r".
+inline constexpr std::size_t limite_buffer_serial = 256;
 
 // The parser's mode flags; each sequence sets and clears its own.
 struct ModosEnlace {
@@ -43,7 +53,7 @@ int decodifica_codigo_modelo(std::string_view texto);
 
 class Enlace {
 public:
-    Enlace(SerialTransport& porta, const Relogio& relogio);
+    Enlace(SerialTransport& porta, const Relogio& relogio, std::size_t limite = limite_buffer_serial);
     Enlace(const Enlace&) = delete;
     Enlace& operator=(const Enlace&) = delete;
 
@@ -76,7 +86,9 @@ public:
     bool resposta_recebida = false; // a debug reply was parsed
     bool grava_via_avrdude = false; // the last write's model is written by avrdude
 
+    // The newest bytes received since the buffer was last emptied, at most limite_buffer() of them.
     const std::string& buffer_serial() const { return buffer_; }
+    std::size_t limite_buffer() const { return limite_; }
     // The senders that expect a reply empty the buffer first.
     void esvazia_buffer();
 
@@ -99,12 +111,16 @@ public:
 private:
     void ramo_modbus(std::string_view s);
     void decodifica(const std::function<void(const std::string&)>& ramo);
+    void limita();
 
     SerialTransport& porta_;
     const Relogio& relogio_;
+    std::size_t limite_;
     std::string buffer_;
-    // Positions 1..n of the buffer have had their CRs acted on.
-    std::size_t crs_tratados_ = 0;
+    // Positions count from the last emptying: the buffer holds positions descartados_ + 1 on, and
+    // the CRs of positions 1..vistos_ have been acted on (vistos_ >= descartados_).
+    std::size_t descartados_ = 0;
+    std::size_t vistos_ = 0;
     std::optional<std::int64_t> prazo_;
     bool executando_ = false;
     bool cr_pendente_ = false;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ide/link/conecta_grava.h"
+#include "ide/link/recupera_firmware.h"
 #include "ide/link/sonda.h"
 #include "tests/support/ferramenta_falsa.h"
 #include "tests/support/pasta_temporaria.h"
@@ -106,6 +109,22 @@ struct Bancada {
         for (const auto& e : efeitos)
             if (e.*campo) v = e.*campo;
         return v;
+    }
+    // What the boot loader received from the download's "M" on.
+    std::vector<std::string> desde_m() const {
+        std::vector<std::string> v;
+        bool m = false;
+        for (const auto& k : cv.comandos()) {
+            m |= k.modo == Modo::boot && k.bytes[0] == 'M';
+            if (m) v.push_back(k.bytes);
+        }
+        return v;
+    }
+    int respostas() const {
+        int n = 0;
+        for (const std::string& r : cv.registro())
+            n += r.size() > 11 && r[11] == '>';
+        return n;
     }
     bool flash_igual() const {
         const auto& f = cv.flash().bytes();
@@ -223,9 +242,11 @@ TEST(ConectaGrava, InjectedFaultsEndWithOneMessageAndNoSuccess) {
     };
     const Caso casos[] = {
         // The 60th command is a download command: its answer never comes.
-        {"dropped reply", [](Configuracao& c) { c.falhas.descarta = 60; }, texto_download_sem_resposta},
+        {"dropped reply", [](Configuracao& c) { c.falhas.descarta = 60; },
+         std::string(texto_download_sem_resposta) + "\r" + texto_gravacao_incompleta},
+        // Nothing is written to find out why the answers stopped: any byte could start the program.
         {"disconnect mid-download", [](Configuracao& c) { c.falhas.desconecta_apos = 80; },
-         std::string(texto_porta_desconectada)},
+         std::string(texto_download_sem_resposta) + "\r" + texto_gravacao_incompleta},
         {"garbage before every reply", [](Configuracao& c) { c.falhas.lixo = "#"; },
          texto_plc_nao_encontrado},
         // The probe times out and lets the write go on; the type query finds nobody.
@@ -337,4 +358,105 @@ TEST(ConectaGrava, UsbDeviceThatIsNotThereYetIsAskedAgain) {
     EXPECT_EQ(b.ferramentas.execucoes()[1].argv,
               (std::vector<std::string>{"dfu-programmer", "atmega32u2", "erase"}));
     EXPECT_TRUE(b.mensagens().empty());
+}
+
+// A download that stops part-way must not start what it wrote: no "E", the boot loader keeps the
+// controller, and the recovery reaches it there and writes the program again.
+TEST(ConectaGrava, AStalledDownloadStartsNothingAndTheRecoveryStillReachesTheController) {
+    Configuracao cfg;
+    cfg.falhas.descarta = 60; // a download command's answer
+    Bancada b(cfg, 5);
+    b.clica();
+    b.roda(30'000);
+    ASSERT_EQ(b.cg->fim(), FimGravacao::falhou);
+    const auto m = b.mensagens();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_NE(m[0].find(texto_gravacao_incompleta), std::string::npos) << m[0];
+    const auto enviados = b.desde_m();
+    ASSERT_FALSE(enviados.empty());
+    EXPECT_EQ(std::count(enviados.begin(), enviados.end(), "E"), 0);
+    EXPECT_EQ(b.cv.modo(), Modo::boot);
+    EXPECT_FALSE(b.porta.aberta());
+
+    b.cv.configuracao().falhas = {};
+    RecuperaFirmware rf(b.enlace, b.ferramentas,
+                        {&b.tipo, b.tmp.caminho(), b.tmp.caminho(), b.tmp / "dev", {}});
+    std::optional<std::string> botao;
+    rf.ao_efeito = [&](const EfeitosRecuperacao& e) {
+        if (e.botao_texto) botao = e.botao_texto;
+    };
+    rf.Grav_firmwareExecute();
+    for (int k = 0; k < 3; ++k)
+        rf.Button1Click(); // ... "Conectar"
+    for (int t = 0; t < 2000 && botao != "Atualiza Firmware"; ++t) {
+        b.relogio.avanca(1);
+        b.porta.entrega();
+        b.enlace.passo();
+        if (rf.timer3_ativo() && b.relogio.agora_ms() % intervalo_timer3_ms == 0) rf.Timer3Timer();
+    }
+    ASSERT_EQ(botao, "Atualiza Firmware");
+    rf.Button1Click();
+    ASSERT_EQ(b.ferramentas.execucoes().size(), 1u); // avrdude, through the boot loader
+    b.ferramentas.termina(0);
+    EXPECT_EQ(b.cv.comandos().back().bytes, "E");
+    EXPECT_EQ(b.cv.modo(), Modo::rodando);
+}
+
+// The page step sends two commands on one CR, so the last commands are still in flight when the
+// final "m" goes out: "E" waits for every CR, and a missing one ends as a stalled download.
+TEST(ConectaGrava, TheWriteEndsOnlyWhenEveryCommandHasItsAnswer) {
+    for (int bytes : {130, 129}) {
+        Bancada limpa({}, 5, bytes);
+        limpa.clica();
+        limpa.roda(20'000);
+        ASSERT_EQ(limpa.cg->fim(), FimGravacao::gravado);
+        // Every command since "M" answered, "E" last and unanswered.
+        const auto enviados = limpa.desde_m();
+        EXPECT_EQ(enviados.back(), "E");
+
+        for (int falta = 0; falta < 3; ++falta) { // the final "m", the "A" before it, the one before that
+            Configuracao cfg;
+            cfg.falhas.descarta = limpa.respostas() - 1 - falta; // the last one answers "E"
+            Bancada b(cfg, 5, bytes);
+            b.clica();
+            b.roda(30'000);
+            EXPECT_EQ(b.cg->fim(), FimGravacao::falhou) << bytes << " " << falta;
+            const auto e = b.desde_m();
+            EXPECT_EQ(std::count(e.begin(), e.end(), "E"), 0) << bytes << " " << falta;
+            EXPECT_EQ(b.cv.modo(), Modo::boot);
+            EXPECT_EQ(b.mensagens(), std::vector<std::string>{std::string(texto_download_sem_resposta) +
+                                                              "\r" + texto_gravacao_incompleta});
+        }
+    }
+}
+
+// The port going away at any command of the download, while waiting for an answer or under a write.
+TEST(ConectaGrava, AHangUpAtAnyCommandOfTheDownloadStartsNothing) {
+    Bancada limpa({}, 5, 64);
+    limpa.clica();
+    limpa.roda(20'000);
+    ASSERT_EQ(limpa.cg->fim(), FimGravacao::gravado);
+    const auto& k = limpa.cv.comandos();
+    const auto m = std::find_if(k.begin(), k.end(), [](const auto& c) { return c.bytes[0] == 'M'; });
+    ASSERT_NE(m, k.end());
+    const int primeiro = static_cast<int>(m - k.begin()) + 1;
+    const int ultimo = static_cast<int>(k.size()) - 1; // the final "m", before "E"
+    std::set<std::string> textos;
+    for (int n = primeiro; n <= ultimo; ++n) {
+        Configuracao cfg;
+        cfg.falhas.desconecta_apos = n;
+        Bancada b(cfg, 5, 64);
+        b.clica();
+        b.roda(30'000);
+        ASSERT_EQ(b.cg->fim(), FimGravacao::falhou) << n;
+        const auto e = b.desde_m();
+        EXPECT_EQ(std::count(e.begin(), e.end(), "E"), 0) << n;
+        const auto msg = b.mensagens();
+        ASSERT_EQ(msg.size(), 1u) << n;
+        EXPECT_NE(msg[0].find(texto_gravacao_incompleta), std::string::npos) << n << " " << msg[0];
+        textos.insert(msg[0].substr(0, msg[0].find('\r')));
+    }
+    // Both ways of finding out: the silence, and a write that failed.
+    EXPECT_EQ(textos,
+              (std::set<std::string>{texto_download_sem_resposta, std::string(texto_porta_desconectada)}));
 }

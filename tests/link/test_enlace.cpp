@@ -20,7 +20,7 @@ namespace {
 struct Bancada {
     RelogioFalso relogio;
     PortaFalsa porta{relogio};
-    Enlace enlace{porta, relogio};
+    Enlace enlace;
     int modelo = 5;
     std::vector<std::string> depuracao;
     std::vector<std::string> sonda;
@@ -28,7 +28,7 @@ struct Bancada {
     std::vector<bool> modbus_estado;
     std::vector<std::string> modbus_endereco;
 
-    Bancada() {
+    explicit Bancada(std::size_t limite = limite_buffer_serial) : enlace(porta, relogio, limite) {
         porta.ao_receber = [this] { enlace.recebe(); };
         enlace.modelo_atual = [this] { return modelo; };
         enlace.ramos.depuracao = [this](const std::string& r) { depuracao.push_back(r); };
@@ -230,6 +230,80 @@ TEST(ReplyParser, APortErrorInABranchEndsTheRunAndTheNextRunWorks) {
     EXPECT_THROW(b.porta.chega("a\r"), ErroPorta);
     b.porta.chega("b\r");
     EXPECT_GE(chamadas, 2);
+}
+
+// A pty or a USB device sends as fast as it likes: a flood loses its oldest bytes, and what the
+// branches read afterwards is as if the flood had been short.
+TEST(ReplyParser, AFloodWithoutACarriageReturnKeepsOnlyTheNewestBytes) {
+    struct Caso {
+        const char* modo;
+        std::size_t limite;
+    };
+    for (const Caso c :
+         {Caso{"debug", limite_buffer_serial}, Caso{"debug", 16}, Caso{"none", 16}, Caso{"download", 16}}) {
+        Bancada b(c.limite);
+        b.enlace.modos.depuracao_ativa = c.modo == std::string("debug");
+        b.enlace.modos.gravando_serial = c.modo == std::string("download");
+        const std::string pedaco(4096, 'x');
+        std::size_t maior = 0;
+        for (int k = 0; k < 1280; ++k) { // 5 MB in the pieces a read brings
+            b.porta.chega(pedaco);
+            maior = std::max(maior, b.enlace.buffer_serial().size());
+            if (k % 64 == 0) b.espera(1);
+        }
+        b.espera(50);
+        ASSERT_LE(maior, c.limite) << c.modo << " " << c.limite;
+        EXPECT_EQ(b.enlace.buffer_serial(), std::string(c.limite, 'x')) << c.modo;
+        b.porta.chega("M12=5\r");
+        b.espera(50);
+        if (b.enlace.modos.depuracao_ativa) {
+            ASSERT_EQ(b.depuracao.size(), 1u);
+            EXPECT_EQ(b.depuracao[0], std::string(c.limite, 'x') + "M12=5\r");
+            EXPECT_TRUE(b.enlace.buffer_serial().empty());
+        }
+        EXPECT_EQ(b.passos_download, b.enlace.modos.gravando_serial ? 1 : 0) << c.modo;
+    }
+}
+
+TEST(ReplyParser, TheDownloadsBufferDoesNotGrowWithItsReplies) {
+    Bancada b(16);
+    b.enlace.modos.gravando_serial = true;
+    for (int k = 0; k < 20'000; ++k) {
+        b.porta.chega(k % 3 == 0 ? "OK\r" : "\r");
+        ASSERT_LE(b.enlace.buffer_serial().size(), 16u);
+    }
+    b.espera(50);
+    EXPECT_EQ(b.passos_download, 20'000);
+}
+
+// Within the limit nothing changes: a lone first CR still waits for a second byte and then counts
+// once, also when that byte comes in a flood; model 33's acknowledgement still reads the five bytes
+// before its CR after the flood.
+TEST(ReplyParser, TheLimitChangesNothingForRepliesWithinIt) {
+    Bancada b(16);
+    b.enlace.modos.gravando_serial = true;
+    b.porta.chega("\r");
+    b.espera(50);
+    EXPECT_EQ(b.passos_download, 0);
+    b.porta.chega(std::string(100, 'y'));
+    b.espera(50);
+    EXPECT_EQ(b.passos_download, 1);
+    b.porta.chega(std::string(100, 'y') + "\r");
+    b.espera(50);
+    EXPECT_EQ(b.passos_download, 2);
+
+    Bancada ack(16);
+    ack.modelo = 33;
+    ack.enlace.modos.aguarda_ack_boot = true;
+    ack.porta.chega(std::string(1000, 'z') + "YS0");
+    ack.porta.chega("33\r");
+    ack.espera(50);
+    EXPECT_TRUE(ack.enlace.boot_respondeu);
+
+    Bancada modbus(16);
+    modbus.enlace.modos.consulta_modbus = true;
+    modbus.porta.chega("?29247\r");
+    EXPECT_EQ(modbus.modbus_endereco, std::vector<std::string>{"247"});
 }
 
 } // namespace
