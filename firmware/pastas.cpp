@@ -175,6 +175,8 @@ std::string texto_modelo_h(const modelos::TModeloControlador& m) {
          std::string(modelos::conjunto_declaracao_contdisp(m.numero) ? "1" : "0") + "\n";
     t += "#define CONTDISP_CONTA " +
          std::string(modelos::conjunto_incremento_contdisp(m.numero) ? "1" : "0") + "\n\n";
+    t += "/* The model has a menu folder, so an \"ihm.c\" links here: the firmware keeps its tables. */\n";
+    t += "#define TEM_IHM " + std::string(m.pasta_ihm ? "1" : "0") + "\n\n";
     t += std::string("/* The configuration block sits right below the program") +
          (bloco ? "." : ": not on this model, whose block lies above the program start.") + " */\n";
     t += "#define BLOCO_CONFIG " + std::string(bloco ? "1" : "0") + "\n";

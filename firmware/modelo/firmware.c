@@ -10,17 +10,20 @@ unsigned char T[N_T + 1], IT[N_T + 1];
 int PT[N_T + 1], AT[N_T + 1];
 unsigned char C[N_C + 1], INC[N_C + 1], CR[N_C + 1];
 int CP[N_C + 1], CA[N_C + 1];
-static unsigned char borda_contador[N_C + 1];
+static unsigned char borda_contador[N_C / 8 + 1]; /* one bit per counter: RAM is short on 1 KB chips */
 int M[N_M + 1];
 uint16_t E[N_E + 1] EEMEM;
 unsigned long L[N_L_TABELA + 1];
 unsigned char CL[N_CL + 1];
 unsigned char RI[N_RI + 1];
 
+#if TEM_IHM
 unsigned char ITI[N_TI + 1], TI[N_TI + 1];
 int ATI[N_TI + 1], PTI[N_TI + 1];
+unsigned char index_submenu[N_TELAS + 1];
+#endif
 
-unsigned char cont_menu[N_TELAS + 1], index_submenu[N_TELAS + 1];
+unsigned char cont_menu[N_TELAS + 1];
 unsigned char menu, adj_menu, lcd_mult, posicao_display, inicio_escrita, mod_adj_in;
 unsigned int tecla;
 #if CONTDISP_FIRMWARE
@@ -286,12 +289,12 @@ void monta_menu_L(const char* texto_flash, unsigned char endereco, unsigned char
 
 /* The stand-in has no clock chip. */
 void mostra_data_hora(unsigned char endereco) {
-    lcd_wrstring("--/--/-- --:--", endereco);
+    lcd_wrstring_p(PSTR("--/--/-- --:--"), endereco);
 }
 
 void mostra_hora_evento(unsigned char endereco, unsigned char indice) {
     (void)indice;
-    lcd_wrstring("--:--", endereco);
+    lcd_wrstring_p(PSTR("--:--"), endereco);
 }
 
 void EEPROM_write(uint16_t* celula, int valor) {
@@ -346,11 +349,13 @@ static void avanca_contador(unsigned char n) {
     if (CP[n] == SEM_CONTADOR) return;
     if (CR[n]) CA[n] = 0;
     C[n] = CA[n] >= CP[n];
+    unsigned char* borda = &borda_contador[n >> 3];
+    const unsigned char bit = 1 << (n & 7);
     if (!INC[n]) {
-        borda_contador[n] = 0;
-    } else if ((long)CA[n] + 1 <= CP[n] && !borda_contador[n]) {
+        *borda &= ~bit;
+    } else if ((long)CA[n] + 1 <= CP[n] && !(*borda & bit)) {
         CA[n]++;
-        borda_contador[n] = 1;
+        *borda |= bit;
     }
 }
 
@@ -393,10 +398,12 @@ static void (*prepara_programa(void))(void) {
     return (void (*)(void))palavra_entrada((const uint16_t*)&entrada->timerplc_init);
 }
 
+#if TEM_IHM
 /* Presets of the menu's internal timers, in units of 50/6 ms (ihm.c sets only the repeat timer 6):
  * 1 key held, 2 start-up (screen 1 is forced while its count lies within 50 below the preset),
  * 3 enter key, 4 and 5 the blink (value shown, value blanked), 7 the cursor editor's key pace. */
 static const int presets_ti[N_TI + 1] PROGMEM = {0, 600, 60, 12, 60, 60, 40, 36};
+#endif
 
 int main(void) {
     unsigned char n, unidades;
@@ -405,8 +412,10 @@ int main(void) {
         CP[n] = SEM_CONTADOR;
     for (n = 0; n < LCD_COLUNAS; n++)
         tela[0][n] = tela[1][n] = ' ';
+#if TEM_IHM
     for (n = 1; n <= N_TI; n++)
         PTI[n] = (int)pgm_read_word(&presets_ti[n]);
+#endif
     inicia_uart();
     inicio = prepara_programa();
     inicio_do_programa();
@@ -424,8 +433,10 @@ int main(void) {
 #endif
         for (n = 1; n <= N_T; n++)
             avanca_temporizador(IT[n], &T[n], &AT[n], PT[n], unidades);
+#if TEM_IHM
         for (n = 1; n <= N_TI; n++)
             avanca_temporizador(ITI[n], &TI[n], &ATI[n], PTI[n], unidades);
+#endif
         for (n = 1; n <= N_C; n++)
             avanca_contador(n);
         escreve_saidas();

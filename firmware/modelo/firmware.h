@@ -26,8 +26,17 @@
 #undef CRC
 #endif
 
-/* Sizes that do not depend on the chip. */
-#define N_L_TABELA 16 /* L words: the ladder uses 1..N_L, the menu keeps submenu indexes up to 16 */
+/* Sizes that do not depend on the chip. On a model with a menu folder (TEM_IHM) the L table also
+ * holds the submenu indexes "ihm.c" publishes in L[2..16]; elsewhere no "ihm.c" links, and its
+ * tables are left out to leave the program's texts room on the 1 KB chips. */
+#ifndef TEM_IHM
+#define TEM_IHM 1 /* a "modelo.h" from before the flag: keep every table */
+#endif
+#if TEM_IHM
+#define N_L_TABELA 16
+#else
+#define N_L_TABELA N_L
+#endif
 #define N_CL N_L
 #define N_RI 7
 #define N_TI 7     /* internal timers of "ihm.c" */
@@ -49,7 +58,7 @@ extern int CA[N_C + 1];                 /* counter accumulators */
 extern int M[N_M + 1];                  /* integer memories */
 extern uint16_t E[N_E + 1];             /* EEPROM cells: M copies, and what the menu stores (in EEPROM) */
 extern unsigned long L[N_L_TABELA + 1]; /* 32-bit bit-register words; the menu also keeps its
-                                           submenu indexes in L[2..16] */
+                                           submenu indexes in L[2..16] (TEM_IHM) */
 extern unsigned char CL[N_CL + 1];      /* shift-block edge latches */
 extern unsigned char RI[N_RI + 1];      /* internal relays of the menu logic */
 
@@ -57,16 +66,20 @@ extern unsigned char RI[N_RI + 1];      /* internal relays of the menu logic */
  * a counter number that no CNT block uses. */
 #define SEM_CONTADOR (-32767 - 1)
 
+#if TEM_IHM
 /* Internal timers 1..7 of "ihm.c", stepped like the ladder timers. The firmware sets their presets
  * at start-up (ihm.c sets only PTI[6]); see firmware.c. */
 extern unsigned char ITI[N_TI + 1];
 extern unsigned char TI[N_TI + 1];
 extern int ATI[N_TI + 1];
 extern int PTI[N_TI + 1];
+extern unsigned char index_submenu[N_TELAS + 1];
+#elif defined(KORVEL_IHM_C)
+#error "this model has no menu folder: its firmware keeps no tables for ihm.c"
+#endif
 
 /* Menu state shared by "PLC.c" and "ihm.c". */
 extern unsigned char cont_menu[N_TELAS + 1];
-extern unsigned char index_submenu[N_TELAS + 1];
 extern unsigned char menu;
 extern unsigned char adj_menu;
 extern unsigned char lcd_mult;

@@ -68,9 +68,11 @@ struct Chip {
 
 // Tables by SRAM size. The 1 KB parts cannot hold the full ranges: there the timers and counters
 // keep what online debugging polls (T1..T20, C1..C30), the inputs and outputs what the largest
-// 1 KB model reads back (Q1..Q20), and the rest is cut so that a program with a ten-message menu
-// still fits beside the stack.
-inline constexpr LimitesOperandos limites_1k{24, 24, 32, 20, 30, 40, 10};
+// 1 KB model reads back (Q1..Q20), the relays the menu designer's R list (up to R64), and the rest
+// is cut. What is left beside the stack holds a MENU of ten full-line messages on the models without
+// a menu folder, but only about ten of 8 characters on the atmega16 models with one, whose firmware
+// also keeps what an ihm.c uses (firmware/README.md gives each chip's figures).
+inline constexpr LimitesOperandos limites_1k{24, 24, 64, 20, 30, 40, 10};
 inline constexpr LimitesOperandos limites_2k{64, 64, 100, 64, 64, 128, 10};
 inline constexpr LimitesOperandos limites_completos{100, 100, 100, 100, 100, 250, 10};
 

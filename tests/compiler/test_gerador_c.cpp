@@ -409,7 +409,7 @@ TEST(GeraCodigoC, IndirectMoveStaysInsideTheModelsTables) {
         int indice_m, indice_r;
         const char* esperado; // M[2] R[3]
     } casos[] = {
-        {24, 40, 32, "1040 1\n"}, {24, 41, 33, "7 0\n"},      {24, 0, 0, "7 0\n"},
+        {24, 40, 64, "1040 1\n"}, {24, 41, 65, "7 0\n"},      {24, 0, 0, "7 0\n"},
         {24, -1, -1, "7 0\n"},    {47, 250, 100, "1250 1\n"}, {47, 41, 33, "1041 1\n"},
     };
     namespace fs = std::filesystem;

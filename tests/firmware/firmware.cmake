@@ -25,4 +25,10 @@ if(TARGET korvel_simavr)
     LIBS korvel_firmware korvel_compiler korvel_simavr)
   target_compile_definitions(test_firmware_area_programa PRIVATE
     KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo")
+
+  korvel_gtest(test_firmware_memoria
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_memoria.cpp
+    LIBS korvel_firmware korvel_compiler korvel_hmi korvel_simavr)
+  target_compile_definitions(test_firmware_memoria PRIVATE
+    KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo")
 endif()

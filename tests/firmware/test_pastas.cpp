@@ -106,6 +106,8 @@ TEST(FirmwareFolders, AllModelsUnderTheirExactNamesWithTheirChipAndMap) {
         EXPECT_NE(h.find("#define N_I " + std::to_string(l->I) + "\n"), std::string::npos);
         EXPECT_NE(h.find("#define N_M " + std::to_string(l->M) + "\n"), std::string::npos);
         EXPECT_NE(h.find("#define MODELO " + std::to_string(m.numero) + "\n"), std::string::npos);
+        EXPECT_NE(h.find(std::string("#define TEM_IHM ") + (m.pasta_ihm ? "1" : "0") + "\n"),
+                  std::string::npos);
 
         const bool usb = m.comando_montagem == korvel::modelos::ComandoMontagem::monta_bat;
         EXPECT_EQ(fs::exists(pasta / nome_script_monta), usb);

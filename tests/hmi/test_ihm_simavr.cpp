@@ -149,3 +149,48 @@ TEST_P(MenuSimavr, EachRowShowsLineTwosLabelOnLineTwoBeforeItsValue) {
 
 INSTANTIATE_TEST_SUITE_P(Modelos, MenuSimavr, ::testing::Values(Caso{21, 11}, Caso{25, 12}),
                          [](const auto& p) { return "Modelo" + std::to_string(p.param.modelo); });
+
+// The designer's R list runs from R40 to R64: on the atmega16 model with a display the whole run
+// is in the firmware's R table, down to R64.
+TEST(MenuSimavrR, ARelaySubmenuFromR40GeneratesBuildsAndRunsOnModel21) {
+    if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
+    Menu m;
+    m[0] = linha("Saidas", "SubMenu-R", "25", "x 1", "Estado", "Editar", "R40", "x 1");
+    const CodigoIhm codigo = gera_codigo_ihm(m, 21);
+    ASSERT_FALSE(codigo.erro) << codigo.erro->texto;
+    korvel::teste::PastaModelo pasta(21);
+    ASSERT_TRUE(pasta.monta(programa_vazio, korvel::teste::texto_linhas(codigo.linhas), {"VARREDURA=passo"}))
+        << pasta.erro;
+    auto plc = pasta.abre();
+    ASSERT_TRUE(plc) << pasta.erro;
+    std::string erro;
+    auto corre = [&](double ms) { return plc->corre_ate_ms(plc->ms() + ms, erro); };
+    auto aperta = [&](int entrada, double ms = 150) {
+        plc->tecla(entrada, true);
+        if (!corre(ms)) return false;
+        plc->tecla(entrada, false);
+        return corre(300);
+    };
+    // The first redraw sets the index to 1 and blanks line 2; the next one shows entry 1, R40.
+    ASSERT_TRUE(corre(1000 + 2 * 101 * 50)) << erro;
+    EXPECT_EQ(plc->linha_display(0), "Saidas    1     ");
+    EXPECT_EQ(plc->linha_display(1), "Estado    0     ");
+
+    // The up key steps the submenu to its second entry, R41; edited, it is switched on and stored.
+    ASSERT_TRUE(aperta(12)) << erro;
+    EXPECT_EQ(plc->byte("index_submenu", 1), 2);
+    ASSERT_TRUE(aperta(14)) << erro;
+    ASSERT_TRUE(aperta(12)) << erro;
+    ASSERT_TRUE(aperta(14)) << erro;
+    EXPECT_EQ(plc->byte("R", 41), 1);
+    EXPECT_EQ(plc->celula_eeprom("E", 42), 1);
+
+    // The last entry of the list, R64.
+    plc->escreve_byte("index_submenu", 1, 25);
+    ASSERT_TRUE(aperta(14)) << erro;
+    ASSERT_TRUE(aperta(12)) << erro;
+    ASSERT_TRUE(aperta(14)) << erro;
+    EXPECT_EQ(plc->byte("R", 64), 1);
+    EXPECT_EQ(plc->celula_eeprom("E", 65), 1);
+    EXPECT_EQ(plc->byte("R", 63), 0);
+}

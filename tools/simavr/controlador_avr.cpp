@@ -312,4 +312,31 @@ std::uint32_t ControladorAvr::palavra(std::string_view tabela, int n) const {
     return v;
 }
 
+namespace {
+constexpr std::uint8_t marca_livre = 0xa5;
+}
+
+std::uint32_t ControladorAvr::fim_variaveis() const {
+    const auto programa = simbolos_.find("__programa_zero_fim");
+    const auto firmware = simbolos_.find("__heap_start");
+    const auto s = programa != simbolos_.end() ? programa : firmware;
+    return s == simbolos_.end() ? 0 : s->second & 0xffff;
+}
+
+void ControladorAvr::marca_pilha() {
+    const std::uint32_t inicio = fim_variaveis();
+    if (inicio == 0) return; // no symbols: nothing known to be free
+    const std::uint32_t sp = avr_->data[R_SPL] | (avr_->data[R_SPH] << 8);
+    for (std::uint32_t a = inicio; a <= sp && a <= avr_->ramend; ++a)
+        avr_->data[a] = marca_livre;
+}
+
+unsigned ControladorAvr::pilha_maxima() const {
+    std::uint32_t a = fim_variaveis();
+    if (a == 0) return 0;
+    while (a <= avr_->ramend && avr_->data[a] == marca_livre)
+        ++a;
+    return avr_->ramend + 1 - a;
+}
+
 } // namespace korvel::ferramentas

@@ -91,6 +91,12 @@ public:
 
     std::uint64_t instrucoes() const { return instrucoes_; }
 
+    // Stack depth. marca_pilha() fills the free SRAM between the variables (the program's, or the
+    // firmware's without a program ELF) and the stack pointer with a pattern; pilha_maxima() is how
+    // many bytes below the top of SRAM the stack has reached since.
+    void marca_pilha();
+    unsigned pilha_maxima() const;
+
 private:
     ControladorAvr() = default;
     bool carrega_hex(const std::filesystem::path& arquivo, std::uint32_t desde, std::string& erro);
@@ -100,6 +106,7 @@ private:
     void escuta_serial();
     bool corre_ate(std::uint32_t alvo, std::uint64_t limite);
     std::uint32_t endereco(std::string_view tabela, int n, int tamanho) const;
+    std::uint32_t fim_variaveis() const;
 
     avr_t* avr_ = nullptr;
     std::map<std::string, std::uint32_t, std::less<>> simbolos_;
