@@ -109,8 +109,9 @@ TEST_P(Varredura, TimersCountTimeFromTheHardwareTick) {
     ASSERT_TRUE(plc.avr) << plc.erro;
     ASSERT_FALSE(plc.avr->sincrona());
 
-    // A TON of preset 30 (units of 50/6 ms) is done 250 ms after its enable, and a program that
-    // tests the accumulator for an exact value sees every value on the way.
+    // A TON of preset 30 (units of 50/6 ms) is done 250 ms after its enable, or up to one unit
+    // earlier (the units are counted at fixed steps of the tick), and a program that tests the
+    // accumulator for an exact value sees every value on the way.
     plc.varredura();
     plc.escreve("I", 3, 1);
     const double inicio = plc.avr->ms();
