@@ -251,6 +251,31 @@ private slots:
         // Neither letter reached the palette.
         QCOMPARE(b.cel(1, 1).tipo, T::vazio);
     }
+
+    // An in-place editor that closes gives the keyboard back to the grid: the menu shortcuts work
+    // after a row comment and after an operand entry, without a click on the grid first.
+    void ctrlAAsksForTheFileAfterACommentOrAnEntry_data() {
+        QTest::addColumn<bool>("comentario");
+        QTest::newRow("comentário") << true;
+        QTest::newRow("operando") << false;
+    }
+    void ctrlAAsksForTheFileAfterACommentOrAnEntry() {
+        QFETCH(bool, comentario);
+        Bancada b;
+        QVERIFY(QTest::qWaitForWindowActive(&b.form1()));
+        if (comentario) {
+            QTest::mouseDClick(b.grade().superficie(), Qt::LeftButton, {},
+                               korvel::editor::qt::retangulo_rotulo_linha(2).center());
+            QVERIFY(b.grade().editor_comentario()->hasFocus());
+            b.digita("x");
+        } else {
+            b.digita("ai1");
+        }
+        b.enter();
+        QTest::keyClick(b.alvo(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(b.dialogos.registros.size(), std::size_t{1});
+        QCOMPARE(b.dialogos.registros[0].tipo, DialogosRoteiro::Tipo::arquivo_abrir);
+    }
 };
 
 QTEST_MAIN(TesteArquivoJanela)

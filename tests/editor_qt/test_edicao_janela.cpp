@@ -4,9 +4,12 @@
 #include "ide/editor/qt/nomes_form1.h"
 #include "tests/editor_qt/edicao_bancada.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+
+#include <cctype>
 
 using korvel::Icone;
 using korvel::TipoCaixa;
@@ -24,6 +27,39 @@ namespace {
 
 QPoint canto(int c, int r) {
     return retangulo_celula(c, r).topLeft();
+}
+
+// One gesture of a user: a click on a cell, or a key with its text.
+struct Gesto {
+    int coluna = 0; // a click on (coluna, linha) when set
+    int linha = 0;
+    int tecla = 0;
+    QString texto;
+};
+
+Gesto clique(int c, int r) {
+    return {c, r, 0, {}};
+}
+Gesto letra(char k) {
+    return {0, 0, std::toupper(static_cast<unsigned char>(k)), QString(QChar::fromLatin1(k))};
+}
+Gesto tecla(Qt::Key k) {
+    return {0, 0, k, k == Qt::Key_Return ? QStringLiteral("\r") : QString()};
+}
+
+// Plays the gestures with every key event built on the stack in one same place, as an event loop
+// delivers them: each key lives at the address of the one before it.
+void joga(Bancada& b, std::initializer_list<Gesto> gestos) {
+    for (const Gesto& g : gestos) {
+        if (g.coluna != 0) {
+            b.clica(g.coluna, g.linha);
+            continue;
+        }
+        for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(tipo, g.tecla, Qt::NoModifier, g.texto);
+            QApplication::sendEvent(b.alvo(), &e);
+        }
+    }
 }
 
 } // namespace
@@ -62,6 +98,26 @@ private slots:
         QCOMPARE(b.cel(7, 1).operando, std::string("Q1"));
         QVERIFY(b.dialogos.registros.empty());
         QVERIFY(!b.botao(nomes_form1::simul)->isEnabled());
+    }
+
+    // Enter ends an entry; a click and a key after it are a new gesture, never taken for the old one.
+    void aKeyAfterEnterAndAClickIsTaken() {
+        struct Caso {
+            char elemento; // the element entered on (1, 4), then the key's
+            int coluna;    // the column clicked on row 5
+            Gesto ultima;  // the key after the click
+        };
+        const Caso casos[] = {{'a', 1, letra('a')}, {'f', 1, letra('f')}, {'a', 3, tecla(Qt::Key_Left)}};
+        for (const Caso& c : casos) {
+            Bancada b;
+            joga(b, {clique(1, 4), letra(c.elemento), letra('i'), letra('7'), tecla(Qt::Key_Return),
+                     clique(c.coluna, 5), c.ultima});
+            QCOMPARE(b.cel(1, 4).operando, std::string("I7"));
+            if (c.ultima.tecla == Qt::Key_Left)
+                QCOMPARE(b.rotulo(nomes_form1::legenda_coluna), QStringLiteral("Col: 2"));
+            else
+                QCOMPARE(b.cel(1, 5).tipo, c.elemento == 'a' ? T::NA : T::NF);
+        }
     }
 
     void timerWithPreset() {

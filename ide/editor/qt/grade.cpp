@@ -42,6 +42,21 @@ public:
     }
 };
 
+// An in-place editor that closes while it holds the keyboard hands it back to the grid. Qt would
+// leave it on the hidden box, which keeps the menu shortcuts it knows (Ctrl+A selects its text).
+class DevolveTeclado final : public QObject {
+public:
+    DevolveTeclado(QWidget& grade, QObject* pai) : QObject(pai), grade_(grade) {}
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() == QEvent::Hide && static_cast<QWidget*>(obj)->hasFocus())
+            grade_.setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+private:
+    QWidget& grade_;
+};
+
 QLineEdit* novo_editor(QWidget* pai, const char* nome, int largura, bool somente_leitura) {
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
@@ -51,6 +66,7 @@ QLineEdit* novo_editor(QWidget* pai, const char* nome, int largura, bool somente
     e->setTextMargins(0, 0, 0, 0);
     e->setFont(fonte_janela());
     e->hide();
+    e->installEventFilter(new DevolveTeclado(*pai, e));
     return e;
 }
 

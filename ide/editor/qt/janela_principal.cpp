@@ -9,7 +9,10 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace korvel::editor::qt {
 namespace {
@@ -311,19 +314,29 @@ bool TForm1::eventFilter(QObject* obj, QEvent* e) {
     if (e->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(obj);
     if (w->window() != this) return false;
-    // The same event climbs from the focused control to the window: look at it only once.
-    if (e == evento_visto_ && obj == proximo_da_cadeia_) {
-        proximo_da_cadeia_ = w->isWindow() ? nullptr : w->parentWidget();
-        return false;
-    }
-    evento_visto_ = e;
-    proximo_da_cadeia_ = w->isWindow() ? nullptr : w->parentWidget();
+    // Our own copy climbing from the control to the window: the window has seen it already.
+    if (e == em_entrega_) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     modificadores_ = k->modifiers();
     bool tomada = FormKeyDown(k->key());
     if (!k->text().isEmpty() && k->text().at(0).isPrint()) tomada = FormKeyPress(k->text()) || tomada;
     modificadores_ = {};
-    return tomada;
+    if (tomada) return true;
+    // The key goes on to the control and up through its parents as a copy, which the window knows by
+    // its address while it climbs (that address cannot be another key's until it has arrived); the
+    // original stops here. A key event's own address proves nothing: the next key may be built
+    // where the last one was.
+    QPointer<QWidget> alvo(w);
+    if (alvo) {
+        QKeyEvent copia(k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                        k->nativeModifiers(), k->text(), k->isAutoRepeat(), k->count(), k->device());
+        copia.setTimestamp(k->timestamp());
+        const QEvent* anterior = std::exchange(em_entrega_, &copia);
+        QCoreApplication::sendEvent(alvo, &copia);
+        em_entrega_ = anterior;
+    }
+    e->accept();
+    return true;
 }
 
 } // namespace korvel::editor::qt

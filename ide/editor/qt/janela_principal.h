@@ -105,9 +105,8 @@ private:
     std::map<QString, QLabel*> rotulos_;
     std::map<QString, QTimer*> timers_;
     bool exibida_ = false;
-    // A key event travels from the focused control up to the window; it is looked at once.
-    const QEvent* evento_visto_ = nullptr;
-    const QObject* proximo_da_cadeia_ = nullptr;
+    // The copy of a key that is climbing from the control to the window, already looked at.
+    const QEvent* em_entrega_ = nullptr;
     Qt::KeyboardModifiers modificadores_;
 };
 
