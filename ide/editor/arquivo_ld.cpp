@@ -43,6 +43,18 @@ LeituraRegistros le_registros(const std::filesystem::path& caminho, Progresso* p
     return r;
 }
 
+std::optional<Mensagem> recusa_arquivo_estranho(const std::filesystem::path& caminho,
+                                                std::span<const TRegistroLinha> registros) {
+    const std::optional<int> r = registro_estranho(registros);
+    if (!r) return std::nullopt;
+    const std::string motivo =
+        *r == 0 ? "é curto demais para conter uma linha de programa"
+                : "o registro " + decimal(*r) + " não tem o formato de uma linha de programa";
+    return Mensagem{"O arquivo \"" + caminho.string() + "\" não é um programa LADDER: " + motivo +
+                        ".\nO programa do editor não foi alterado.",
+                    "ERRO !!!", TipoCaixa::titulada};
+}
+
 namespace {
 
 // Presets met while rebuilding, handed on only when the open completes.
@@ -75,6 +87,11 @@ ResultadoAbertura abre_arquivo_ld(const std::filesystem::path& caminho, LadderPr
     LeituraRegistros leitura = le_registros(caminho, progresso);
     if (leitura.erro) {
         res.mensagens.push_back(std::move(*leitura.erro));
+        return res;
+    }
+    if (auto recusa = recusa_arquivo_estranho(caminho, leitura.registros)) {
+        res.recusado = true;
+        res.mensagens.push_back(std::move(*recusa));
         return res;
     }
     // Built aside and taken over whole, so nothing changes unless the open completes.

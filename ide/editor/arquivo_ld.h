@@ -25,6 +25,9 @@ std::optional<Mensagem> recusa_abrir(bool simulacao_ativa, bool depuracao_ativa)
 
 struct ResultadoAbertura {
     bool aberto = false;
+    // The file is no program (see `registro_estranho`): refused, and nothing changed, the buttons
+    // neither.
+    bool recusado = false;
     // Errors (the open failed) and warnings (the open went on) to show, in order.
     std::vector<Mensagem> mensagens;
     // The token tables as loaded (valid when aberto).
@@ -43,10 +46,15 @@ struct LeituraRegistros {
 };
 LeituraRegistros le_registros(const std::filesystem::path& caminho, Progresso* progresso = nullptr);
 
+// The refusal of a file that is no program: its name and what is wrong with it; nullopt for a
+// program file.
+std::optional<Mensagem> recusa_arquivo_estranho(const std::filesystem::path& caminho,
+                                                std::span<const TRegistroLinha> registros);
+
 // Open ("&Abrir..." confirmed): reads the file, clears the grid, renumbers the rows, decodes the
 // records and rebuilds the grid, with the fixed presets handed to `simulacao` once it completes. A file that
-// cannot be opened or read changes nothing. Progress: +15 per record, +5 per cleared cell, +3 per character
-// position, +10 per rebuilt cell.
+// cannot be opened or read, or that is no program, changes nothing. Progress: +15 per record, +5 per cleared
+// cell, +3 per character position, +10 per rebuilt cell.
 ResultadoAbertura abre_arquivo_ld(const std::filesystem::path& caminho, LadderProgram& programa,
                                   PortaSimulacao& simulacao, Progresso* progresso = nullptr);
 

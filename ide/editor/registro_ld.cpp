@@ -136,6 +136,18 @@ std::vector<TRegistroLinha> registros_de_bytes(std::span<const std::uint8_t> byt
     return registros;
 }
 
+std::optional<int> registro_estranho(std::span<const TRegistroLinha> registros) {
+    if (registros.empty()) return 0;
+    const auto de_programa = [](std::string_view t) { return t.empty() || t.front() == '!'; };
+    for (std::size_t i = 0; i < registros.size(); ++i) {
+        const auto& reg = registros[i];
+        if (!de_programa(texto_registro(reg.operandos, reg.comprimento_operandos)) ||
+            !de_programa(texto_registro(reg.elementos, reg.comprimento_elementos)))
+            return static_cast<int>(i + 1);
+    }
+    return std::nullopt;
+}
+
 std::optional<Mensagem> decodifica_registros(std::span<const TRegistroLinha> registros,
                                              LadderProgram& programa, TabelasPrograma& tabelas,
                                              Progresso* progresso) {

@@ -50,6 +50,12 @@ std::vector<TRegistroLinha> empacota_registros(const TabelasPrograma& tabelas, i
 std::vector<std::uint8_t> bytes_registros(std::span<const TRegistroLinha> registros);
 std::vector<TRegistroLinha> registros_de_bytes(std::span<const std::uint8_t> bytes);
 
+// A program file holds at least one whole record, and each record's two texts are empty or begin
+// with "!". The number of the first record that breaks this (0 when there is no record at all), or
+// nullopt for a program file. Anything else (short files, no model header, length bytes above 250)
+// is read as it comes.
+std::optional<int> registro_estranho(std::span<const TRegistroLinha> registros);
+
 // Records (`registros_abrir`; rows beyond the last record read as empty) → both token tables, the
 // row comments into the program's row labels, and the model from row 1's header. A header naming a
 // model outside 1..71 keeps the current model and gives back a warning. Progress: +3 per character

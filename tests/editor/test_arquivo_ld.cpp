@@ -153,7 +153,6 @@ TEST(ArquivoLD, DamagedFiles) {
         {"dez registros", corta(10 * 508), 10},
         {"351 registros", mais_um, 350},
         {"tamanho fora do múltiplo", quebrado, 12},
-        {"vazio", {}, 0},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -220,8 +219,12 @@ TEST(ArquivoLD, GarbageNeverCrashesAndKeepsAValidModel) {
         x = x * 1664525u + 1013904223u;
         b = static_cast<std::uint8_t>(x >> 24);
     }
-    for (std::size_t r = 0; r < 350; r += 3)
-        lixo[r * 508 + 1] = '!'; // some rows split into tokens
+    // Every text begins as a program's does (or else the file is refused); the rest is noise, and
+    // some rows split into tokens.
+    for (std::size_t r = 0; r < 350; ++r) {
+        lixo[r * 508 + 1] = '!';
+        lixo[r * 508 + 252] = '!';
+    }
     PastaTemporaria pasta;
     grava(pasta / "lixo.LD", lixo);
     auto p = std::make_unique<LadderProgram>();
@@ -233,6 +236,49 @@ TEST(ArquivoLD, GarbageNeverCrashesAndKeepsAValidModel) {
     EXPECT_LE(p->tipo_controlador, 71);
     const auto de_novo = bytes_arquivo_ld(*p);
     EXPECT_EQ(de_novo.size(), 177800u);
+}
+
+TEST(ArquivoLD, FilesThatAreNoProgramAreRefused) {
+    const auto bom = bytes_arquivo_ld(*programa_completo(12));
+    std::string linhas;
+    while (linhas.size() < 2000)
+        linhas += "Lista de compras: pão, leite, café.\r\n";
+    auto elemento = bom;
+    elemento[5 * 508 + 252] = 'X'; // record 6's element text
+    auto operando = bom;
+    operando[349 * 508 + 1] = '$'; // the last record's operand text
+    struct Caso {
+        const char* nome;
+        std::vector<std::uint8_t> bytes;
+        int registro; // the first record at fault, 0 for none whole
+    };
+    const Caso casos[] = {
+        {"vazio", {}, 0},
+        {"507 bytes", std::vector<std::uint8_t>(bom.begin(), bom.begin() + 507), 0},
+        {"texto", std::vector<std::uint8_t>(linhas.begin(), linhas.end()), 1},
+        {"elemento", elemento, 6},
+        {"operando", operando, 350},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        EXPECT_EQ(registro_estranho(registros_de_bytes(k.bytes)), k.registro);
+        PastaTemporaria pasta;
+        grava(pasta / "x.LD", k.bytes);
+        auto p = programa_completo(7);
+        const LadderProgram antes = *p;
+        auto sim = std::make_unique<TabelasSimulacao>();
+        PortaTabelas porta{*sim};
+        const auto r = abre_arquivo_ld(pasta / "x.LD", *p, porta);
+        EXPECT_FALSE(r.aberto);
+        EXPECT_TRUE(r.recusado);
+        EXPECT_EQ(*p, antes);
+        ASSERT_EQ(r.mensagens.size(), 1u);
+        EXPECT_EQ(r.mensagens[0].titulo, "ERRO !!!");
+        EXPECT_NE(r.mensagens[0].texto.find("\"" + (pasta / "x.LD").string() + "\" não é um programa LADDER"),
+                  std::string::npos);
+    }
+    // A program file passes, whatever else is odd about it.
+    EXPECT_EQ(registro_estranho(registros_de_bytes(bom)), std::nullopt);
 }
 
 TEST(ArquivoLD, ModelHeaderAndComments) {

@@ -5,8 +5,10 @@
 #include "ide/modelos/modelos.h"
 #include "tests/editor_qt/edicao_bancada.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -59,6 +61,26 @@ void entra_programa(Bancada& b) {
 std::string caminho(Bancada& b, const char* nome) {
     return QDir(b.pasta.path()).filePath(QString::fromLatin1(nome)).toStdString();
 }
+
+void grava(const std::string& nome, const std::string& bytes) {
+    std::ofstream(nome, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// One record of a program file: the two texts with their length bytes (the texts' own lengths unless
+// given), zeros after them.
+std::string registro(const std::string& op, const std::string& el, int comprimento_op = -1,
+                     int comprimento_el = -1) {
+    std::string r(508, '\0');
+    r[0] = static_cast<char>(comprimento_op < 0 ? op.size() : comprimento_op);
+    r.replace(1, op.size(), op);
+    r[251] = static_cast<char>(comprimento_el < 0 ? el.size() : comprimento_el);
+    r.replace(252, el.size(), el);
+    return r;
+}
+
+// Row 1 without a model header: a contact I1, wires, a coil Q1, the comment "partida".
+const std::string op_sem_cabecalho = "!$partida\r1!I1!L!H!L!H!L!H!L!H!L!H!L!Q1!L!!!!!!";
+const std::string el_sem_cabecalho = "!$partida\r1!NA!v!H!v!H!v!H!v!H!v!H!v!B!v!!!!!!";
 
 QString legenda_modelo(int modelo) {
     return QString::fromStdString(*korvel::modelos::ajusta_tipo_controlador(modelo).legenda_status);
@@ -188,6 +210,87 @@ private slots:
         QCOMPARE(b.dialogos.registros.size(), std::size_t{2});
         QVERIFY(b.botao(nomes_form1::simul)->isEnabled());
         QCOMPARE(b.cel(1, 1).operando, std::string("I1"));
+    }
+
+    // A file that is no program is refused with a message naming it; the program, the model and the
+    // buttons stay as they were.
+    void aFileThatIsNoProgramIsRefused_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray texto;
+        while (texto.size() < 3000)
+            texto += "Lista de compras: p\xe3o, leite, caf\xe9.\r\n";
+        QTest::newRow("texto") << "texto.LD" << texto;
+        QTest::newRow("texto curto") << "curto.LD" << QByteArray("Um texto qualquer.\r\n");
+        QTest::newRow("vazio") << "vazio.LD" << QByteArray();
+        QImage figura(64, 64, QImage::Format_RGB32);
+        figura.fill(Qt::white);
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(figura.save(&buffer, "BMP"));
+        QVERIFY(bmp.size() > 508);
+        QTest::newRow("figura") << "figura.LD" << bmp;
+    }
+    void aFileThatIsNoProgramIsRefused() {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, bytes);
+        Bancada b;
+        b.digita("ai1");
+        b.enter();
+        b.estado().programa.rotulo_linha(1) = "partida";
+        b.estado().programa.tipo_controlador = 12;
+        b.partida.arquivo().modelo_lido(12);
+        b.botao(nomes_form1::simul)->setEnabled(true);
+        b.botao(nomes_form1::depuracao)->setEnabled(false);
+        const std::string alvo = caminho(b, nome.toLatin1().constData());
+        grava(alvo, bytes.toStdString());
+        const LadderProgram antes = b.estado().programa;
+
+        b.dialogos.arquivos.push_back(alvo);
+        b.form1().acao(nomes_form1::abrir)->trigger();
+        QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::mostra);
+        QCOMPARE(b.ultima_caixa().titulo, std::string("ERRO !!!"));
+        QVERIFY2(b.ultima_caixa().texto.find("\"" + alvo + "\" não é um programa LADDER") !=
+                     std::string::npos,
+                 b.ultima_caixa().texto.c_str());
+        QCOMPARE(b.estado().programa, antes);
+        QCOMPARE(b.rotulo(nomes_form1::status_modelo), legenda_modelo(12));
+        QVERIFY(b.botao(nomes_form1::simul)->isEnabled());
+        QVERIFY(!b.botao(nomes_form1::depuracao)->isEnabled());
+        QVERIFY(!b.partida.form3().isVisible());
+    }
+
+    // Files that look odd but are programs still open: a short file, no model header, length bytes
+    // above 250, empty texts.
+    void oddProgramFilesStillOpen_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("linha"); // the row that holds the contact I1 and the coil Q1
+        const std::string uma = registro(op_sem_cabecalho, el_sem_cabecalho);
+        QTest::newRow("sem cabeçalho") << QByteArray::fromStdString(uma) << 1;
+        QTest::newRow("comprimentos acima de 250")
+            << QByteArray::fromStdString(registro(op_sem_cabecalho, el_sem_cabecalho, 255, 251)) << 1;
+        QTest::newRow("textos vazios") << QByteArray::fromStdString(registro("", "") + uma) << 2;
+        QTest::newRow("resto de registro") << QByteArray::fromStdString(uma + std::string(300, 'x')) << 1;
+    }
+    void oddProgramFilesStillOpen() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, linha);
+        Bancada b;
+        b.estado().programa.tipo_controlador = 12;
+        b.partida.arquivo().modelo_lido(12);
+        const std::string alvo = caminho(b, "estranho.LD");
+        grava(alvo, bytes.toStdString());
+        b.dialogos.arquivos.push_back(alvo);
+        b.form1().acao(nomes_form1::abrir)->trigger();
+        QCOMPARE(b.dialogos.registros.size(), std::size_t{1}); // the file dialog, no box
+        QCOMPARE(b.cel(1, linha).tipo, T::NA);
+        QCOMPARE(b.cel(1, linha).operando, std::string("I1"));
+        QCOMPARE(b.cel(7, linha).tipo, T::B);
+        QCOMPARE(b.cel(7, linha).operando, std::string("Q1"));
+        QCOMPARE(b.estado().programa.rotulo_linha(linha), std::string("partida"));
+        QCOMPARE(b.estado().programa.tipo_controlador, 12); // no header: the model stays
+        QVERIFY(!b.botao(nomes_form1::simul)->isEnabled());
     }
 
     void saveWarnsOfRowsThatWouldLoseText() {

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace korvel::editor::qt {
 
@@ -47,9 +49,14 @@ void ArquivoAcoes::FileSaveAs1Click() {
 }
 
 bool ArquivoAcoes::FileOpen1Accept(const std::filesystem::path& caminho) {
-    // Whatever follows, the compiled program no longer stands for the grid.
+    // Whatever follows, the compiled program no longer stands for the grid; unless the file is no
+    // program at all, which changes nothing.
+    std::vector<std::pair<QAbstractButton*, bool>> botoes;
     for (const char* nome : {nomes_form1::simul, nomes_form1::depuracao})
-        if (QAbstractButton* b = janela_.botao(QLatin1String(nome))) b->setEnabled(false);
+        if (QAbstractButton* b = janela_.botao(QLatin1String(nome))) {
+            botoes.emplace_back(b, b->isEnabled());
+            b->setEnabled(false);
+        }
 
     status_.posicao_progresso = 0;
     for (int passo = 1; passo <= 3; ++passo)
@@ -66,6 +73,9 @@ bool ArquivoAcoes::FileOpen1Accept(const std::filesystem::path& caminho) {
     // Hidden also after a failure: nothing is left for it to show.
     status_.hide();
 
+    if (r.recusado)
+        for (const auto& [b, habilitado] : botoes)
+            b->setEnabled(habilitado);
     if (r.aberto) {
         controle_.programa_substituido();
         if (modelo_lido) modelo_lido(programa_.tipo_controlador);
