@@ -93,6 +93,32 @@ private slots:
         QVERIFY(f.findChild<QAction*>(n::abrir));
     }
 
+    // The window opens at its own place, and a box too narrow for its text shows the text's start
+    // ("Multiplicador", "Operador"), on the first showing and after a file is read.
+    void theWindowsPlaceAndTheStartOfEveryBoxText() {
+        Janela j;
+        QCOMPARE(j.form->pos(), QPoint(317, 107));
+        const auto mostram_o_inicio = [&] {
+            for (QComboBox* c : j.form->findChildren<QComboBox*>())
+                if (c->lineEdit()->cursorPosition() != 0) return c->objectName() + ": " + c->currentText();
+            return QString();
+        };
+        QCOMPARE(mostram_o_inicio(), QString());
+        j.escolhe(n::tipos_l1, 3, QStringLiteral("Visualizar"));
+        j.escolhe(n::tipos_l2, 3, QStringLiteral("Cursor-Edit"));
+        j.escolhe(n::mults_l1, 3, QStringLiteral("x 0.01"));
+        j.dialogos.arquivos.push_back((j.tmp / "menu.mmi").string());
+        j.form->FileSaveAs1Accept();
+        korvel::hmi::Menu vazio;
+        j.dialogos.arquivos.push_back((j.tmp / "vazio.mmi").string());
+        QCOMPARE(korvel::hmi::salva_arquivo_mmi(j.tmp / "vazio.mmi", vazio), std::nullopt);
+        j.form->FileOpen1Accept();
+        j.dialogos.arquivos.push_back((j.tmp / "menu.mmi").string());
+        j.form->FileOpen1Accept();
+        QCOMPARE(j.combo(n::mults_l1, 3)->currentText(), QStringLiteral("x 0.01"));
+        QCOMPARE(mostram_o_inicio(), QString());
+    }
+
     void typeRulesRunOnPicksAndKeystrokes() {
         Janela j;
         // SubMenu-R, a count, then Visualizar: the old count stays shown.

@@ -39,15 +39,21 @@ void mostra_combo(QComboBox* c, const Combo& m) {
     QStringList atuais;
     for (int i = 0; i < c->count(); ++i)
         atuais << c->itemText(i);
+    bool mudou = false;
     if (atuais != itens) {
         c->clear();
         c->addItems(itens);
+        mudou = true;
     }
     if (c->currentText() != q(m.texto)) {
         const int i = c->findText(q(m.texto), Qt::MatchExactly | Qt::MatchCaseSensitive);
         c->setCurrentIndex(i);
         c->setEditText(q(m.texto));
+        mudou = true;
     }
+    // A text set here that is wider than its box shows its start ("Multiplicador", not
+    // "lultiplicador"); what the user types keeps its cursor.
+    if (QLineEdit* e = c->lineEdit(); e && mudou) e->setCursorPosition(0);
     c->setEnabled(m.habilitado);
 }
 
@@ -97,6 +103,7 @@ Tform7::Tform7(Dialogs& dialogos, std::filesystem::path dir_ihm, std::function<i
     setObjectName(n::janela);
     setWindowTitle(QStringLiteral("Editor de Mensagens para KT-RV31/IHM"));
     setFixedSize(1011, 604);
+    move(317, 107);
     setFont(editor::qt::fonte_janela());
 
     auto* barra = new QMenuBar(this);
