@@ -76,6 +76,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErroPorta, porta.abre());
     }
 
+    // The controller reads the last byte of a write ("E", avrdude's "V") after the close: the port
+    // must still be 19200 8N1 then, not back to what it was before it opened.
+    void theLastBytesLeaveAtTheLinesSettingsAfterTheClose() {
+        teste::PastaTemporaria pasta;
+        teste::Pty pty(pasta.caminho(), "ttyV0");
+        PortaSerialQt porta(pasta.caminho());
+        porta.define_nome("ttyV0");
+        for (int vez = 0; vez < 2; ++vez) { // also on a port that was opened and closed before
+            porta.abre();
+            porta.escreve("V");
+            porta.escreve("E");
+            porta.fecha();
+            QCOMPARE(pty.recebe(2), std::string("VE"));
+            const termios t = pty.configuracao();
+            QCOMPARE(cfgetospeed(&t), speed_t(B19200));
+            QCOMPARE(cfgetispeed(&t), speed_t(B19200));
+            QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
+            QCOMPARE(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+            QCOMPARE(t.c_iflag & (IXON | IXOFF), tcflag_t(0));
+        }
+    }
+
     void purgeDropsWhatWaits() {
         teste::PastaTemporaria pasta;
         teste::Pty pty(pasta.caminho(), "ttyV0");

@@ -67,6 +67,12 @@ public:
         return r;
     }
     const std::string& caminho_escravo() const { return escravo_; }
+    // The port's settings as the program's end has them (the master reads the slave's).
+    termios configuracao() const {
+        termios t{};
+        ::tcgetattr(mestre_, &t);
+        return t;
+    }
 
 private:
     int mestre_ = -1;

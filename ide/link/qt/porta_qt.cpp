@@ -3,8 +3,38 @@
 #include "ide/link/arquivo_porta.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace korvel::link::qt {
+
+namespace {
+
+// Qt puts back the settings it found at open when it closes, at once, while the last bytes of a
+// write may still be on their way. The line's own settings are put in place before Qt opens, so
+// that what it puts back is the line as it was used. The descriptor stays open until Qt has its
+// own, so a pseudo-terminal's peer never sees the port go away in between; -1 when it cannot open
+// (Qt's open then says why).
+int ajusta_linha(const std::filesystem::path& caminho) {
+    const int fd = ::open(caminho.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    termios t{};
+    if (::tcgetattr(fd, &t) == 0) {
+        ::cfmakeraw(&t);
+        t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+        t.c_cflag |= CS8 | CLOCAL | CREAD;
+        t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+        t.c_cc[VMIN] = 0;
+        t.c_cc[VTIME] = 0;
+        ::cfsetispeed(&t, B19200);
+        ::cfsetospeed(&t, B19200);
+        ::tcsetattr(fd, TCSANOW, &t);
+    }
+    return fd;
+}
+
+} // namespace
 
 PortaSerialQt::PortaSerialQt(std::filesystem::path pasta_dispositivos, QObject* pai)
     : QObject(pai), pasta_(std::move(pasta_dispositivos)), nome_(porta_padrao) {
@@ -59,7 +89,9 @@ void PortaSerialQt::abre() {
     porta_.setStopBits(QSerialPort::OneStop);
     porta_.setFlowControl(QSerialPort::NoFlowControl);
     abrindo_ = true;
+    const int linha = ajusta_linha(caminho);
     const bool ok = porta_.open(QIODevice::ReadWrite);
+    if (linha >= 0) ::close(linha);
     if (ok) {
         // A pseudo-terminal has no modem lines: its refusal is no fault.
         porta_.setDataTerminalReady(false);
@@ -76,7 +108,12 @@ void PortaSerialQt::abre() {
 }
 
 void PortaSerialQt::fecha() {
-    if (porta_.isOpen()) porta_.close();
+    if (porta_.isOpen()) {
+        // The driver sends what it holds before the port closes.
+        while (::tcdrain(porta_.handle()) != 0 && errno == EINTR) {
+        }
+        porta_.close();
+    }
     porta_.clearError();
     perdida_ = false;
 }

@@ -8,6 +8,9 @@
 // Qt, make the next write throw ErroPorta(perdida) with our own message (Qt's error text can be stale).
 //
 // Arrivals are announced through ao_receber from the event loop, never from inside a write.
+//
+// A close waits until the driver has sent every byte, and leaves the line at 19200 8N1: the last
+// byte of a write ("E", avrdude's "V") reaches the controller at the line's own settings.
 
 #include "ide/link/porta_serial.h"
 
