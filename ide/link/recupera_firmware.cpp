@@ -1,14 +1,13 @@
 #include "ide/link/recupera_firmware.h"
 
-#include "ide/modelos/modelos.h"
 #include "ide/link/arquivo_porta.h"
 #include "ide/link/conecta_grava.h"
 #include "ide/link/sonda.h"
+#include "ide/modelos/modelos.h"
 
 #include <utility>
 
 namespace korvel::link {
-
 
 bool EfeitosRecuperacao::vazio() const {
     return mensagens.empty() && !passos && !botao_texto && !botao_habilitado && !label2 &&
@@ -101,13 +100,14 @@ void RecuperaFirmware::Button1Click() {
                                            caminho_porta(ctx_.pasta_dispositivos, porta).string(),
                                            ctx_.programas);
         if (!exec) {
-            fim_avrdude(FimFerramenta::falha_inicio("porta ou modelo inválido"));
+            fim_avrdude(FimFerramenta::falha_inicio("porta ou modelo inválido"), true);
             break;
         }
+        // The tool's end is handled also when the wizard was closed meanwhile; only its steps and
+        // button are left alone then.
         const int g = geracao_;
         ferramentas_.inicia(*exec, [this, g](const FimFerramenta& f) {
-            if (g != geracao_) return;
-            fim_avrdude(f);
+            fim_avrdude(f, g == geracao_);
             emite();
         });
         break;
@@ -124,7 +124,7 @@ void RecuperaFirmware::Button1Click() {
     emite();
 }
 
-void RecuperaFirmware::fim_avrdude(const FimFerramenta& f) {
+void RecuperaFirmware::fim_avrdude(const FimFerramenta& f, bool assistente) {
     if (f.sucesso()) {
         try {
             enlace_.porta().abre();
@@ -147,6 +147,7 @@ void RecuperaFirmware::fim_avrdude(const FimFerramenta& f) {
     enlace_.porta().fecha();
     efeitos_.status_visivel = false;
     efeitos_.status_mensagem = "";
+    if (!assistente) return;
     marca(6, 0);
     efeitos_.botao_habilitado = true;
     efeitos_.botao_texto = "Sair";

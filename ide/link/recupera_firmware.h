@@ -76,7 +76,8 @@ public:
 private:
     void resposta(const std::string& texto);
     void perde_porta();
-    void fim_avrdude(const FimFerramenta& f);
+    // `assistente`: the wizard still shows the session that started the tool.
+    void fim_avrdude(const FimFerramenta& f, bool assistente);
     void marca(int passo_preto, int passo_vermelho);
     void emite();
 
@@ -87,7 +88,7 @@ private:
     std::array<PassoAssistente, 6> passos_{};
     int tag_ = 0;
     bool timer3_ = false;
-    int geracao_ = 0;
+    int geracao_ = 0; // one per showing of the wizard, and its close
 };
 
 } // namespace korvel::link

@@ -178,3 +178,41 @@ TEST(RecuperaFirmware, FailingAvrdudeIsAnError) {
     EXPECT_NE(b.cv.comandos().back().bytes, "E");
     EXPECT_EQ(b.botao(), "Sair");
 }
+
+// The wizard closed while avrdude writes: the tool's end is still handled, the status window
+// closes, and the controller leaves its boot loader only after a write that worked.
+TEST(RecuperaFirmware, ClosingTheWizardWhileAvrdudeRunsStillHandlesItsEnd) {
+    for (int codigo : {0, 1}) {
+        Bancada b({}, 5);
+        b.conecta_e_liga();
+        b.rf.Button1Click(); // "Atualiza Firmware"
+        ASSERT_EQ(b.ferramentas.execucoes().size(), 1u);
+        b.rf.FormClose();
+        b.efeitos.clear();
+        b.ferramentas.termina(codigo);
+        const auto m = b.mensagens();
+        ASSERT_EQ(m.size(), 1u) << codigo;
+        std::optional<bool> status;
+        std::optional<std::string> label2;
+        for (const auto& e : b.efeitos) {
+            if (e.status_visivel) status = e.status_visivel;
+            if (e.label2) label2 = e.label2;
+        }
+        EXPECT_EQ(status, false) << codigo;
+        EXPECT_FALSE(b.porta.aberta());
+        if (codigo == 0) {
+            EXPECT_EQ(m[0], texto_fim_avrdude);
+            EXPECT_EQ(b.cv.comandos().back().bytes, "E");
+            EXPECT_EQ(b.cv.modo(), Modo::rodando);
+            EXPECT_EQ(label2, "KT-RV1/IHM desconectado");
+        } else {
+            EXPECT_NE(m[0].find("código 1"), std::string::npos) << m[0];
+            EXPECT_NE(b.cv.comandos().back().bytes, "E");
+        }
+        // Nothing of the closed wizard comes back.
+        for (const auto& e : b.efeitos) {
+            EXPECT_FALSE(e.mostra);
+            EXPECT_FALSE(e.botao_texto);
+        }
+    }
+}
