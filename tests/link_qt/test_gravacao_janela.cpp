@@ -204,6 +204,63 @@ private slots:
         QCOMPARE(b.rotulo(nomes_form1::status_conexao), QStringLiteral("Controlador Não Conectado"));
     }
 
+    // One answer of the download never comes: the write ends without "E", the controller stays in
+    // its boot loader with a part of the program, and the recovery reaches it there and writes it.
+    void aStalledDownloadStartsNothingAndTheRecoveryWritesTheImage() {
+        Dispositivos dev;
+        Configuracao c;
+        c.modelo = 5;
+        c.falhas.descarta = 60; // a download command's answer
+        Controlador plc(c, dev.caminho());
+        teste::Bancada b;
+        prepara(b, 5);
+        b.partida.conecta_grava().contexto().imagem = imagem_de(130);
+        b.partida.conecta_grava().contexto().inicio_bloco = 0x1000;
+        grava(b);
+        QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 30000);
+        QCOMPARE(static_cast<int>(b.partida.conecta_grava().fim()),
+                 static_cast<int>(link::FimGravacao::falhou));
+        QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 5000);
+        QCOMPARE(b.dialogos.textos().size(), std::size_t{1});
+        QVERIFY2(b.dialogos.textos()[0].find(link::texto_gravacao_incompleta) != std::string::npos,
+                 b.dialogos.textos()[0].c_str());
+        QTest::qWait(300);
+        plc.s->com([](ControladorVirtual& cv, Micros) {
+            QCOMPARE(cv.modo(), Modo::boot);
+            bool m = false;
+            for (const Comando& k : cv.comandos()) {
+                m |= k.modo == Modo::boot && k.bytes[0] == 'M';
+                QVERIFY2(!(m && k.bytes == "E"), "\"E\" after the download began");
+            }
+            QVERIFY(m);
+        });
+
+        if (!no_path("avrdude")) QSKIP("avrdude not installed");
+        const fs::path pasta =
+            compiler::pasta_firmware_de(b.pasta.path().toStdString(), modelos::modelo(5)->pasta_firmware);
+        fs::create_directories(pasta);
+        std::vector<std::uint8_t> dados(200);
+        for (std::size_t i = 0; i < dados.size(); ++i)
+            dados[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        escreve_hex(pasta / "PLC_download.hex", dados);
+        b.form1().acao(nomes_form1::recupera_firmware)->trigger();
+        auto& w = b.partida.form6();
+        QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 2000);
+        for (int k = 0; k < 3; ++k) // ... "Conectar": the boot loader answers at once
+            w.Button1()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Atualiza Firmware"), 5000);
+        w.Button1()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Sair"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.dialogos.textos().size(), std::size_t{2}, 5000);
+        QCOMPARE(b.dialogos.textos()[1], std::string(link::texto_fim_avrdude));
+        plc.s->com([&](ControladorVirtual& cv, Micros) {
+            for (std::size_t i = 0; i < dados.size(); ++i)
+                QCOMPARE(cv.flash().bytes()[i], dados[i]);
+            QCOMPARE(cv.comandos().back().bytes, std::string("E"));
+            QCOMPARE(cv.modo(), Modo::rodando);
+        });
+    }
+
     void usbRoadRunsTheDeviceToolFromPathAndCountsItsExit() {
         for (const int codigo : {0, 1}) {
             Dispositivos dev;
