@@ -11,6 +11,7 @@
 #include "tests/support/ferramentas_avr.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tools/controlador_virtual/tabelas_simavr.h"
+#include "tools/simavr/controlador_avr.h"
 
 using namespace korvel::ferramentas;
 namespace fs = std::filesystem;
@@ -70,4 +71,37 @@ TEST(ControladorVirtualSimavr, DebugRepliesAreTheLiveValuesOfTheProgramInItsFlas
     espera(100'000);
     EXPECT_EQ(cv.tabelas().erro(), "");
     EXPECT_EQ(consulta("VQ\r"), "Q100000\r");
+}
+
+// Started from the firmware's ELF alone, the controller holds what a new one holds: the firmware
+// area, running, and a blank program area for a write to fill. (A blank flash "ran": simavr walks
+// through the erased words, passing every hook, and every table stays 0.)
+TEST(ControladorVirtualSimavr, TheFirmwareElfAloneGivesTheFactoryImage) {
+    if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
+    korvel::teste::PastaTemporaria tmp;
+    const auto m = *korvel::modelos::modelo(5);
+    ASSERT_TRUE(korvel::firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, tmp.caminho()).ok());
+    const fs::path pasta = korvel::firmware::resolve_pasta(tmp.caminho(), m.pasta_firmware);
+    std::ofstream(pasta / "PLC.c", std::ios::binary) << programa;
+    const auto make = korvel::executa_e_espera({"make"}, pasta);
+    ASSERT_EQ(make.codigo, 0) << make.saida;
+
+    Configuracao c;
+    c.modelo = 5;
+    ControladorVirtual cv(c, std::make_unique<TabelasSimavr>(pasta / "firmware.elf", std::string(m.mcu)));
+    std::vector<std::uint8_t> flash = cv.flash().bytes();
+    std::string erro;
+    ASSERT_TRUE(ControladorAvr::le_flash_elf(pasta / "firmware.elf", flash, erro)) << erro;
+    cv.carrega_flash(flash);
+    EXPECT_EQ(cv.tabelas().erro(), "");
+    EXPECT_NE(cv.registro().back().find("program running"), std::string::npos) << cv.registro().back();
+
+    ControladorVirtual construido(c);
+    ASSERT_TRUE(construido.carrega_hex((pasta / "PLC_download.hex").string(), erro)) << erro;
+    const auto& f = cv.flash().bytes();
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const std::uint8_t esperado = i < m.mapa.inicio_bloco ? construido.flash().bytes()[i] : 0xFF;
+        ASSERT_EQ(f[i], esperado) << i;
+    }
+    EXPECT_FALSE(ControladorAvr::le_flash_elf(pasta / "nada.elf", flash, erro));
 }

@@ -151,6 +151,12 @@ ControladorVirtual::ControladorVirtual(Configuracao c, std::unique_ptr<TabelasPr
     }
 }
 
+void ControladorVirtual::carrega_flash(const std::vector<std::uint8_t>& imagem) {
+    auto& f = flash_.bytes();
+    std::copy_n(imagem.begin(), std::min(imagem.size(), f.size()), f.begin());
+    if (modo_ == Modo::rodando) entra_rodando(0);
+}
+
 bool ControladorVirtual::carrega_hex(const std::string& caminho, std::string& erro) {
     std::ifstream in(caminho);
     if (!in) {

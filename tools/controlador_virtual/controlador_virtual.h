@@ -127,6 +127,8 @@ public:
     }
     // Loads an Intel HEX file into the flash (the factory image); false with the reason.
     bool carrega_hex(const std::string& caminho, std::string& erro);
+    // Puts a whole flash image in place (the factory image); a running program restarts from it.
+    void carrega_flash(const std::vector<std::uint8_t>& imagem);
 
     // Commands received in one mode, concatenated: the stream a test compares.
     std::string fluxo(Modo m) const;

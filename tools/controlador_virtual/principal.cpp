@@ -8,6 +8,7 @@
 #include "tools/controlador_virtual/servidor_pty.h"
 #ifdef KORVEL_CV_SIMAVR
 #include "tools/controlador_virtual/tabelas_simavr.h"
+#include "tools/simavr/controlador_avr.h"
 #endif
 
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 using namespace korvel::ferramentas;
 
@@ -40,8 +42,10 @@ constexpr const char* ajuda = R"(options:
   --ritmo                bytes take their time at 19200 baud
   --ligacao PATH         make PATH a link to the pty
   --registro PATH        the command log
-  --hex FILE             factory image in the flash at start
-  --elf FILE             symbols of the firmware: the flash runs in simavr
+  --hex FILE             factory image in the flash at start (the whole flash)
+  --elf FILE             the firmware's ELF ("firmware.elf" of a built model folder): the flash runs
+                         in simavr with its symbols; without --hex the flash starts as the firmware
+                         area of the ELF with a blank program area, which a write fills
   faults: --silencio, --atraso MS, --partes N, --intervalo-partes MS, --lixo TEXT, --descarta N,
           --desconecta-apos N
 )";
@@ -55,6 +59,13 @@ std::string com_cr(std::string s) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // stdout carries the port's path alone: whatever else writes there (simavr's chip warnings)
+    // goes to stderr.
+    std::FILE* saida = fdopen(dup(STDOUT_FILENO), "w");
+    if (!saida || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::perror("stdout");
+        return 1;
+    }
     Configuracao c;
     OpcoesServidor o;
     std::string hex, elf;
@@ -111,7 +122,7 @@ int main(int argc, char** argv) {
         else if (a == "--desconecta-apos")
             c.falhas.desconecta_apos = std::atoi(valor().c_str());
         else if (a == "--help") {
-            std::fputs(ajuda, stdout);
+            std::fputs(ajuda, saida);
             return 0;
         } else {
             std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), ajuda);
@@ -149,6 +160,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", erro.c_str());
         return 1;
     }
+#ifdef KORVEL_CV_SIMAVR
+    if (!elf.empty() && hex.empty()) {
+        // A blank flash runs nothing: the factory image is the firmware the ELF holds.
+        std::vector<std::uint8_t> flash = cv->flash().bytes();
+        if (!ControladorAvr::le_flash_elf(elf, flash, erro)) {
+            std::fprintf(stderr, "%s\n", erro.c_str());
+            return 1;
+        }
+        cv->carrega_flash(flash);
+    }
+    // Why debug replies would stay 0: said once here, and in the log at every start.
+    if (!elf.empty() && !cv->tabelas().erro().empty())
+        std::fprintf(stderr, "the program does not run: %s\n", cv->tabelas().erro().c_str());
+#endif
     ServidorPty s(std::move(cv), o);
     if (!s.abre(erro)) {
         std::fprintf(stderr, "%s\n", erro.c_str());
@@ -157,8 +182,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, ao_sinal);
     std::signal(SIGINT, ao_sinal);
     std::signal(SIGPIPE, SIG_IGN);
-    std::printf("%s\n", s.caminho().c_str());
-    std::fflush(stdout);
+    std::fprintf(saida, "%s\n", s.caminho().c_str());
+    std::fflush(saida);
 
     // stdin is read on a thread of its own; at its end the controller just goes on.
     std::thread([&s] {

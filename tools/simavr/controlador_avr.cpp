@@ -93,6 +93,22 @@ std::unique_ptr<ControladorAvr> ControladorAvr::abre_flash(const fs::path& elf, 
     return c;
 }
 
+bool ControladorAvr::le_flash_elf(const fs::path& elf, std::vector<std::uint8_t>& flash, std::string& erro) {
+    elf_firmware_t f{};
+    if (elf_read_firmware(elf.c_str(), &f) != 0) {
+        erro = "cannot read " + elf.string();
+        libera(f);
+        return false;
+    }
+    const bool cabe = f.flashbase <= flash.size() && f.flashsize <= flash.size() - f.flashbase;
+    if (!cabe)
+        erro = elf.string() + ": its flash reaches past the chip's";
+    else if (f.flash)
+        std::copy(f.flash, f.flash + f.flashsize, flash.begin() + f.flashbase);
+    libera(f);
+    return cabe;
+}
+
 bool ControladorAvr::inicia(std::string& erro) {
     escuta_serial();
     const auto inicio = simbolos_.find("inicio_do_programa");

@@ -53,6 +53,10 @@ public:
     static std::unique_ptr<ControladorAvr> abre_flash(const std::filesystem::path& elf, std::string_view mcu,
                                                       const std::vector<std::uint8_t>& flash,
                                                       std::string& erro);
+    // Writes the flash contents of an ELF (a firmware's area) over `flash` at their addresses; false,
+    // with the reason, when the file cannot be read or reaches past `flash`.
+    static bool le_flash_elf(const std::filesystem::path& elf, std::vector<std::uint8_t>& flash,
+                             std::string& erro);
     ~ControladorAvr();
     ControladorAvr(const ControladorAvr&) = delete;
     ControladorAvr& operator=(const ControladorAvr&) = delete;
