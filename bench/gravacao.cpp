@@ -1,9 +1,13 @@
 // The serial page download of a 16 KB image into the virtual controller on a pty, with the
 // controller pacing its bytes at 19200 baud (10 bits a byte) and answering at once, through the
 // real link (Qt SerialPort, the receive path and parser) and the connect-and-write sequencer.
-// Reported against the floor: every byte sent and received at 10 bits plus the fixed pauses, one
-// command after the other. Goal: within 1.3 x the floor.
-
+// Two figures, each as a ratio of the time measured from "M" to the last "m"'s answer:
+// - razao_fio, against the bare wire time: every byte of the download both ways at 10 bits and
+//   19200 baud, one after the other, as each command waits for its answer. The physical limit:
+//   no download beats it, so the ratio is at least 1.
+// - razao_cronograma, against the original's schedule: each write returning once its bytes are on
+//   the wire, each fixed pause after it, each step after its CR. Our writes return once the kernel
+//   has the bytes, so pauses run during the wire time and this ratio may be below 1.
 #include "ide/common/dialogos.h"
 #include "ide/common/ferramenta.h"
 #include "ide/link/conecta_grava.h"
@@ -48,36 +52,37 @@ struct SemDialogos : Dialogs {
 
 constexpr double ms_por_byte = 10.0 / 19.2; // 10 bits at 19200 baud
 
-// The download's stream run on paper, one command at a time: pauses plus wire time both ways.
-double piso_ms(const ImagemHex& im, unsigned inicio_bloco) {
+struct Tempos {
+    double fio_ms = 0;        // every byte both ways, nothing else
+    double cronograma_ms = 0; // the original's schedule: pauses after the wire time, step by step
+};
+
+// The download's stream run on paper, from "M" to the final "m"'s answer.
+Tempos no_papel(const ImagemHex& im, unsigned inicio_bloco) {
     EstadoDownload e = reinicia_download(inicio_bloco);
-    double ms = 0;
-    // Adds the writes' pauses and wire time; returns how many commands (each answered by a CR) they hold.
+    Tempos t;
     auto conta = [&](const std::vector<Escrita>& w) {
-        int comandos = 0;
-        for (const Escrita& x : w)
-            ms += x.pausa_ms + static_cast<double>(x.bytes.size()) * ms_por_byte;
-        for (std::size_t i = 0; i < w.size();) {
-            const std::string& b = w[i].bytes;
-            if (b.empty()) {
-                ++i;
-                continue;
-            }
-            ++comandos;
-            i += 1 + (b == "A" || b == "M" ? 2 : b == "c" || b == "C" ? 1 : 0);
+        for (const Escrita& x : w) {
+            t.fio_ms += static_cast<double>(x.bytes.size()) * ms_por_byte;
+            t.cronograma_ms += x.pausa_ms + static_cast<double>(x.bytes.size()) * ms_por_byte;
         }
-        return comandos;
+    };
+    auto resposta = [&](int bytes) {
+        t.fio_ms += bytes * ms_por_byte;
+        t.cronograma_ms += bytes * ms_por_byte;
     };
     conta(inicia_download(e));
-    ms += 3 * ms_por_byte; // "OK\r"
+    resposta(3); // "OK\r"
     int crs = 1;
     while (e.gravando_serial && crs > 0) {
         --crs;
-        const int n = conta(passo_download(e, im.imagem_download, im.total_download));
-        ms += n * ms_por_byte; // one CR per command
+        const int antes = e.comandos;
+        conta(passo_download(e, im.imagem_download, im.total_download));
+        const int n = e.comandos - antes;
+        resposta(n); // one CR per command
         crs += n;
     }
-    return ms;
+    return t;
 }
 
 void BM_Download16K(benchmark::State& st) {
@@ -90,7 +95,7 @@ void BM_Download16K(benchmark::State& st) {
     for (int k = 1; k <= 16 * 1024; ++k)
         im->imagem_download[k] = static_cast<std::uint8_t>(k * 7 + 3);
     im->total_download = 16 * 1024;
-    const double piso = piso_ms(*im, 0x1000);
+    const Tempos papel = no_papel(*im, 0x1000);
 
     for (auto _ : st) {
         QTemporaryDir dir;
@@ -181,8 +186,10 @@ void BM_Download16K(benchmark::State& st) {
         }
         st.SetIterationTime(medido / 1000.0);
         st.counters["download_ms"] = medido;
-        st.counters["piso_ms"] = piso;
-        st.counters["razao"] = medido / piso;
+        st.counters["fio_ms"] = papel.fio_ms;
+        st.counters["razao_fio"] = medido / papel.fio_ms;
+        st.counters["cronograma_ms"] = papel.cronograma_ms;
+        st.counters["razao_cronograma"] = medido / papel.cronograma_ms;
     }
 }
 
