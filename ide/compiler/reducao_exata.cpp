@@ -32,10 +32,40 @@ Formula paralelo(const Formula& a, const Formula& b) {
     return {false, "(" + a.texto + " OR " + b.texto + ")", "(" + a.c + " | " + b.c + ")"};
 }
 
+// A contact or wire passes power from its left point `a` to its right point `b`, never back.
 struct Ramo {
     int a, b;
     Formula f;
 };
+
+// Points power reaches from `inicio`: along the branches, or against them when `contra`.
+std::vector<bool> alcance(const std::vector<Ramo>& ramos, std::size_t nos, int inicio, bool contra) {
+    std::vector<std::vector<int>> vizinhos(nos);
+    for (const Ramo& r : ramos)
+        vizinhos[static_cast<std::size_t>(contra ? r.b : r.a)].push_back(contra ? r.a : r.b);
+    std::vector<bool> visto(nos, false);
+    std::vector<int> pilha{inicio};
+    visto[static_cast<std::size_t>(inicio)] = true;
+    while (!pilha.empty()) {
+        const int x = pilha.back();
+        pilha.pop_back();
+        for (int y : vizinhos[static_cast<std::size_t>(x)])
+            if (!visto[static_cast<std::size_t>(y)]) {
+                visto[static_cast<std::size_t>(y)] = true;
+                pilha.push_back(y);
+            }
+    }
+    return visto;
+}
+
+// A branch the rail cannot feed, or one that leads nowhere near the output, carries nothing to it.
+void poda(std::vector<Ramo>& ramos, std::size_t nos, int trilho, int saida) {
+    const auto alimentado = alcance(ramos, nos, trilho, false);
+    const auto leva_a_saida = alcance(ramos, nos, saida, true);
+    std::erase_if(ramos, [&](const Ramo& r) {
+        return !alimentado[static_cast<std::size_t>(r.a)] || !leva_a_saida[static_cast<std::size_t>(r.b)];
+    });
+}
 
 } // namespace
 
@@ -67,22 +97,15 @@ std::optional<CondicaoRung> dobra_circuito(const AnaliseRungs& a, const editor::
             ramos.push_back({raiz(no(c - 1, i)), raiz(no(c, i)), std::move(f)});
         }
     const int trilho = raiz(0), saida = raiz(no(colunas_condicao, 0));
-    const auto terminal = [&](int x) { return x == trilho || x == saida; };
+    poda(ramos, pai.size(), trilho, saida);
 
     for (bool mudou = true; mudou;) {
         mudou = false;
-        // A branch from a node back to itself carries nothing to the output.
-        std::erase_if(ramos, [&](const Ramo& r) {
-            const bool laco = r.a == r.b;
-            mudou = mudou || laco;
-            return laco;
-        });
-        // Branches between the same two nodes: in parallel.
+        // Branches with the same start and end: in parallel.
         std::map<std::pair<int, int>, std::size_t> vistos;
         std::vector<Ramo> unidos;
         for (Ramo& r : ramos) {
-            const auto chave = std::minmax(r.a, r.b);
-            auto [it, novo] = vistos.emplace(chave, unidos.size());
+            auto [it, novo] = vistos.emplace(std::pair{r.a, r.b}, unidos.size());
             if (novo) {
                 unidos.push_back(std::move(r));
             } else {
@@ -91,31 +114,29 @@ std::optional<CondicaoRung> dobra_circuito(const AnaliseRungs& a, const editor::
             }
         }
         ramos = std::move(unidos);
-        // A node that is no end: with one branch it is a dead stub, with two they are in series.
-        std::map<int, std::vector<std::size_t>> incidentes;
+        // A point with exactly one branch in and one out: the two in series.
+        std::map<int, std::vector<std::size_t>> entram, saem;
         for (std::size_t i = 0; i < ramos.size(); ++i) {
-            incidentes[ramos[i].a].push_back(i);
-            incidentes[ramos[i].b].push_back(i);
+            saem[ramos[i].a].push_back(i);
+            entram[ramos[i].b].push_back(i);
         }
-        for (const auto& [x, lista] : incidentes) {
-            if (terminal(x) || lista.size() > 2) continue;
-            if (lista.size() == 1) {
-                ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(lista[0]));
-            } else {
-                const Ramo& r1 = ramos[lista[0]];
-                const Ramo& r2 = ramos[lista[1]];
-                Ramo junto{r1.a == x ? r1.b : r1.a, r2.a == x ? r2.b : r2.a, serie(r1.f, r2.f)};
-                ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(lista[1]));
-                ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(lista[0]));
-                ramos.push_back(std::move(junto));
-            }
+        for (const auto& [x, chegam] : entram) {
+            const auto partem = saem.find(x);
+            if (x == trilho || x == saida || chegam.size() != 1 || partem == saem.end() ||
+                partem->second.size() != 1)
+                continue;
+            const std::size_t i = chegam[0], o = partem->second[0];
+            Ramo junto{ramos[i].a, ramos[o].b, serie(ramos[i].f, ramos[o].f)};
+            ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(std::max(i, o)));
+            ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(std::min(i, o)));
+            ramos.push_back(std::move(junto));
             // The indexes have moved: one step per pass.
             mudou = true;
             break;
         }
     }
-    if (ramos.size() != 1 || std::minmax(ramos[0].a, ramos[0].b) != std::minmax(trilho, saida))
-        return std::nullopt;
+    // What is left is one branch from the rail to the output, or a bridge, which has no such form.
+    if (ramos.size() != 1 || ramos[0].a != trilho || ramos[0].b != saida) return std::nullopt;
     const Formula& f = ramos[0].f;
     if (f.sempre) return CondicaoRung{"1", "1"};
     return CondicaoRung{f.texto, f.c};

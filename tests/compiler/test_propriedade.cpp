@@ -1,7 +1,8 @@
-// Random rungs against an independent reading of the rung as a circuit: for every input
-// combination the compiled condition (both forms) must equal reachability from the left rail to
-// the output, or the compile must refuse the rung. A silent disagreement is a fault, and so is a
-// refused rung whose circuit folds into series and parallel parts.
+// Rungs against an independent reading of the rung as a circuit whose power flows from the left
+// rail towards the output: for every input combination the compiled condition (both forms) must
+// equal whether power reaches the output, or the compile must refuse the rung. A silent
+// disagreement is a fault, and so is a refused rung whose circuit folds into series and parallel
+// parts.
 
 #include "ide/compiler/compilador.h"
 #include "tests/compiler/construtor.h"
@@ -84,65 +85,96 @@ struct Rung {
     bool liga[8][5] = {};
 };
 
-// Reachability from the left rail to the right edge of the first row's column 6.
+// The rung's nodes: the right edge of column b (0..6) of row r, b = 0 being the left rail shared by
+// every row; a link under (c, r) makes the right edges of column c in rows r and r+1 one node.
+struct Nos {
+    explicit Nos(const Rung& g) : pai(1 + 4 * 6) {
+        std::iota(pai.begin(), pai.end(), 0);
+        for (int r = 1; r < g.linhas; ++r)
+            for (int c = 1; c <= 6; ++c)
+                if (g.liga[c][r]) pai[static_cast<std::size_t>(raiz(no(c, r)))] = raiz(no(c, r + 1));
+    }
+    static int no(int b, int r) { return b == 0 ? 0 : 1 + (r - 1) * 6 + (b - 1); }
+    int raiz(int x) {
+        while (pai[static_cast<std::size_t>(x)] != x)
+            x = pai[static_cast<std::size_t>(x)];
+        return x;
+    }
+    int de(int c, int r) { return raiz(no(c - 1, r)); }
+    int ate(int c, int r) { return raiz(no(c, r)); }
+    int trilho() { return raiz(0); }
+    int saida() { return raiz(no(6, 1)); }
+    std::vector<int> pai;
+};
+
+// Power from the left rail through closed contacts and wires, each passing it from its left edge to
+// its right edge only, and through links both ways: does it reach the output?
 bool oraculo(const Rung& g, unsigned entradas) {
-    // node (b, r): b = 0..6 boundary, r = 1..4; boundary 0 is the rail on every row
-    auto no = [](int b, int r) { return b == 0 ? 0 : 1 + (r - 1) * 6 + (b - 1); };
-    std::vector<int> pai(1 + 4 * 6);
-    std::iota(pai.begin(), pai.end(), 0);
-    std::function<int(int)> raiz = [&](int x) { return pai[x] == x ? x : pai[x] = raiz(pai[x]); };
-    auto une = [&](int a, int b) { pai[raiz(a)] = raiz(b); };
-    for (int r = 1; r <= g.linhas; ++r)
-        for (int c = 1; c <= 6; ++c) {
-            const bool in = (entradas >> (g.entrada[c][r] - 1)) & 1u;
+    Nos n(g);
+    std::vector<bool> energizado(n.pai.size(), false);
+    energizado[static_cast<std::size_t>(n.trilho())] = true;
+    // Columns left to right: a cell's left edge is settled before the cell is read.
+    for (int c = 1; c <= 6; ++c)
+        for (int r = 1; r <= g.linhas; ++r) {
             const int t = g.tipo[c][r];
-            if (t == 1 || (t == 2 && in) || (t == 3 && !in)) une(no(c - 1, r), no(c, r));
-            if (r < g.linhas && g.liga[c][r]) une(no(c, r), no(c, r + 1));
+            const bool in = t >= 2 && ((entradas >> (g.entrada[c][r] - 1)) & 1u);
+            const bool conduz = t == 1 || (t == 2 && in) || (t == 3 && !in);
+            if (conduz && energizado[static_cast<std::size_t>(n.de(c, r))])
+                energizado[static_cast<std::size_t>(n.ate(c, r))] = true;
         }
-    return raiz(0) == raiz(no(6, 1));
+    return energizado[static_cast<std::size_t>(n.saida())];
 }
 
-// Whether the circuit folds into one series-parallel condition: branches between the same two
-// points merge, a point with two branches joins them, a point with one is a dead end, a branch
-// from a point to itself goes; the fold succeeds when one branch joins the rail to the output.
+// Whether the circuit read left to right folds into one series-parallel condition: branches that
+// power cannot reach from the rail, or that cannot lead on to the output, are dropped; branches with
+// the same start and end merge; a point with exactly one branch in and one out joins them. The fold
+// succeeds when one branch from the rail to the output is left.
 bool dobravel(const Rung& g) {
-    auto no = [](int b, int r) { return b == 0 ? 0 : 1 + (r - 1) * 6 + (b - 1); };
-    std::vector<int> grupo(1 + 4 * 6);
-    std::iota(grupo.begin(), grupo.end(), 0);
-    std::function<int(int)> raiz = [&](int x) { return grupo[x] == x ? x : grupo[x] = raiz(grupo[x]); };
-    for (int r = 1; r < g.linhas; ++r)
-        for (int c = 1; c <= 6; ++c)
-            if (g.liga[c][r]) grupo[raiz(no(c, r))] = raiz(no(c, r + 1));
+    Nos n(g);
     std::vector<std::pair<int, int>> ramos;
     for (int r = 1; r <= g.linhas; ++r)
         for (int c = 1; c <= 6; ++c)
-            if (g.tipo[c][r] != 0) ramos.emplace_back(raiz(no(c - 1, r)), raiz(no(c, r)));
-    const int trilho = raiz(0), saida = raiz(no(6, 1));
+            if (g.tipo[c][r] != 0) ramos.emplace_back(n.de(c, r), n.ate(c, r));
+    const int trilho = n.trilho(), saida = n.saida();
+    const auto alcance = [&](int inicio, bool para_frente) {
+        std::vector<bool> visto(n.pai.size(), false);
+        visto[static_cast<std::size_t>(inicio)] = true;
+        for (bool mudou = true; mudou;) {
+            mudou = false;
+            for (auto [a, b] : ramos) {
+                const int daqui = para_frente ? a : b, dali = para_frente ? b : a;
+                if (visto[static_cast<std::size_t>(daqui)] && !visto[static_cast<std::size_t>(dali)])
+                    visto[static_cast<std::size_t>(dali)] = mudou = true;
+            }
+        }
+        return visto;
+    };
+    const auto do_trilho = alcance(trilho, true), ate_saida = alcance(saida, false);
+    std::erase_if(ramos, [&](auto r) {
+        return !do_trilho[static_cast<std::size_t>(r.first)] ||
+               !ate_saida[static_cast<std::size_t>(r.second)];
+    });
     for (bool mudou = true; mudou;) {
-        mudou = false;
-        for (auto& [a, b] : ramos)
-            if (a > b) std::swap(a, b);
         std::sort(ramos.begin(), ramos.end());
         const auto antes = ramos.size();
         ramos.erase(std::unique(ramos.begin(), ramos.end()), ramos.end());
-        std::erase_if(ramos, [](auto r) { return r.first == r.second; });
         mudou = ramos.size() != antes;
-        for (int x = 1; x < static_cast<int>(grupo.size()) && !mudou; ++x) {
+        for (int x = 0; x < static_cast<int>(n.pai.size()) && !mudou; ++x) {
             if (x == trilho || x == saida) continue;
-            std::vector<std::size_t> em;
-            for (std::size_t i = 0; i < ramos.size(); ++i)
-                if (ramos[i].first == x || ramos[i].second == x) em.push_back(i);
-            if (em.empty() || em.size() > 2) continue;
-            const auto outro = [&](std::size_t i) {
-                return ramos[i].first == x ? ramos[i].second : ramos[i].first;
-            };
-            if (em.size() == 2) ramos.emplace_back(outro(em[0]), outro(em[1]));
-            for (auto i = em.rbegin(); i != em.rend(); ++i)
-                ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(*i));
+            std::vector<std::size_t> entram, saem;
+            for (std::size_t i = 0; i < ramos.size(); ++i) {
+                if (ramos[i].second == x) entram.push_back(i);
+                if (ramos[i].first == x) saem.push_back(i);
+            }
+            if (entram.size() != 1 || saem.size() != 1) continue;
+            const std::pair<int, int> junto{ramos[entram[0]].first, ramos[saem[0]].second};
+            ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(std::max(entram[0], saem[0])));
+            ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(std::min(entram[0], saem[0])));
+            ramos.push_back(junto);
             mudou = true;
         }
     }
-    return ramos.size() == 1 && std::minmax(ramos[0].first, ramos[0].second) == std::minmax(trilho, saida);
+    return ramos.size() == 1 && ramos[0] == std::pair{trilho, saida};
 }
 
 Rung sorteia(std::mt19937& rng, bool so_editor) {
@@ -242,17 +274,19 @@ void verifica_familia(bool so_editor, unsigned semente, int casos, bool com_pont
 
 } // namespace
 
-// Shapes the row-by-row reduction cannot fold, each checked against the circuit for every input.
-TEST(PropriedadeReducao, ShapesOnlyTheCircuitFoldsAreFoldedExactly) {
-    const auto rung = [](int linhas, std::initializer_list<std::array<int, 6>> tipos,
+// Named shapes, each compiled and checked against the circuit for every input, or refused when
+// read left to right it has no series-parallel condition.
+TEST(PropriedadeReducao, ShapesFoldAsPowerFlowsOrAreRefused) {
+    // Contacts take I1..I5 in reading order, so the smaller shapes use each input once.
+    const auto rung = [](std::initializer_list<std::array<int, 6>> tipos,
                          std::initializer_list<std::pair<int, int>> ligacoes) {
         Rung g;
-        g.linhas = linhas;
-        int r = 1;
+        g.linhas = static_cast<int>(tipos.size());
+        int r = 1, k = 0;
         for (const auto& linha : tipos) {
             for (int c = 1; c <= 6; ++c) {
                 g.tipo[c][r] = linha[static_cast<std::size_t>(c - 1)];
-                g.entrada[c][r] = 1 + (c + r) % num_entradas;
+                if (g.tipo[c][r] >= 2) g.entrada[c][r] = 1 + k++ % num_entradas;
             }
             ++r;
         }
@@ -263,24 +297,49 @@ TEST(PropriedadeReducao, ShapesOnlyTheCircuitFoldsAreFoldedExactly) {
     const struct {
         const char* nome;
         Rung g;
+        bool dobra;
     } casos[] = {
-        // Q1 = I1: a wire beside a wire, and a dead stub left of it.
-        {"wire beside a wire", rung(2, {{2, 1, 1, 1, 1, 1}, {0, 1, 0, 0, 0, 0}}, {{1, 1}, {2, 1}})},
-        {"wire bypass shorts the contacts", rung(2, {{2, 2, 1, 1, 1, 1}, {1, 1, 0, 0, 0, 0}}, {{2, 1}})},
-        {"gap inside a branch", rung(2, {{2, 2, 2, 1, 1, 1}, {0, 2, 0, 0, 0, 0}}, {{3, 1}})},
+        // I1 I2 with I4 I5 -> I3 reaching the node after I1 only against I3's direction: Q1 = I1 AND I2.
+        {"power never crosses a contact backwards",
+         rung({{2, 2, 1, 1, 1, 1}, {0, 2, 0, 0, 0, 0}, {2, 2, 0, 0, 0, 0}}, {{1, 1}, {2, 2}}), true},
+        // I3 and I4 leave a point nothing feeds: power would have to enter I3 from its right.
+        {"power never enters a contact from its right",
+         rung({{1, 2, 2, 1, 1, 1}, {0, 2, 0, 0, 0, 0}, {0, 2, 2, 0, 0, 0}}, {{2, 1}, {1, 2}, {3, 1}, {3, 2}}),
+         true},
+        {"seal-in", rung({{2, 3, 1, 1, 1, 1}, {2, 0, 0, 0, 0, 0}}, {{1, 1}}), true},
+        {"loop up through two links",
+         rung({{2, 2, 1, 1, 1, 1}, {0, 2, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}}, {{2, 1}, {1, 2}}), true},
+        {"down and back up along the lowest row",
+         rung({{2, 2, 2, 2, 1, 1}, {0, 0, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}),
+         true},
         {"branch of a branch",
-         rung(3, {{2, 2, 2, 2, 1, 1}, {2, 2, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}}, {{2, 1}, {1, 2}})},
+         rung({{2, 2, 2, 2, 1, 1}, {2, 2, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}}, {{2, 1}, {1, 2}}), true},
+        {"dead stub", rung({{2, 2, 2, 1, 1, 1}, {2, 2, 0, 0, 0, 0}}, {{1, 1}}), true},
         {"dead loop",
-         rung(3, {{2, 2, 1, 1, 1, 1}, {0, 0, 2, 2, 0, 0}, {0, 0, 2, 2, 0, 0}}, {{2, 1}, {2, 2}, {4, 2}})},
+         rung({{2, 2, 1, 1, 1, 1}, {0, 0, 2, 2, 0, 0}, {0, 0, 2, 2, 0, 0}}, {{2, 1}, {2, 2}, {4, 2}}), true},
+        {"gap inside a branch", rung({{2, 2, 2, 1, 1, 1}, {0, 2, 0, 0, 0, 0}}, {{3, 1}}), true},
+        {"wire beside a wire", rung({{2, 1, 1, 1, 1, 1}, {0, 1, 0, 0, 0, 0}}, {{1, 1}, {2, 1}}), true},
+        {"wire bypass shorts the contacts", rung({{2, 2, 1, 1, 1, 1}, {1, 1, 0, 0, 0, 0}}, {{2, 1}}), true},
+        {"wire crossed backwards",
+         rung({{2, 2, 1, 1, 1, 1}, {0, 1, 0, 0, 0, 0}, {2, 2, 0, 0, 0, 0}}, {{1, 1}, {2, 2}}), true},
+        {"bridge",
+         rung({{2, 2, 1, 1, 1, 1}, {0, 2, 2, 0, 0, 0}, {2, 2, 0, 0, 0, 0}}, {{1, 1}, {3, 1}, {2, 2}}), false},
     };
     for (const auto& caso : casos) {
-        ASSERT_TRUE(dobravel(caso.g)) << caso.nome;
+        ASSERT_EQ(dobravel(caso.g), caso.dobra) << caso.nome << "\n" << desenho(caso.g);
         const auto r = compila(programa(caso.g), 1);
+        if (!caso.dobra) {
+            ASSERT_TRUE(r.erro) << caso.nome;
+            EXPECT_EQ(r.erro->mensagem.texto.rfind("Rung da linha 1:", 0), 0u) << r.erro->mensagem.texto;
+            continue;
+        }
         ASSERT_FALSE(r.erro) << caso.nome << ": " << r.erro->mensagem.texto;
         for (unsigned e = 0; e < (1u << num_entradas); ++e) {
             const bool esperado = oraculo(caso.g, e);
-            EXPECT_EQ(Avaliador(r.expressoes.expressoes_c[1][1], e).avalia(), esperado) << caso.nome;
-            EXPECT_EQ(Avaliador(r.expressoes.expressoes_linha[1][1], e).avalia(), esperado) << caso.nome;
+            EXPECT_EQ(Avaliador(r.expressoes.expressoes_c[1][1], e).avalia(), esperado)
+                << caso.nome << ": " << r.expressoes.expressoes_c[1][1] << " inputs " << e;
+            EXPECT_EQ(Avaliador(r.expressoes.expressoes_linha[1][1], e).avalia(), esperado)
+                << caso.nome << ": " << r.expressoes.expressoes_linha[1][1] << " inputs " << e;
         }
     }
 }
