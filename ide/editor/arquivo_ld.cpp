@@ -99,7 +99,7 @@ ResultadoAbertura abre_arquivo_ld(const std::filesystem::path& caminho, LadderPr
     PresetsPendentes presets;
     apaga_linhas_a_partir(*novo, 1, progresso);
     for (int n = 1; n <= num_mensagens_menu; ++n)
-        novo->mensagem_menu(n).clear(); // rebuilt by appending
+        novo->mensagem_menu(n).clear(); // the first MENU row gives them again
     novo->numera_linhas();
     if (auto aviso = decodifica_registros(leitura.registros, *novo, res.tabelas, progresso))
         res.mensagens.push_back(std::move(*aviso));

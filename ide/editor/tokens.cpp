@@ -72,8 +72,9 @@ std::string contagem_menu(const std::string& texto) {
     return texto;
 }
 
+// `textos_menu`: a MENU cell of this rebuild has already given the ten message texts.
 void monta_celula(LadderProgram& programa, PortaSimulacao& simulacao, const TabelasPrograma& t, int i, int c,
-                  int alvo) {
+                  int alvo, bool& textos_menu) {
     const std::string& mnem = t.tabela_elementos(i, 2 * c);
     const std::string& parametro = t.tabela_elementos(i, 2 * c + 1);
     const std::string& operando = t.tabela_operandos(i, 2 * c);
@@ -130,10 +131,15 @@ void monta_celula(LadderProgram& programa, PortaSimulacao& simulacao, const Tabe
         case TTipoElemento::MENU: {
             cel.operando = operando;
             p[param::preset] = contagem_menu(parametro);
-            if (2 * c + 2 <= num_tokens) {
+            // Every MENU row stores the one set of ten texts: the first MENU in grid order gives
+            // it, later ones add nothing (appending each would grow the texts at every rebuild).
+            if (!textos_menu && 2 * c + 2 <= num_tokens) {
                 const auto msgs = campos_ponto_virgula(t.tabela_elementos(i, 2 * c + 2));
-                for (int n = 1; n <= num_mensagens_menu && static_cast<std::size_t>(n) <= msgs.size(); ++n)
-                    programa.mensagem_menu(n) += msgs[static_cast<std::size_t>(n - 1)];
+                for (int n = 1; n <= num_mensagens_menu; ++n)
+                    programa.mensagem_menu(n) = static_cast<std::size_t>(n) <= msgs.size()
+                                                    ? msgs[static_cast<std::size_t>(n - 1)]
+                                                    : "";
+                textos_menu = true;
             }
             break;
         }
@@ -216,6 +222,7 @@ void monta_linhas(LadderProgram& programa, PortaSimulacao& simulacao, const Tabe
     if (v < 1) v = 1;
     const int linhas_com_tokens =
         std::max(tabelas.tabela_operandos.linhas_usadas(), tabelas.tabela_elementos.linhas_usadas());
+    bool textos_menu = false;
     for (int i = v; i <= num_linhas; ++i) {
         // Row labels travel with their rows: bottom first when moving down.
         if (d >= 0) {
@@ -231,7 +238,7 @@ void monta_linhas(LadderProgram& programa, PortaSimulacao& simulacao, const Tabe
         for (int c = 1; c <= num_colunas; ++c) {
             if (progresso) progresso->avanca(passo_celula_montada);
             // An empty table row builds nothing: the grid rows were cleared before.
-            if (i <= linhas_com_tokens) monta_celula(programa, simulacao, tabelas, i, c, alvo);
+            if (i <= linhas_com_tokens) monta_celula(programa, simulacao, tabelas, i, c, alvo, textos_menu);
         }
     }
 }

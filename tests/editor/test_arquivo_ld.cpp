@@ -337,6 +337,51 @@ TEST(ArquivoLD, MenuCountIsClamped) {
     }
 }
 
+// Two MENU cells share the one set of ten texts: opening and saving never grows them, and a file
+// whose later MENU holds other texts takes the first one's, once.
+TEST(ArquivoLD, TwoMenuCellsKeepOneSetOfTexts) {
+    PastaTemporaria pasta;
+    const fs::path arq = pasta / "menus.LD";
+    auto original = std::make_unique<LadderProgram>();
+    poe(*original, 1, 3, TTipoElemento::NA, "I1");
+    poe(*original, 7, 3, TTipoElemento::MENU, "Z1", {"2"});
+    poe(*original, 1, 6, TTipoElemento::NA, "I2");
+    poe(*original, 7, 6, TTipoElemento::MENU, "Z1", {"2"});
+    original->mensagem_menu(1) = "M1,A,1,0";
+    original->mensagem_menu(2) = "M2,NÍVEL,2,1";
+    ASSERT_EQ(salva_arquivo_ld(arq, *original), std::nullopt);
+    const auto gravado = le(arq);
+
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        auto p = std::make_unique<LadderProgram>();
+        auto sim = std::make_unique<TabelasSimulacao>();
+        PortaTabelas porta{*sim};
+        ASSERT_TRUE(abre_arquivo_ld(arq, *p, porta).aberto);
+        EXPECT_EQ(p->mensagem_menu(1), "M1,A,1,0");
+        EXPECT_EQ(p->mensagem_menu(2), "M2,NÍVEL,2,1");
+        EXPECT_EQ(p->mensagem_menu(3), "");
+        ASSERT_EQ(salva_arquivo_ld(arq, *p), std::nullopt);
+        EXPECT_EQ(le(arq), gravado);
+    }
+
+    // The later MENU row of the file holds other texts.
+    auto tabelas = monta_tabela_programa(*original);
+    tabelas.tabela_elementos(6, token_mensagens_menu) = "OUTRO,1,1,0;X;;;;;;;;;";
+    grava(arq, bytes_registros(empacota_registros(tabelas)));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        auto p = std::make_unique<LadderProgram>();
+        auto sim = std::make_unique<TabelasSimulacao>();
+        PortaTabelas porta{*sim};
+        ASSERT_TRUE(abre_arquivo_ld(arq, *p, porta).aberto);
+        EXPECT_EQ(p->mensagem_menu(1), "M1,A,1,0");
+        EXPECT_EQ(p->mensagem_menu(2), "M2,NÍVEL,2,1");
+        ASSERT_EQ(salva_arquivo_ld(arq, *p), std::nullopt);
+        EXPECT_EQ(le(arq), gravado);
+    }
+}
+
 TEST(ArquivoLD, LongRowsAreReportedBeforeSaving) {
     auto p = std::make_unique<LadderProgram>();
     EXPECT_TRUE(linhas_excedentes(monta_tabela_programa(*p)).empty());

@@ -255,3 +255,29 @@ TEST(InsereEliminaLinha, MenuMessagesAreRebuiltNotDoubled) {
     EXPECT_EQ(p->celula(7, 3).tipo, TTipoElemento::MENU);
     EXPECT_EQ(p->mensagem_menu(1), "OLA");
 }
+
+// Both MENU rows hold the one set of texts; a rebuild takes it once, from the first.
+TEST(InsereEliminaLinha, TwoMenuCellsBelowKeepOneSetOfTexts) {
+    auto p = std::make_unique<LadderProgram>();
+    poe(*p, 7, 4, TTipoElemento::MENU, "Z1", {"2"});
+    poe(*p, 7, 8, TTipoElemento::MENU, "Z1", {"2"});
+    p->mensagem_menu(1) = "M1,A,1,0";
+    p->mensagem_menu(2) = "M2,B,2,1";
+    auto sim = std::make_unique<TabelasSimulacao>();
+    PortaTabelas porta{*sim};
+    const auto confere = [&](int primeira, int segunda) {
+        EXPECT_EQ(p->celula(7, primeira).tipo, TTipoElemento::MENU);
+        EXPECT_EQ(p->celula(7, segunda).tipo, TTipoElemento::MENU);
+        EXPECT_EQ(p->mensagem_menu(1), "M1,A,1,0");
+        EXPECT_EQ(p->mensagem_menu(2), "M2,B,2,1");
+        EXPECT_EQ(p->mensagem_menu(3), "");
+    };
+    ASSERT_TRUE(insere_linha(*p, porta, 2));
+    confere(5, 9);
+    ASSERT_TRUE(insere_linha(*p, porta, 7)); // between the two
+    confere(5, 10);
+    ASSERT_TRUE(elimina_linha(*p, porta, 2));
+    confere(4, 9);
+    ASSERT_TRUE(elimina_linha(*p, porta, 2));
+    confere(3, 8);
+}
