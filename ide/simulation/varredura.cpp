@@ -345,7 +345,9 @@ void Varredura::desloca(const LinhaVarredura& l) {
     double& w = *var(Familia::L, l.numero);
     double& cl = *var(Familia::CL, l.numero);
     const std::uint64_t u = valor_palavra_l(w);
-    if (e && *l.entrada != 0.0 && cl == 0.0) {
+    // The controller ANDs the input into the condition bitwise: an L word gives its bit 0.
+    const bool entra = l.entrada_palavra_l ? (valor_palavra_l(*l.entrada) & 1u) != 0 : *l.entrada != 0.0;
+    if (e && entra && cl == 0.0) {
         w = static_cast<double>((2 * u + 1) % 4294967296ULL);
         cl = 1;
     }

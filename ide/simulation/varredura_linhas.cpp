@@ -223,6 +223,7 @@ private:
         }
         l_.entrada = a_.variaveis().procura(sem_colchetes(ec_[3]));
         if (!l_.entrada) falha("entrada \"" + ec_[3] + "\" do bloco de deslocamento fora da faixa.");
+        l_.entrada_palavra_l = l_.entrada && a_.variaveis().eh_palavra_l(l_.entrada);
         return std::move(l_);
     }
 

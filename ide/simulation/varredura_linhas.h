@@ -57,8 +57,9 @@ struct LinhaVarredura {
     FonteMovimento fonte = FonteMovimento::constante;
     std::int64_t numero_fonte = 0;
 
-    // Shift register: its input, its latch CL d.
+    // Shift register: its input, its latch CL d. A whole L word as the input counts by its bit 0.
     const double* entrada = nullptr;
+    bool entrada_palavra_l = false;
 
     // Memory preset of the row's TON or CNT ("PTM[5]"): the memory number; 0 for a fixed preset.
     int memoria_preset = 0;

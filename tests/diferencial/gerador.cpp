@@ -251,7 +251,11 @@ private:
             contadores_.insert(c);
             celula(p_, 7, r, "C" + s(c) + "|" + preset("CP", 6));
         } else if (tipo < 76) {
-            const std::string entrada = chance(0.6) ? "I" + s(n(1, num_entradas)) : "R" + s(n(1, num_reles));
+            // A whole L word as the input counts by its bit 0 (L3 is the word math writes).
+            const int k = n(0, 9);
+            const std::string entrada = k < 5   ? "I" + s(n(1, num_entradas))
+                                        : k < 8 ? "R" + s(n(1, num_reles))
+                                                : "L" + s(n(1, num_palavras));
             celula(p_, 7, r, "L" + s(n(1, 2)) + "|" + entrada);
         } else if (tipo < 80) {
             indireto(r);

@@ -203,6 +203,15 @@ const Caso casos[] = {
          linha(p, 17, {"I6", "-", "-", "-", "-", "-", ""});
          mat(p, 7, 17, "M[7]", "L[2]", "*", "K3");
      }},
+    {"shift blocks whose input is a whole L word: its bit 0",
+     [](editor::LadderProgram& p, const modelos::LimitesOperandos&) {
+         linha(p, 1, {"I5", "-", "-", "-", "-", "-", ""});
+         mov(p, 1, false, "K2", "L[3]");
+         linha(p, 2, {"/I5", "-", "-", "-", "-", "-", ""});
+         mov(p, 2, false, "K3", "L[3]");
+         linha(p, 3, {"I1", "-", "-", "-", "-", "-", "L1|L3"});
+         linha(p, 4, {"I2", "-", "-", "-", "-", "-", "L2|L1"});
+     }},
     {"shift block whose condition reads the word it shifts",
      [](editor::LadderProgram& p, const modelos::LimitesOperandos&) {
          linha(p, 1, {"I1", "-", "-", "-", "-", "-", "L1|I2"});

@@ -237,6 +237,28 @@ TEST_F(Varre, ShiftRegisterTakesItsInputOnEachRisingEdge) {
     EXPECT_EQ(l1, 4294967295.0);
 }
 
+// A whole L word as the input counts by its bit 0, as the controller's "L[3] & ..." reads it.
+TEST_F(Varre, ShiftInputFromAnLWordIsItsBitZero) {
+    linha(p, 1, {"I2", "-", "-", "-", "-", "-", "L1|L3"});
+    liga();
+    double& l1 = s.avaliador().variavel(Familia::L, 1);
+    double& l3 = s.avaliador().variavel(Familia::L, 3);
+    const struct {
+        double palavra;
+        double entra;
+    } casos[] = {{2, 0}, {3, 1}, {0, 0}, {-1, 1}, {-2, 0}, {4294967294.0, 0}, {4294967297.0, 1}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.palavra);
+        l1 = 4;
+        l3 = caso.palavra;
+        t.bits_i[2] = true;
+        tick();
+        EXPECT_EQ(l1, 8 + caso.entra);
+        t.bits_i[2] = false;
+        tick();
+    }
+}
+
 TEST_F(Varre, MathStatementsRunEveryTickAndDivisionByZeroStops) {
     linha(p, 1, {"-", "-", "-", "-", "-", "-", ""});
     mat(p, 1, 1, "M[3]", "M[1]", "+", "M[2]");
