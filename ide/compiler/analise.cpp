@@ -123,7 +123,9 @@ private:
 
     TermosOuRecusa contato(const std::string& t, bool nf) {
         auto op = le_operando(t, {O::I, O::Q, O::R, O::T, O::C, O::CR, O::L}, true);
-        if (!op) return operando_invalido(t);
+        // A contact reads one bit of an L word, as the editor enforces: the C would read a whole
+        // word bitwise in one place and cut to a byte in another, the simulation as non-zero.
+        if (!op || (op->tipo == O::L && op->bit == 0)) return operando_invalido(t);
         Termos s;
         if (op->bit > 0) {
             const std::string p = decimal(1LL << (op->bit - 1));

@@ -232,6 +232,12 @@ TEST(Reducao, RefusesWhatItCannotFoldFaithfully) {
              linha(p, 1, {"I101", "-", "-", "-", "-", "-", "Q1"});
          },
          "operando inválido", 1, 1},
+        // The controller would read the word bitwise in one place and as a byte in another.
+        {"whole L word on a contact",
+         [](auto& p) {
+             linha(p, 1, {"I1", "/L3", "-", "-", "-", "-", "Q1"});
+         },
+         "operando inválido", 1, 2},
         {"index the translation would cut",
          [](auto& p) {
              linha(p, 1, {"I1234", "-", "-", "-", "-", "-", "Q1"});
