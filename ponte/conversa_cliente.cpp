@@ -44,12 +44,14 @@ ConversaCliente::IdPedido ConversaCliente::pede(const Mensagem& m) {
         return id;
     }
     if (m.tipo == Tipo::conecta) conectando_ = true;
-    pendentes_.push_back(Pendente{id, m.tipo});
+    pendentes_.push_back(Pendente{id, m.tipo, m.item});
     return id;
 }
 
 bool ConversaCliente::unadvise(const std::string& item) {
-    return aceita_ && !terminada_ && codifica_em(saida_, Mensagem{Tipo::unadvise, item, {}});
+    if (!aceita_ || terminada_ || !codifica_em(saida_, Mensagem{Tipo::unadvise, item, {}})) return false;
+    ligados_.erase(chave_nome(item));
+    return true;
 }
 
 std::optional<ConversaCliente::Resposta> ConversaCliente::resposta(IdPedido id) {
@@ -75,7 +77,8 @@ void ConversaCliente::recebe(std::string_view bytes) {
         if (!m) break;
         switch (m->tipo) {
         case Tipo::dados:
-            entregas_.push_back(Entrega{false, std::move(m->item), std::move(m->texto)});
+            if (ligados_.count(chave_nome(m->item)))
+                entregas_.push_back(Entrega{false, std::move(m->item), std::move(m->texto)});
             continue;
         case Tipo::fim:
             termina("o servidor encerrou a conversa", true);
@@ -94,6 +97,8 @@ void ConversaCliente::recebe(std::string_view bytes) {
             conectando_ = false;
             aceita_ = ok;
         }
+        // A hot link the program gave up waiting for is not one it holds.
+        if (p.pedido == Tipo::advise && ok && !p.desistiu) ligados_.insert(chave_nome(p.item));
         if (!p.desistiu) responde(p.id, ok, std::move(m->texto));
     }
     if (!terminada_ && decodificador_.erro() != ErroQuadro::nenhum)

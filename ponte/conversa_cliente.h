@@ -1,7 +1,9 @@
 #pragma once
 // The client's side of one conversation, without sockets: requests go out as frames in order, the
 // server's replies answer them in the same order, hot-link values and the end of the link queue as
-// deliveries. Anything the server should not send ends the conversation.
+// deliveries. Anything the server should not send ends the conversation. A value is delivered only
+// for an item whose hot link the server accepted and the program still holds: one that comes after
+// an unadvise (it was on its way) or for an item never linked is dropped.
 
 #include "ponte/quadro.h"
 
@@ -9,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -33,7 +36,7 @@ public:
     // Queues a conecta, advise, poke or request. A request that cannot go out (the conversation is
     // not open, the frame breaks the rules) is answered at once with the reason.
     IdPedido pede(const Mensagem& m);
-    // No reply is expected; false when it cannot go out.
+    // No reply is expected; false when it cannot go out. Values of the item stop at once.
     bool unadvise(const std::string& item);
     // The answer of a request, once it has come (taken: a second call gives nothing).
     std::optional<Resposta> resposta(IdPedido id);
@@ -62,6 +65,7 @@ private:
     struct Pendente {
         IdPedido id;
         Tipo pedido;
+        std::string item;
         bool desistiu = false;
     };
     void responde(IdPedido id, bool ok, std::string texto);
@@ -72,6 +76,7 @@ private:
     std::deque<Pendente> pendentes_;
     std::map<IdPedido, Resposta> respostas_;
     std::deque<Entrega> entregas_;
+    std::set<std::string> ligados_; // hot links held, by name key
     IdPedido proximo_ = 1;
     bool conectando_ = false;
     bool aceita_ = false;

@@ -87,6 +87,29 @@ TEST_F(Cliente, RepliesAnswerRequestsInOrderAndValuesQueueBetweenThem) {
     EXPECT_EQ(e[1].texto, "1\r\n");
 }
 
+TEST_F(Cliente, ValuesComeOnlyForHotLinksTheServerAcceptedAndTheProgramHolds) {
+    const auto a = c.pede({Tipo::advise, "enviadde", ""});
+    const auto recusado = c.pede({Tipo::advise, "Z1", ""});
+    const auto abandonado = c.pede({Tipo::advise, "I1", ""});
+    c.desiste(abandonado);
+    c.recebe(q({Tipo::dados, "M15", "nunca pedido\r\n"}) + q({Tipo::advise_aceito, "enviadde", ""}) +
+             q({Tipo::dados, "ENVIADDE", "1\r\n"}) + q({Tipo::advise_recusado, "Z1", "item desconhecido"}) +
+             q({Tipo::dados, "Z1", "recusado\r\n"}) + q({Tipo::advise_aceito, "I1", ""}) +
+             q({Tipo::dados, "I1", "abandonado\r\n"}));
+    EXPECT_TRUE(c.resposta(a)->ok);
+    EXPECT_FALSE(c.resposta(recusado)->ok);
+    EXPECT_FALSE(c.terminada());
+    auto e = entregas(c);
+    ASSERT_EQ(e.size(), 1u); // names ignore case
+    EXPECT_EQ(e[0].texto, "1\r\n");
+
+    // A value already on its way when the program unlinked is dropped.
+    ASSERT_TRUE(c.unadvise("enviadde"));
+    c.recebe(q({Tipo::dados, "enviadde", "2\r\n"}));
+    EXPECT_TRUE(entregas(c).empty());
+    EXPECT_FALSE(c.terminada());
+}
+
 TEST_F(Cliente, ALateReplyToAnAbandonedRequestIsDiscarded) {
     const auto velho = c.pede({Tipo::request, "I1", ""});
     c.desiste(velho);
