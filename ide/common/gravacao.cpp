@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,12 +14,15 @@
 namespace korvel {
 namespace {
 
+constexpr char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t tamanho_sufixo = 12;
+constexpr std::string_view fim_temporario = ".tmp";
+
 std::string sufixo_aleatorio() {
     static std::mt19937_64 gerador{std::random_device{}()};
-    static constexpr char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> d(0, sizeof letras - 2);
     std::string s;
-    for (int i = 0; i < 12; ++i)
+    for (std::size_t i = 0; i < tamanho_sufixo; ++i)
         s += letras[d(gerador)];
     return s;
 }
@@ -48,7 +52,8 @@ std::error_code grava_arquivo(const std::filesystem::path& destino, std::string_
     Descritor d;
     std::filesystem::path temporario;
     for (int tentativa = 0; tentativa < 20 && d.fd < 0; ++tentativa) {
-        temporario = pasta / ("." + destino.filename().string() + "." + sufixo_aleatorio() + ".tmp");
+        temporario = pasta / ("." + destino.filename().string() + "." + sufixo_aleatorio() +
+                              std::string(fim_temporario));
         // O_EXCL creates a new file or fails, even on a dangling link.
         d.fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (d.fd < 0 && errno != EEXIST) return erro(errno);
@@ -72,6 +77,16 @@ std::error_code grava_arquivo(const std::filesystem::path& destino, std::string_
         if (dir.fd >= 0) (void)::fsync(dir.fd);
     }
     return {};
+}
+
+bool e_temporario_de(std::string_view nome, std::string_view destino) {
+    const std::size_t tamanho = 1 + destino.size() + 1 + tamanho_sufixo + fim_temporario.size();
+    if (destino.empty() || nome.size() != tamanho || nome[0] != '.' ||
+        nome.substr(1, destino.size()) != destino || nome[1 + destino.size()] != '.' ||
+        !nome.ends_with(fim_temporario))
+        return false;
+    const std::string_view sufixo = nome.substr(2 + destino.size(), tamanho_sufixo);
+    return sufixo.find_first_not_of(std::string_view(letras, sizeof letras - 1)) == std::string_view::npos;
 }
 
 } // namespace korvel

@@ -21,4 +21,8 @@ struct OpcoesGravacao {
 std::error_code grava_arquivo(const std::filesystem::path& destino, std::string_view conteudo,
                               const OpcoesGravacao& opcoes = {});
 
+// Whether `nome` is one of the temporaries grava_arquivo makes for a destination named `destino`
+// (".<destino>.<12 letters or digits>.tmp"), which a killed writer leaves behind.
+bool e_temporario_de(std::string_view nome, std::string_view destino);
+
 } // namespace korvel

@@ -57,3 +57,25 @@ TEST(GravaArquivo, AFolderThatCannotTakeItReportsTheErrorAndKeepsTheOldFile) {
     EXPECT_TRUE(fs::is_directory(tmp / "pasta" / "dentro"));
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.caminho()), fs::directory_iterator{}), 1);
 }
+
+TEST(GravaArquivo, ItsTemporariesAreToldApartFromEveryOtherName) {
+    const struct {
+        const char* nome;
+        bool temporario;
+    } casos[] = {
+        {".makefile.a1b2c3d4e5f6.tmp", true},
+        {"..korvel_gerado.zzzzzzzzzzzz.tmp", true},
+        {".makefile.a1b2c3d4e5f.tmp", false},   // 11 letters
+        {".makefile.a1b2c3d4e5f6g.tmp", false}, // 13
+        {".makefile.A1B2C3D4E5F6.tmp", false},  // capitals
+        {".makefile.a1b2c3d4e5-6.tmp", false},
+        {"makefile.a1b2c3d4e5f6.tmp", false},
+        {".makefile.a1b2c3d4e5f6.tmp~", false},
+        {".firmware.c.a1b2c3d4e5f6.tmp", false}, // another file's
+        {".makefile.a1b2c3d4e5f6", false},
+        {"makefile", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(korvel::e_temporario_de(c.nome, c.nome[1] == '.' ? ".korvel_gerado" : "makefile"), c.temporario)
+            << c.nome;
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -44,6 +45,27 @@ TEST(LeArquivo, WhatIsNoFileGivesAMessageNamingItAndNoBytes) {
         ASSERT_TRUE(r.erro) << c.nome;
         EXPECT_EQ(r.erro->texto.rfind(c.inicio + (tmp / c.nome).string() + "\".\n", 0), 0u) << r.erro->texto;
         EXPECT_EQ(r.erro->titulo, "ERRO !!!");
+        EXPECT_TRUE(r.bytes.empty()) << c.nome;
+    }
+}
+
+TEST(LeArquivo, AWholeReadTakesAFileUpToItsBoundAndRefusesALongerOne) {
+    korvel::teste::PastaTemporaria tmp;
+    std::ofstream(tmp / "justo", std::ios::binary) << std::string(100, 'x');
+    std::ofstream(tmp / "longo", std::ios::binary) << std::string(101, 'x');
+    fs::create_symlink("/dev/zero", tmp / "zero");
+
+    const auto justo = korvel::le_arquivo_inteiro(tmp / "justo", 100);
+    EXPECT_FALSE(justo.erro);
+    EXPECT_EQ(justo.bytes.size(), 100u);
+    const struct {
+        const char* nome;
+        int codigo;
+    } recusados[] = {{"longo", EFBIG}, {"zero", EINVAL}, {"falta", ENOENT}};
+    for (const auto& c : recusados) {
+        const auto r = korvel::le_arquivo_inteiro(tmp / c.nome, 100);
+        ASSERT_TRUE(r.erro) << c.nome;
+        EXPECT_EQ(r.codigo, c.codigo) << c.nome;
         EXPECT_TRUE(r.bytes.empty()) << c.nome;
     }
 }
