@@ -15,9 +15,14 @@ int main(int argc, char** argv) {
     const auto rel = korvel::firmware::gera_pastas(fonte, argv[2]);
     for (const auto& p : rel.mantidos)
         std::fprintf(stderr, "gera_pastas: kept %s (changed since it was generated)\n", p.c_str());
+    for (const auto& a : rel.avisos)
+        std::fprintf(stderr, "gera_pastas: %s\n", a.c_str());
     for (const auto& e : rel.erros)
         std::fprintf(stderr, "gera_pastas: %s\n", e.c_str());
-    std::printf("gera_pastas: %d files written, %d up to date, %zu kept as the user left them\n",
-                rel.escritos, rel.iguais, rel.mantidos.size());
+    std::printf("gera_pastas: %d files written, %d up to date, %zu kept as the user left them", rel.escritos,
+                rel.iguais, rel.mantidos.size());
+    if (rel.temporarios_removidos > 0)
+        std::printf(", %d stale temporaries removed", rel.temporarios_removidos);
+    std::printf("\n");
     return rel.ok() ? 0 : 1;
 }

@@ -1,15 +1,16 @@
 #include "firmware/pastas.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "ide/common/gravacao.h"
+#include "ide/common/leitura.h"
 #include "ide/common/pastas.h"
 #include "ide/modelos/limites.h"
 
@@ -37,13 +38,14 @@ std::string resumo(std::string_view texto) {
     return b;
 }
 
-std::optional<std::string> le_arquivo(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::ostringstream s;
-    s << f.rdbuf();
-    if (f.bad()) return std::nullopt;
-    return s.str();
+// A whole file through the common reader; `erro` says why not.
+std::optional<std::string> le_inteiro(const fs::path& p, std::string& erro) {
+    const LeituraArquivo l = le_arquivo_inteiro(p, limite_leitura);
+    if (l.erro) {
+        erro = p.string() + ": " + (l.codigo == EINVAL ? "not a regular file" : std::strerror(l.codigo));
+        return std::nullopt;
+    }
+    return std::string(l.bytes.begin(), l.bytes.end());
 }
 
 // An exclusive temporary file and a rename: never half a file, never a write through a link.
@@ -57,9 +59,17 @@ bool grava_arquivo(const fs::path& p, std::string_view texto, bool executavel, s
     return true;
 }
 
-std::map<std::string, std::string> le_registro(const fs::path& pasta) {
-    auto texto = le_arquivo(pasta / nome_registro);
-    if (!texto) return {};
+std::map<std::string, std::string> le_registro(const fs::path& pasta, RelatorioGeracao& rel) {
+    const fs::path p = pasta / nome_registro;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(p, ec))) return {}; // the folder's first generation
+    std::string erro;
+    auto texto = le_inteiro(p, erro);
+    if (!texto) {
+        // Without it no file can be told as ours: the ones that differ from the template are kept.
+        rel.avisos.push_back("cannot read the record " + erro + "; taken as missing");
+        return {};
+    }
     return registro_de_texto(*texto);
 }
 
@@ -96,8 +106,30 @@ struct ArquivoGerado {
     bool executavel = false;
 };
 
+// A killed run leaves its temporaries; only ours, of the names written here, and old enough that no
+// run still writing them can own them.
+void remove_temporarios_abandonados(const fs::path& pasta, const std::vector<ArquivoGerado>& arquivos,
+                                    RelatorioGeracao& rel) {
+    const auto limite = fs::file_time_type::clock::now() - idade_temporario_abandonado;
+    std::vector<fs::path> velhos;
+    std::error_code ec;
+    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+        const std::string nome = it->path().filename().string();
+        const bool nosso = e_temporario_de(nome, nome_registro) ||
+                           std::any_of(arquivos.begin(), arquivos.end(),
+                                       [&](const ArquivoGerado& a) { return e_temporario_de(nome, a.nome); });
+        std::error_code e;
+        if (!nosso || !fs::is_regular_file(it->symlink_status(e))) continue;
+        const auto quando = fs::last_write_time(it->path(), e);
+        if (!e && quando < limite) velhos.push_back(it->path());
+    }
+    for (const fs::path& p : velhos)
+        if (fs::remove(p, ec)) ++rel.temporarios_removidos;
+}
+
 void escreve_pasta(const fs::path& pasta, const std::vector<ArquivoGerado>& arquivos, RelatorioGeracao& rel) {
-    auto registro = le_registro(pasta);
+    remove_temporarios_abandonados(pasta, arquivos, rel);
+    auto registro = le_registro(pasta, rel);
     bool registro_mudou = false;
     for (const ArquivoGerado& a : arquivos) {
         const fs::path p = pasta / a.nome;
@@ -109,9 +141,14 @@ void escreve_pasta(const fs::path& pasta, const std::vector<ArquivoGerado>& arqu
                 rel.mantidos.push_back(p.string());
                 continue;
             }
-            auto atual = le_arquivo(p);
+            std::string erro;
+            auto atual = le_inteiro(p, erro);
             if (!atual) {
-                rel.erros.push_back("cannot read " + p.string());
+                // Larger than anything written here: not ours.
+                if (fs::file_size(p, ec) > limite_leitura && !ec)
+                    rel.mantidos.push_back(p.string());
+                else
+                    rel.erros.push_back("cannot read " + erro);
                 continue;
             }
             if (*atual == a.texto) {
@@ -214,17 +251,18 @@ std::string texto_modelo_mk(const modelos::TModeloControlador& m) {
 RelatorioGeracao gera_pastas(const fs::path& pasta_modelo, const fs::path& destino) {
     RelatorioGeracao rel;
     std::vector<ArquivoGerado> comuns;
+    std::string erro;
     for (std::string_view nome : arquivos_modelo) {
-        auto texto = le_arquivo(pasta_modelo / nome);
+        auto texto = le_inteiro(pasta_modelo / nome, erro);
         if (!texto) {
-            rel.erros.push_back("template file missing: " + (pasta_modelo / nome).string());
+            rel.erros.push_back("template file missing or unreadable: " + erro);
             return rel;
         }
         comuns.push_back({std::string(nome), std::move(*texto), false});
     }
-    auto script = le_arquivo(pasta_modelo / nome_script_monta);
+    auto script = le_inteiro(pasta_modelo / nome_script_monta, erro);
     if (!script) {
-        rel.erros.push_back("template file missing: " + (pasta_modelo / nome_script_monta).string());
+        rel.erros.push_back("template file missing or unreadable: " + erro);
         return rel;
     }
     std::error_code ec;

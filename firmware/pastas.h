@@ -7,6 +7,8 @@
 // holds exactly what an earlier generation wrote there (recorded, by hash, in the folder's
 // ".korvel_gerado"), so template updates reach untouched folders and edits stay.
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -44,12 +46,19 @@ std::string texto_modelo_mk(const modelos::TModeloControlador& m);
 struct RelatorioGeracao {
     int escritos = 0;                  // files created or brought up to date
     int iguais = 0;                    // already as generated
+    int temporarios_removidos = 0;     // left by a killed earlier run
     std::vector<std::string> mantidos; // changed by the user, left alone (paths)
+    std::vector<std::string> avisos;   // handled, and the run goes on (an unreadable record)
     std::vector<std::string> erros;    // one message per failure; other folders go on
     bool ok() const { return erros.empty(); }
 };
 
-// `pasta_modelo` holds the template files; `destino` is the runtime folder.
+// `pasta_modelo` holds the template files; `destino` is the runtime folder. Every file is read through
+// the common reader: regular files only, never waiting on a pipe, at most `limite_leitura` bytes. A
+// record that cannot be read counts as missing. Before a folder is written, the temporaries of the
+// names written there that a killed run left (older than `idade_temporario_abandonado`) are removed.
+inline constexpr std::size_t limite_leitura = 1 << 20;
+inline constexpr std::chrono::seconds idade_temporario_abandonado{60};
 RelatorioGeracao gera_pastas(const std::filesystem::path& pasta_modelo, const std::filesystem::path& destino);
 
 } // namespace korvel::firmware

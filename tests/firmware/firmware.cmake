@@ -1,8 +1,10 @@
 korvel_gtest(test_firmware_pastas
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pastas.cpp
   LIBS korvel_firmware)
+add_dependencies(test_firmware_pastas gera_pastas)
 target_compile_definitions(test_firmware_pastas PRIVATE
-  KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo")
+  KORVEL_FIRMWARE_MODELO="${PROJECT_SOURCE_DIR}/firmware/modelo"
+  KORVEL_GERA_PASTAS="$<TARGET_FILE:gera_pastas>")
 
 korvel_gtest(test_firmware_montagem
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_montagem.cpp

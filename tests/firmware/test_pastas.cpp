@@ -5,13 +5,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
 #include "firmware/pastas.h"
 #include "ide/modelos/limites.h"
 #include "tests/support/pasta_temporaria.h"
+#include "tests/support/processo_limitado.h"
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using korvel::modelos::tabela_modelos;
@@ -180,6 +185,96 @@ TEST(FirmwareFolders, LinksPlacedInAFolderAreNeverWrittenThrough) {
     // No temporary is left behind.
     for (const auto& e : fs::directory_iterator(m1))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// The program as scripts/run.sh starts it, watched: a read that waits or grows is stopped and fails.
+korvel::teste::FimProcesso roda_gera_pastas(const fs::path& destino,
+                                            std::chrono::milliseconds tempo = std::chrono::seconds(30)) {
+    return korvel::teste::executa_limitado(
+        {KORVEL_GERA_PASTAS, modelo_dir.parent_path().string(), destino.string()}, {},
+        {tempo, 150 * 1024, {}});
+}
+
+TEST(FirmwareFolders, ARecordThatIsAPipeOrADeviceCountsAsMissingWithAMessage) {
+    korvel::teste::PastaTemporaria tmp;
+    const fs::path rt = tmp / "runtime";
+    ASSERT_TRUE(gera_pastas(modelo_dir, rt).ok());
+    const fs::path m1 = rt / "firmware_ktrv11";
+    const fs::path registro = m1 / std::string(nome_registro);
+    grava(m1 / "makefile", "# older, from a generation the record told\n");
+
+    const struct {
+        const char* nome;
+        std::function<void()> planta;
+    } casos[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(registro.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", registro); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove(registro);
+        c.planta();
+        const auto fim = roda_gera_pastas(rt);
+        ASSERT_FALSE(fim.estourou) << "gera_pastas grew past 150 MB";
+        ASSERT_TRUE(fim.saiu) << "gera_pastas did not end: " << fim.erros;
+        EXPECT_EQ(fim.codigo, 0) << fim.erros;
+        EXPECT_NE(fim.erros.find("cannot read the record " + registro.string()), std::string::npos)
+            << fim.erros;
+        // Counted as missing: the makefile cannot be told as generated, so it stays; the record is
+        // written afresh in place of the pipe or link.
+        EXPECT_EQ(le(m1 / "makefile"), "# older, from a generation the record told\n");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(registro)));
+        EXPECT_EQ(registro_de_texto(le(registro)).count("firmware.h"), 1u);
+        EXPECT_EQ(registro_de_texto(le(registro)).count("makefile"), 0u);
+    }
+}
+
+TEST(FirmwareFolders, ARunAfterAKilledOneLeavesNoStaleTemporary) {
+    korvel::teste::PastaTemporaria tmp;
+    const fs::path rt = tmp / "runtime";
+    // A run killed early, whatever it had written by then.
+    roda_gera_pastas(rt, std::chrono::milliseconds(150));
+    const fs::path m1 = rt / "firmware_ktrv11";
+    const fs::path usb = rt / "firmware_ktrv13_8DI8DO2AI2AO_OEM" / "USER_RV13";
+    fs::create_directories(m1);
+    fs::create_directories(usb);
+    const auto antes = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    const std::vector<fs::path> velhos = {
+        m1 / ".makefile.a1b2c3d4e5f6.tmp", m1 / "..korvel_gerado.0123456789ab.tmp",
+        m1 / ".modelo.h.zzzzzzzzzzzz.tmp", usb / ".monta.sh.a1b2c3d4e5f6.tmp"};
+    const std::vector<fs::path> alheios = {
+        m1 / ".PLC.c.a1b2c3d4e5f6.tmp",      // not a name the generator writes
+        m1 / ".monta.sh.a1b2c3d4e5f6.tmp",   // nor here: only the USB models' folders get the script
+        m1 / ".makefile.a1b2c3d4e5f6.tmp~",  // not a temporary's name
+        m1 / ".firmware.c.abcdefabcdef.tmp", // too young: a run may be writing it
+    };
+    for (const auto& p : velhos)
+        grava(p, "half a file");
+    for (const auto& p : alheios)
+        grava(p, "someone's");
+    for (const auto& p : velhos)
+        fs::last_write_time(p, antes);
+    for (std::size_t i = 0; i + 1 < alheios.size(); ++i)
+        fs::last_write_time(alheios[i], antes);
+    // And whatever the killed run left, grown old.
+    for (const auto& e : fs::recursive_directory_iterator(rt))
+        if (e.path().extension() == ".tmp" &&
+            e.path().filename().string().find("abcdefabcdef") == std::string::npos)
+            fs::last_write_time(e.path(), antes);
+
+    const auto fim = roda_gera_pastas(rt);
+    ASSERT_TRUE(fim.saiu);
+    EXPECT_EQ(fim.codigo, 0) << fim.erros;
+    for (const auto& p : velhos)
+        EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto& p : alheios)
+        EXPECT_TRUE(fs::exists(p)) << p;
+    for (const auto& e : fs::recursive_directory_iterator(rt)) {
+        if (std::find(alheios.begin(), alheios.end(), e.path()) != alheios.end()) continue;
+        EXPECT_NE(e.path().extension().string(), ".tmp") << e.path();
+    }
+    EXPECT_EQ(le(m1 / "makefile"), le(modelo_dir / "makefile"));
+    EXPECT_TRUE(fs::exists(usb / "monta.sh"));
 }
 
 TEST(FirmwareFolders, AnExistingFolderUnderAnotherCaseIsUsedNotDoubled) {
