@@ -1,8 +1,12 @@
 #include "simulators/ddeclient/roteiro.h"
 
+#include "ide/common/leitura.h"
+
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace korvel::simuladores {
@@ -53,6 +57,22 @@ Roteiro le_roteiro(std::string_view texto) {
         e.evento = std::move(evento);
         r.eventos.push_back(std::move(e));
     }
+    return r;
+}
+
+Roteiro le_arquivo_roteiro(const std::filesystem::path& caminho) {
+    const LeituraArquivo lido = le_arquivo_inteiro(caminho, limite_roteiro);
+    if (!lido.erro)
+        return le_roteiro(
+            std::string_view(reinterpret_cast<const char*>(lido.bytes.data()), lido.bytes.size()));
+    Roteiro r;
+    r.erro = "não foi possível ler o roteiro \"" + caminho.string() + "\": ";
+    if (lido.codigo == EINVAL)
+        r.erro += "não é um arquivo comum";
+    else if (lido.codigo == EFBIG)
+        r.erro += "passa de " + std::to_string(limite_roteiro) + " bytes";
+    else
+        r.erro += std::strerror(lido.codigo);
     return r;
 }
 

@@ -3,6 +3,8 @@
 // milliseconds from the first showing of the window. "#" starts a comment line; blank lines are skipped.
 // The format is told in simulators/README.md.
 
+#include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,13 @@ struct Roteiro {
 };
 
 Roteiro le_roteiro(std::string_view texto);
+
+// The longest script read; a test's scripts are a few lines.
+inline constexpr std::size_t limite_roteiro = 1 << 20;
+
+// The script file, read through the common reader (regular files only, never waiting on a pipe, at
+// most `limite_roteiro` bytes). One that cannot be read gives no events and says why in `erro`.
+Roteiro le_arquivo_roteiro(const std::filesystem::path& caminho);
 
 // Control bytes in a caption written as \r, \n, \t, \\ and \xHH, so each state entry is one line.
 std::string escapa_linha(std::string_view texto);

@@ -3,7 +3,14 @@
 #include "simulators/ddeclient/ligacao.h"
 #include "simulators/ddeclient/roteiro.h"
 
+#include "tests/support/pasta_temporaria.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
 
 using namespace korvel::simuladores;
 
@@ -69,6 +76,32 @@ TEST(RoteiroTeste, BadLineRefusesTheWholeScriptNamingTheLine) {
     for (const auto& c : casos) {
         const Roteiro r = le_roteiro(c.texto);
         EXPECT_EQ(r.erro, c.erro);
+        EXPECT_TRUE(r.eventos.empty());
+    }
+}
+
+TEST(RoteiroTeste, AScriptFileThatIsNoPlainFileOrTooLongIsRefusedWithItsReason) {
+    korvel::teste::PastaTemporaria tmp;
+    std::ofstream(tmp / "bom") << "0 Picture2 clica\n";
+    std::ofstream(tmp / "longo") << std::string(limite_roteiro + 1, '#');
+    ASSERT_EQ(::mkfifo((tmp / "cano").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", tmp / "zero");
+
+    const Roteiro bom = le_arquivo_roteiro(tmp / "bom");
+    EXPECT_TRUE(bom.erro.empty()) << bom.erro;
+    EXPECT_EQ(bom.eventos.size(), 1u);
+    const struct {
+        const char* nome;
+        const char* razao;
+    } casos[] = {
+        {"cano", "não é um arquivo comum"},
+        {"zero", "não é um arquivo comum"},
+        {"longo", "passa de 1048576 bytes"},
+        {"falta", "No such file or directory"},
+    };
+    for (const auto& c : casos) {
+        const Roteiro r = le_arquivo_roteiro(tmp / c.nome);
+        EXPECT_EQ(r.erro, "não foi possível ler o roteiro \"" + (tmp / c.nome).string() + "\": " + c.razao);
         EXPECT_TRUE(r.eventos.empty());
     }
 }

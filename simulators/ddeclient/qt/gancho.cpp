@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 namespace korvel::simuladores::qt {
@@ -39,12 +39,7 @@ GanchoTeste::GanchoTeste(QWidget& janela, Simulador& simulador) : janela_(janela
     const QByteArray nome = qgetenv(variavel_roteiro);
     if (nome.isEmpty()) return;
     arquivo_ = QString::fromLocal8Bit(nome);
-    QFile f(arquivo_);
-    Roteiro r;
-    if (!f.open(QIODevice::ReadOnly))
-        r.erro = "não foi possível ler o roteiro " + arquivo_.toStdString();
-    else
-        r = le_roteiro(f.readAll().toStdString());
+    Roteiro r = le_arquivo_roteiro(std::filesystem::path(nome.toStdString()));
     if (!r.erro.empty()) std::fprintf(stderr, "roteiro: %s\n", r.erro.c_str());
     eventos_ = std::move(r.eventos);
 
