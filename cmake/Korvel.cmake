@@ -23,9 +23,11 @@ if(KORVEL_SANITIZE)
 endif()
 
 # Real fuzzers need coverage instrumentation in the libraries they call, not only in the entry point.
-# They are also optimised, as fuzzing wants: unoptimised, a target runs a few times slower.
+# They are also optimised, as fuzzing wants: unoptimised, a target runs a few times slower. Undefined
+# behaviour stops the run as a finding, as in the test build, instead of a line the fuzzer ignores.
 if(KORVEL_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -O1)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -O1
+    -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
