@@ -1,10 +1,10 @@
 #include "ide/compilado/arquivo_hex.h"
 
+#include "ide/common/leitura.h"
 #include "ide/common/texto.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -181,17 +181,14 @@ std::optional<ErroHex> Le_arquivo_hex(const std::filesystem::path& pasta_firmwar
                                       ImagemHex& saida) {
     const std::filesystem::path caminho = pasta_firmware / nome_arquivo_hex;
     const std::string nao_lido = std::string("Não foi possível ler o arquivo ") + caminho.string() + ".";
-    std::error_code ec;
-    const auto tamanho = std::filesystem::file_size(caminho, ec);
-    if (ec) return erro(nao_lido);
-    if (tamanho > maior_arquivo)
+    // One read, bounded, of a regular file only: the name may have changed since the build wrote it.
+    const LeituraArquivo lido = le_arquivo_inteiro(caminho, maior_arquivo);
+    if (lido.erro && lido.codigo == EFBIG)
         return erro(std::string("Arquivo ") + nome_arquivo_hex +
                     " grande demais para uma imagem de firmware.");
-    std::ifstream f(caminho, std::ios::binary);
-    if (!f) return erro(nao_lido);
-    std::string texto((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) return erro(nao_lido);
-    return le_hex(texto, mapa, saida);
+    if (lido.erro) return erro(nao_lido);
+    return le_hex(std::string_view(reinterpret_cast<const char*>(lido.bytes.data()), lido.bytes.size()), mapa,
+                  saida);
 }
 
 } // namespace korvel::compilado

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace korvel;
 using namespace korvel::compilado;
 
@@ -229,4 +231,12 @@ TEST(LeArquivoHex, ReadsTheFolderFileAndReportsAMissingOne) {
     }
     ASSERT_FALSE(Le_arquivo_hex(pasta.caminho(), mapa_1000, *img));
     EXPECT_EQ(img->total_download, 532);
+
+    // A pipe or a device in its place is no file to wait on or read without end.
+    std::filesystem::remove(pasta / "PLC_download.hex");
+    ASSERT_EQ(::mkfifo((pasta / "PLC_download.hex").c_str(), 0600), 0);
+    EXPECT_TRUE(Le_arquivo_hex(pasta.caminho(), mapa_1000, *img));
+    std::filesystem::remove(pasta / "PLC_download.hex");
+    std::filesystem::create_symlink("/dev/zero", pasta / "PLC_download.hex");
+    EXPECT_TRUE(Le_arquivo_hex(pasta.caminho(), mapa_1000, *img));
 }
