@@ -4,7 +4,11 @@
 #include "tests/support/pasta_temporaria.h"
 #include "tests/support/pty.h"
 
+#include "ide/link/enlace.h"
+
 #include <QtTest>
+
+#include <thread>
 
 using namespace korvel;
 using namespace korvel::link;
@@ -96,6 +100,37 @@ private slots:
             QCOMPARE(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
             QCOMPARE(t.c_iflag & (IXON | IXOFF), tcflag_t(0));
         }
+    }
+
+    // A device with no baud limit floods the line while debugging is on: the receive buffer keeps
+    // its newest bytes only, and the reply after the flood still arrives whole.
+    void aFloodOnThePortKeepsTheReceiveBufferWithinItsLimit() {
+        teste::PastaTemporaria pasta;
+        teste::Pty pty(pasta.caminho(), "ttyV0");
+        PortaSerialQt porta(pasta.caminho());
+        porta.define_nome("ttyV0");
+        RelogioSistema relogio;
+        Enlace enlace(porta, relogio);
+        std::vector<std::string> respostas;
+        enlace.ramos.depuracao = [&](const std::string& r) { respostas.push_back(r); };
+        enlace.modos.depuracao_ativa = true;
+        std::size_t maior = 0;
+        porta.ao_receber = [&] {
+            enlace.recebe();
+            maior = std::max(maior, enlace.buffer_serial().size());
+        };
+        porta.abre();
+        std::thread fonte([&pty] {
+            const std::string pedaco(64 * 1024, 'x');
+            for (int k = 0; k < 80; ++k) // 5 MB
+                pty.envia(pedaco);
+            pty.envia("M12=5\r");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!respostas.empty(), 60000);
+        fonte.join();
+        QVERIFY2(maior <= limite_buffer_serial, std::to_string(maior).c_str());
+        QVERIFY(respostas.back().size() >= 6);
+        QCOMPARE(respostas.back().substr(respostas.back().size() - 6), std::string("M12=5\r"));
     }
 
     void purgeDropsWhatWaits() {
