@@ -5,8 +5,10 @@
 
 namespace korvel {
 
+enum class Icone { nenhum, pergunta, erro, informacao };
+
 enum class TipoCaixa {
-    aviso,   // notice: text, OK, no icon, titled with the application title
+    aviso,    // notice: text, OK, no icon, titled with the application title
     titulada, // message box with its own title, OK, no icon
     pergunta, // Yes / No
 };
@@ -15,6 +17,7 @@ struct Mensagem {
     std::string texto;
     std::string titulo; // empty for a notice: the application title is used
     TipoCaixa caixa = TipoCaixa::titulada;
+    Icone icone = Icone::nenhum;
     bool operator==(const Mensagem&) const = default;
 };
 

@@ -240,10 +240,14 @@ void DriverCompilacao::apos_montagem(const FimFerramenta&) {
         termina(FimCompilacao::sem_imagem, erro->mensagem, true);
         return;
     }
+    // The reading moves the bar a step per line of the file, over the file's lines less one: it ends
+    // full, its second lamp green half-way and its third at the end.
+    const int maximo_hex = std::max(imagem->linhas - 1, 1);
+    visor_.progresso_maximo(maximo_hex);
+    posicao_ = maximo_hex;
+    visor_.progresso(posicao_);
     visor_.passo_concluido(2);
     visor_.passo_concluido(3);
-    posicao_ = maximo_progresso;
-    visor_.progresso(posicao_);
 
     const long long programa = imagem->bytes_programa;
     visor_.memoria_util(util);

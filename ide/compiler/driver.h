@@ -43,6 +43,7 @@ public:
     virtual void fecha_status() = 0;
     virtual void passo_concluido(int passo) = 0; // lamp 1..3 green
     virtual void progresso(int posicao) = 0;
+    virtual void progresso_maximo(int maximo) = 0;
     virtual void memoria_util(long long bytes) = 0;                         // Label7
     virtual void memoria_programa(long long bytes, CorRelatorio cor) = 0;   // Label8
     virtual void memoria_dados(long long bytes) = 0;                        // Label11

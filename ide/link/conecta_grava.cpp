@@ -62,8 +62,8 @@ const std::string quadro_modbus_liga("\x00\x06\x00\x95\x00\x01\x59\xF7", 8);
 
 bool EfeitosGravacao::vazio() const {
     return mensagens.empty() && !label2 && !label11 && !grava_habilitado && !depuracao_habilitada &&
-           !mostra_dialogo_modelo && !pergunta_modbus_usb && !status_visivel && !status_legenda &&
-           !status_mensagem && !progresso_maximo && !progresso_posicao;
+           !mostra_dialogo_modelo && !aguarde_reboot && !traz_para_frente && !pergunta_modbus_usb &&
+           !status_visivel && !status_legenda && !status_mensagem && !progresso_maximo && !progresso_posicao;
 }
 
 ConectaGrava::ConectaGrava(Enlace& enlace, ToolRunner& ferramentas, Contexto contexto)
@@ -151,12 +151,14 @@ void ConectaGrava::termina(FimGravacao fim) {
     fase_ = Fase::parado;
     timer5_ = false;
     contador_passos_ = 0;
+    ferramenta_rodando_ = false;
     agenda_.clear();
     enlace_.modos.gravando_serial = false;
     enlace_.modos.atualizando_firmware = false;
     download_.gravando_serial = false;
     enlace_.esvazia_buffer();
     enlace_.porta().fecha();
+    enlace_.dono_porta().solta(UsoPorta::gravacao);
 }
 
 // Any failed write: one message, the port closed, "Depuração" left off, the button back on.
@@ -174,6 +176,14 @@ void ConectaGrava::falha(const std::string& texto) {
 
 void ConectaGrava::SpeedButton27Click() {
     if (fase_ != Fase::parado) return;
+    // The write holds the port from here to its last step; its own probe runs inside it.
+    if (auto recusa = enlace_.dono_porta().toma(UsoPorta::gravacao)) {
+        efeitos_.mensagens.push_back(*recusa);
+        emite();
+        return;
+    }
+    enlace_.dono_porta().admite(UsoPorta::gravacao, UsoPorta::sonda);
+    if (ctx_.passo_progresso) *ctx_.passo_progresso = passo_progresso_gravacao;
     fim_ = FimGravacao::nenhum;
     enlace_.esvazia_buffer();
     enlace_.grava_via_avrdude = modelos::conjunto_avrdude(*ctx_.tipo_controlador);
@@ -187,24 +197,25 @@ void ConectaGrava::dialogo_fechado() {
     if (fase_ != Fase::dialogo) return;
     const int tipo = *ctx_.tipo_controlador;
     fase_ = Fase::parado;
+    enlace_.dono_porta().admite(UsoPorta::gravacao, std::nullopt);
+    // No road follows: the port is nobody's again (the probe may have left it open).
+    auto desiste = [this] {
+        enlace_.dono_porta().solta(UsoPorta::gravacao);
+        emite();
+    };
     if (modelos::conjunto_usb(tipo)) {
         via_usb();
         emite();
         return;
     }
-    if (!enlace_.controlador_ok) {
-        emite();
-        return;
-    }
+    if (!enlace_.controlador_ok) return desiste();
     if (!enlace_.grava_via_avrdude && (!ctx_.imagem || ctx_.imagem->imagem_cortada)) {
         efeitos_.mensagens.push_back({texto_imagem_cortada, titulo_erro});
-        emite();
-        return;
+        return desiste();
     }
     if (auto m = salva_ajuste_com(ctx_.dir_inicial, enlace_.porta().nome())) {
         efeitos_.mensagens.push_back(*m);
-        emite();
-        return;
+        return desiste();
     }
     imagem_ = ctx_.imagem;
     download_ = reinicia_download(ctx_.inicio_bloco);
@@ -216,8 +227,7 @@ void ConectaGrava::dialogo_fechado() {
         enlace_.porta().abre();
     } catch (const ErroPorta& e) {
         efeitos_.mensagens.push_back({e.what(), titulo_erro});
-        emite();
-        return;
+        return desiste();
     }
     fase_ = Fase::serial;
     contador_passos_ = 0;
@@ -247,8 +257,8 @@ void ConectaGrava::Timer5Timer() {
     } else if (t == 26 || t == 27) {
         enlace_.porta().escreve("V");
     } else if (t >= 30 && enlace_.grava_via_avrdude) {
-        // A model of the avrdude group that got through the cross-check: the original showed its
-        // status for 5 s and wrote nothing. Kept, but it no longer claims a write took place.
+        // A model of the avrdude group that got through the cross-check: its status shows for 5 s and
+        // nothing is written; both buttons come back, but the write does not count as done.
         enlace_.porta().fecha();
         timer5_ = false;
         contador_passos_ = 0;
@@ -265,6 +275,7 @@ void ConectaGrava::Timer5Timer() {
             efeitos_.progresso_posicao = 0;
             efeitos_.status_mensagem = "";
             efeitos_.grava_habilitado = true;
+            efeitos_.depuracao_habilitada = true;
         });
     } else if (t == 35) {
         const compilado::ImagemHex& im = *imagem_;
@@ -325,9 +336,13 @@ void ConectaGrava::tique_15() {
     for (int k : modelos::lista_sem_sonda()) {
         if (tipo == k || (codigo != k && codigo != 0)) continue;
         if (codigo == 0) {
-            // No code is no evidence of another model: stop, keep the chosen one.
+            // No code is no evidence of another model: stop, keep the chosen one. A model the probe
+            // never asks has no code to give, so trying again cannot help: the controller that
+            // answered is not one of the chosen model's kind.
             termina(FimGravacao::falhou);
-            efeitos_.mensagens.push_back({texto_modelo_nao_identificado, titulo_erro});
+            efeitos_.mensagens.push_back({modelos::conjunto_sem_sonda(tipo) ? texto_modelo_nao_gravavel
+                                                                            : texto_modelo_nao_identificado,
+                                          titulo_erro});
             efeitos_.label2 = label2_ = desconectado;
             efeitos_.grava_habilitado = true;
             return;
@@ -410,8 +425,10 @@ void ConectaGrava::Grav_KTRV31() {
             return;
         }
         const int g = geracao_;
+        ferramenta_rodando_ = true;
         ferramentas_.inicia(*exec, [this, g](const FimFerramenta& f) {
             if (g != geracao_) return;
+            ferramenta_rodando_ = false;
             fim_avrdude(f);
             emite();
             if (ao_mudar_prazo) ao_mudar_prazo();
@@ -449,6 +466,7 @@ void ConectaGrava::fim_avrdude(const FimFerramenta& f) {
 void ConectaGrava::via_usb() {
     fase_ = Fase::usb;
     erro_usb_.reset();
+    aguarda_reboot_ = false;
     efeitos_.grava_habilitado = false;
     // Steps that fail here do not stop the road: the failure is reported at its end.
     auto protegido = [this](std::function<void()> f) {
@@ -482,14 +500,17 @@ void ConectaGrava::usb_ferramenta(int indice, std::int64_t desde) {
     std::vector<std::string> argv{ctx_.dfu_programmer, std::string(m->dispositivo_usb), passos[indice]};
     if (indice == 1) argv.push_back(compilado::nome_arquivo_hex);
     const int g = geracao_;
+    ferramenta_rodando_ = true;
     ferramentas_.inicia({argv, pasta_modelo()}, [this, g, indice, desde](const FimFerramenta& f) {
         if (g != geracao_) return;
+        ferramenta_rodando_ = false;
         if (f.sucesso()) {
             if (indice < 2) {
                 usb_ferramenta(indice + 1, desde);
             } else {
-                efeitos_.mensagens.push_back({"Aguarde Reboot!", ""});
-                agenda(1000, [this] { usb_espera_porta(0); });
+                // Nothing more until the user has read the box.
+                efeitos_.aguarde_reboot = true;
+                aguarda_reboot_ = true;
             }
         } else if (indice == 0 && f.saida.find("no device present") != std::string::npos &&
                    enlace_.relogio().agora_ms() - desde + 1000 <= limite_dispositivo_usb_ms) {
@@ -518,9 +539,19 @@ void ConectaGrava::usb_espera_porta(int tentativas) {
         falha(texto_usb_sem_porta);
         return;
     }
-    efeitos_.mensagens.push_back({texto_programa_gravado, titulo_aplicacao});
+    efeitos_.traz_para_frente = true;
+    efeitos_.mensagens.push_back(
+        {texto_programa_gravado, titulo_aplicacao, TipoCaixa::titulada, Icone::informacao});
     if (erro_usb_) efeitos_.mensagens.push_back({*erro_usb_, titulo_erro});
     efeitos_.pergunta_modbus_usb = true;
+}
+
+void ConectaGrava::reboot_confirmado() {
+    if (fase_ != Fase::usb || !aguarda_reboot_) return;
+    aguarda_reboot_ = false;
+    agenda(1000, [this] { usb_espera_porta(0); });
+    passo();
+    if (ao_mudar_prazo) ao_mudar_prazo();
 }
 
 void ConectaGrava::resposta_modbus_usb(bool ativa) {

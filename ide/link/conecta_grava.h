@@ -31,6 +31,12 @@ inline constexpr int intervalo_timer5_ms = 100;
 inline constexpr int limite_silencio_download_ms = 5000;
 // The USB device may take longer than the original's pause to appear, and its port to come back.
 inline constexpr int limite_dispositivo_usb_ms = 10000;
+// The step by which a write's tool wait moves the status bar, and the wait's pace: 50 ms while the
+// last write's model is written by avrdude, else the system timer's period.
+inline constexpr int passo_progresso_gravacao = 40;
+inline int intervalo_espera_ferramenta_ms(bool grava_via_avrdude) {
+    return grava_via_avrdude ? 50 : 16;
+}
 
 inline constexpr const char* texto_plc_nao_encontrado = "Falha comunicação. PLC não encontrado !";
 inline constexpr const char* texto_controlador_diferente =
@@ -39,6 +45,10 @@ inline constexpr const char* texto_fim_avrdude = "FIM-Programa gravado.";
 inline constexpr const char* texto_programa_gravado = "PROGRAMA GRAVADO";
 inline constexpr const char* texto_modelo_nao_identificado =
     "O controlador não informou o seu modelo.\rVerifique a conexão e tente novamente!";
+// A model written by avrdude ("IHM2") found a controller of the serial boot loader ("IHM1", "13M16").
+inline constexpr const char* texto_modelo_nao_gravavel =
+    "O controlador conectado não pode ser gravado como o modelo escolhido.\r"
+    "Escolha no Configurar Hardware o modelo do controlador conectado e compile novamente!";
 inline constexpr const char* texto_download_sem_resposta =
     "O controlador parou de responder durante a gravação.";
 // After a write that stopped part-way: the boot loader still holds the controller, which no longer
@@ -59,6 +69,8 @@ struct EfeitosGravacao {
     std::optional<bool> grava_habilitado;     // "Conecta / Grava PLC"
     std::optional<bool> depuracao_habilitada; // "Depuração"
     bool mostra_dialogo_modelo = false;       // modal; the room calls dialogo_fechado() when it closes
+    bool aguarde_reboot = false;              // "Aguarde Reboot!"; the room calls reboot_confirmado()
+    bool traz_para_frente = false;            // the main window comes to the front before the boxes
     bool pergunta_modbus_usb = false;         // "Ativa ModBUS USB?"; the room calls resposta_modbus_usb()
     // The status window: shown or hidden, caption, message label ("" hides it), progress bar.
     std::optional<bool> status_visivel;
@@ -82,6 +94,8 @@ public:
         std::filesystem::path pasta_dispositivos;
         compiler::ProgramasFerramentas programas;
         std::string dfu_programmer = "dfu-programmer";
+        // `passo_progresso`, shared with the compile: every write sets it for its tool runs.
+        int* passo_progresso = nullptr;
     };
 
     ConectaGrava(Enlace& enlace, ToolRunner& ferramentas, Contexto contexto);
@@ -98,12 +112,17 @@ public:
     void SpeedButton27Click();
     // The model dialog closed; its probe left `controlador_ok` and `modelo_respondido` in the link.
     void dialogo_fechado();
+    // The USB road waits on its "Aguarde Reboot!" box before it looks for the port again.
+    void reboot_confirmado();
     void resposta_modbus_usb(bool ativa);
     // Runs what is due on the clock: paused writes, Timer5 ticks, the download's time-out.
     void passo();
     std::optional<std::int64_t> proximo_prazo() const;
 
     bool ativo() const { return fase_ != Fase::parado; }
+    // avrdude or the USB tool runs: the status bar moves meanwhile (see passo_ferramenta()).
+    bool ferramenta_rodando() const { return ferramenta_rodando_; }
+    int intervalo_ferramenta_ms() const { return intervalo_espera_ferramenta_ms(enlace_.grava_via_avrdude); }
     int contador_passos() const { return contador_passos_; }
     const EstadoDownload& download() const { return download_; }
     FimGravacao fim() const { return fim_; }
@@ -153,7 +172,9 @@ private:
     int crs_download_ = 0;           // CRs received since "M"
     std::int64_t ultimo_cr_ = 0;
     std::optional<std::string> erro_usb_; // the protected block's failure, reported at the end
-    int geracao_ = 0;                     // tool callbacks of an ended sequence are ignored
+    bool aguarda_reboot_ = false;
+    bool ferramenta_rodando_ = false;
+    int geracao_ = 0; // tool callbacks of an ended sequence are ignored
 };
 
 } // namespace korvel::link

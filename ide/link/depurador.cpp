@@ -7,10 +7,13 @@ Depurador::Depurador(Enlace& enlace, TabelasDepuracao& tabelas) : enlace_(enlace
 }
 
 std::optional<Mensagem> Depurador::liga() {
+    if (auto recusa = enlace_.dono_porta().toma(UsoPorta::depuracao)) return recusa;
     try {
         enlace_.porta().abre();
         enlace_.porta().purga();
     } catch (const ErroPorta& e) {
+        enlace_.porta().fecha();
+        enlace_.dono_porta().solta(UsoPorta::depuracao);
         return Mensagem{e.what(), "ERRO !!!"};
     }
     enlace_.esvazia_buffer();
@@ -29,6 +32,7 @@ void Depurador::desliga() {
     enlace_.resposta_recebida = false;
     fase_ = Fase::normal;
     enlace_.porta().fecha();
+    enlace_.dono_porta().solta(UsoPorta::depuracao);
 }
 
 void Depurador::termina(EfeitosDepuracao& e) {

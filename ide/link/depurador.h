@@ -44,8 +44,8 @@ public:
     const compilado::TListaConsultas& lista() const { return lista_; }
     void define_faixas(const FaixasDepuracao& f) { faixas_ = f; }
 
-    // Switching on: opens the port (its error is returned and debugging stays off), purges it, empties
-    // the receive buffer and starts the poll.
+    // Switching on: takes and opens the port (a refusal or its error is returned and debugging stays
+    // off), purges it, empties the receive buffer and starts the poll. The port is held until off.
     std::optional<Mensagem> liga();
     void desliga();
     bool ativo() const { return enlace_.modos.depuracao_ativa; }

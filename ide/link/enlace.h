@@ -22,6 +22,7 @@
 // The Qt room calls recebe() when the port has bytes and restarts its 16 ms single-shot Timer6, whose
 // time-out calls Timer6Timer(). Tests call passo() after moving a fake clock.
 
+#include "ide/link/dono_porta.h"
 #include "ide/link/porta_serial.h"
 
 #include <cstddef>
@@ -58,6 +59,8 @@ public:
     Enlace& operator=(const Enlace&) = delete;
 
     SerialTransport& porta() { return porta_; }
+    // Every road asks here before it opens the port.
+    DonoPorta& dono_porta() { return dono_porta_; }
     const Relogio& relogio() const { return relogio_; }
 
     // What the sequences plug into the parser. Each is called from inside a parser run; one that
@@ -114,6 +117,7 @@ private:
     void limita();
 
     SerialTransport& porta_;
+    DonoPorta dono_porta_;
     const Relogio& relogio_;
     std::size_t limite_;
     std::string buffer_;

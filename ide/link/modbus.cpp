@@ -49,8 +49,8 @@ bool AjusteModbus::ocupado() const {
 }
 
 bool AjusteModbus::recusa(EfeitosModbus& e) {
-    if (porta_ocupada && porta_ocupada()) {
-        e.mensagens.push_back({texto_modbus_porta_ocupada, "Atenção !!!"});
+    if (auto r = enlace_.dono_porta().toma(UsoPorta::modbus)) {
+        e.mensagens.push_back(*r);
         return true;
     }
     return false;
@@ -64,7 +64,14 @@ bool AjusteModbus::comando(std::string_view bytes, EfeitosModbus& e) {
         enlace_.porta().escreve("\r");
         return true;
     } catch (const ErroPorta& erro) {
+        // Once: what was still to follow is dropped and the dead port closed, so the next button
+        // opens it afresh.
         e.mensagens.push_back({erro.what(), "ERRO !!!"});
+        timer1_.reset();
+        timer2_.reset();
+        timer3_.reset();
+        fecha_endereco_.reset();
+        encerra_leitura();
         return false;
     }
 }
@@ -73,16 +80,14 @@ void AjusteModbus::encerra_leitura() {
     if (ocupado()) return;
     enlace_.modos.consulta_modbus = false;
     enlace_.porta().fecha();
+    enlace_.dono_porta().solta(UsoPorta::modbus);
 }
 
 void AjusteModbus::le_estado(EfeitosModbus& e) {
     label1_.clear();
     e.rotulos = true;
     enlace_.modos.consulta_modbus = true;
-    if (!comando(std::string{'R', 'E', static_cast<char>(celula_estado)}, e)) {
-        enlace_.modos.consulta_modbus = false;
-        return;
-    }
+    if (!comando(std::string{'R', 'E', static_cast<char>(celula_estado)}, e)) return;
     timer3_ = agora() + timer3_modbus_ms;
 }
 
@@ -90,10 +95,7 @@ void AjusteModbus::le_endereco(EfeitosModbus& e) {
     label2_.clear();
     e.rotulos = true;
     enlace_.modos.consulta_modbus = true;
-    if (!comando(std::string{'R', 'E', static_cast<char>(celula_endereco)}, e)) {
-        enlace_.modos.consulta_modbus = false;
-        return;
-    }
+    if (!comando(std::string{'R', 'E', static_cast<char>(celula_endereco)}, e)) return;
     fecha_endereco_ = agora() + espera_endereco_ms;
 }
 
@@ -135,6 +137,7 @@ EfeitosModbus AjusteModbus::Button5Click(std::string_view edit1) {
     const auto a = endereco_modbus(edit1);
     if (!a) {
         e.mensagens.push_back({texto_endereco_invalido, "ERRO !!!"});
+        encerra_leitura();
         return e;
     }
     if (!comando(std::string{'W', 'E', static_cast<char>(celula_endereco), '\x00', static_cast<char>(*a)}, e))

@@ -4,7 +4,8 @@
 // clock, and the Modbus RTU broadcast frame that switches MODBUS with register 0x0095.
 //
 // A cell reply counts only while a read of this window is outstanding (Enlace::modos.consulta_modbus);
-// the address is checked (0..255) before anything is sent.
+// the address is checked (0..255) before anything is sent. A button holds the port from its click
+// until its read ends or its port closes; while another road holds it, the buttons are refused.
 
 #include "ide/common/mensagem.h"
 #include "ide/link/enlace.h"
@@ -23,8 +24,6 @@ inline constexpr const char* texto_modbus_desativado = "MODBUS DESATIVADO";
 inline constexpr const char* texto_modbus_sem_controlador = "Controlador não Conectado";
 inline constexpr const char* texto_endereco_invalido =
     "Endereço MODBUS inválido!\rDigite um número inteiro de 0 a 255.";
-inline constexpr const char* texto_modbus_porta_ocupada =
-    "A porta de comunicação está em uso (Depuração ou Gravação).\rAguarde o fim antes de ajustar o MODBUS.";
 
 inline constexpr int timer1_modbus_ms = 2000;   // re-read the state after a switch
 inline constexpr int timer2_modbus_ms = 2000;   // re-read the address after a write
@@ -51,8 +50,6 @@ class AjusteModbus {
 public:
     explicit AjusteModbus(Enlace& enlace);
 
-    // True while debugging or a write owns the port: the buttons are refused.
-    std::function<bool()> porta_ocupada;
     // A cell reply changed a label (inside a parser run).
     std::function<void()> ao_mudar;
 
@@ -64,7 +61,7 @@ public:
     // Runs the timers that are due.
     EfeitosModbus tick();
 
-    // A timer or a read still holds the port (debugging is refused meanwhile).
+    // A timer or a read is still pending.
     bool ocupado() const;
     const std::string& Label1() const { return label1_; }
     const std::string& Label2() const { return label2_; }

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace korvel::link {
 
@@ -48,10 +52,67 @@ bool uart_real(const fs::path& entrada) {
     }
 }
 
-std::string descricao_usb(const fs::path& entrada) {
+// What a device-backed terminal is: a USB product's name, else its driver's name.
+std::string descricao_dispositivo(const fs::path& entrada) {
     for (const char* rel : {"device/../product", "device/../../product"})
         if (auto p = primeira_linha(entrada / rel); p && !p->empty()) return *p;
-    return {};
+    std::error_code ec;
+    const fs::path driver = fs::read_symlink(entrada / "device/driver", ec);
+    return ec ? std::string() : driver.filename().string();
+}
+
+bool tem_dispositivo(const fs::path& entrada) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(entrada / "device", ec));
+}
+
+// The device numbers of serial-port drivers and pty slaves, from lines such as
+// "usbserial  /dev/ttyUSB  188 0-511 serial"; consoles, /dev/tty and pty masters are no ports.
+struct FaixaTerminal {
+    unsigned principal = 0, menor_de = 0, menor_ate = 0;
+};
+
+std::optional<std::vector<FaixaTerminal>> faixas_terminais(const fs::path& drivers) {
+    std::ifstream f(drivers);
+    if (!f) return std::nullopt;
+    std::vector<FaixaTerminal> faixas;
+    std::string linha;
+    while (std::getline(f, linha)) {
+        std::istringstream in(linha);
+        std::string nome, caminho, menores, tipo;
+        unsigned principal = 0;
+        if (!(in >> nome >> caminho >> principal >> menores >> tipo)) continue;
+        if (tipo != "serial" && tipo != "pty:slave") continue;
+        FaixaTerminal t{principal, 0, 0};
+        const std::size_t traco = menores.find('-');
+        try {
+            t.menor_de = static_cast<unsigned>(std::stoul(menores.substr(0, traco)));
+            t.menor_ate = traco == std::string::npos
+                              ? t.menor_de
+                              : static_cast<unsigned>(std::stoul(menores.substr(traco + 1)));
+        } catch (...) {
+            continue;
+        }
+        faixas.push_back(t);
+    }
+    return faixas;
+}
+
+// A terminal, or a link to one, judged by its device numbers: a port is never opened to find out
+// (opening a real one moves its modem lines). Without the drivers' table every character device counts.
+bool terminal(const fs::path& p, const std::optional<std::vector<FaixaTerminal>>& faixas) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    if (!faixas) return true;
+    const unsigned principal = major(st.st_rdev), menor = minor(st.st_rdev);
+    return std::any_of(faixas->begin(), faixas->end(), [&](const FaixaTerminal& t) {
+        return t.principal == principal && menor >= t.menor_de && menor <= t.menor_ate;
+    });
+}
+
+bool pasta_padrao(const fs::path& pasta) {
+    std::error_code ec;
+    return fs::equivalent(pasta, "/dev", ec) || pasta == "/dev";
 }
 
 } // namespace
@@ -84,24 +145,45 @@ bool ordem_natural(std::string_view a, std::string_view b) {
     return a.size() - i < b.size() - j;
 }
 
-std::vector<TInfoPorta> enumera_portas(const fs::path& raiz) noexcept {
+std::vector<TInfoPorta> enumera_portas(const fs::path& raiz, const fs::path& pasta,
+                                       const fs::path& drivers) noexcept {
     std::vector<TInfoPorta> portas;
     try {
         std::error_code ec;
         fs::directory_iterator it(raiz, ec), fim;
         for (; !ec && it != fim; it.increment(ec)) {
             const std::string nome = it->path().filename().string();
-            if (prefixo_e_numero(nome, "ttyUSB") || prefixo_e_numero(nome, "ttyACM")) {
-                portas.push_back({nome, descricao_usb(it->path())});
-            } else if (prefixo_e_numero(nome, "ttyS")) {
+            if (!nome_porta_valido(nome)) continue;
+            if (prefixo_e_numero(nome, "ttyS")) {
                 if (uart_real(it->path())) portas.push_back({nome, "Porta serial"});
+            } else if (tem_dispositivo(it->path())) {
+                portas.push_back({nome, descricao_dispositivo(it->path())});
             }
         }
     } catch (...) {
         // What was found so far stands.
     }
-    std::sort(portas.begin(), portas.end(),
-              [](const TInfoPorta& a, const TInfoPorta& b) { return ordem_natural(a.nome, b.nome); });
+    if (!pasta_padrao(pasta)) {
+        try {
+            const auto faixas = faixas_terminais(drivers);
+            std::error_code ec;
+            fs::directory_iterator it(pasta, ec), fim;
+            for (; !ec && it != fim; it.increment(ec)) {
+                const std::string nome = it->path().filename().string();
+                if (!nome_porta_valido(nome) || !terminal(it->path(), faixas)) continue;
+                std::error_code el;
+                const fs::path alvo = fs::read_symlink(it->path(), el);
+                portas.push_back({nome, el ? it->path().string() : alvo.string()});
+            }
+        } catch (...) {
+        }
+    }
+    std::stable_sort(portas.begin(), portas.end(),
+                     [](const TInfoPorta& a, const TInfoPorta& b) { return ordem_natural(a.nome, b.nome); });
+    // A name found in both places is one port.
+    portas.erase(std::unique(portas.begin(), portas.end(),
+                             [](const TInfoPorta& a, const TInfoPorta& b) { return a.nome == b.nome; }),
+                 portas.end());
     return portas;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // Serial port detection and the port dialog's rules (TForm9).
 //
-// The present ports are read fresh from the kernel's tty class (/sys/class/tty) at every opening of
-// the dialog: on-board UARTs (ttyS* whose "type" names a real UART; the kernel lists ttyS0..31 even
-// without one), USB serial adapters (ttyUSB*) and USB CDC devices (ttyACM*). Consoles and
-// pseudo-terminals are never ports. Detection never throws: a source that cannot be read gives fewer
-// ports.
+// The present ports are read fresh at every opening of the dialog:
+// - from the kernel's tty class (/sys/class/tty): every terminal backed by a device driver (it has a
+//   "device" link: USB adapters, CDC devices, on-board and SoC UARTs, Bluetooth), but a ttyS* only when
+//   its "type" names a real UART (the kernel lists ttyS0..31 even without one). Consoles and
+//   pseudo-terminals have no driver behind them and are never listed from here;
+// - when ports are opened under a device folder other than /dev, also every entry of that folder that
+//   is a terminal, or a link to one, so a port placed there can be chosen.
+// Only names the port file can hold are listed. Detection never throws: a source that cannot be read
+// gives fewer ports.
 
 #include "ide/common/mensagem.h"
 
@@ -25,8 +29,12 @@ struct TInfoPorta {
     bool operator==(const TInfoPorta&) const = default;
 };
 
-// The ports present, in natural order (ttyS2 before ttyS10). `raiz` is the tty class folder.
-std::vector<TInfoPorta> enumera_portas(const std::filesystem::path& raiz = "/sys/class/tty") noexcept;
+// The ports present, in natural order (ttyS2 before ttyS10), each name once. `raiz` is the tty class
+// folder, `pasta` the device folder where port names resolve, `drivers` the kernel's table of terminal
+// drivers (which tells a terminal by its device numbers without opening it).
+std::vector<TInfoPorta> enumera_portas(const std::filesystem::path& raiz = "/sys/class/tty",
+                                       const std::filesystem::path& pasta = "/dev",
+                                       const std::filesystem::path& drivers = "/proc/tty/drivers") noexcept;
 
 // Compares names with their digit runs read as numbers.
 bool ordem_natural(std::string_view a, std::string_view b);

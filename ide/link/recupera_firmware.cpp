@@ -11,8 +11,8 @@ namespace korvel::link {
 
 bool EfeitosRecuperacao::vazio() const {
     return mensagens.empty() && !passos && !botao_texto && !botao_habilitado && !label2 &&
-           !depuracao_habilitada && !status_visivel && !status_legenda && !status_mensagem && !mostra &&
-           !esconde && !fecha;
+           !depuracao_habilitada && !status_visivel && !status_legenda && !status_mensagem &&
+           !progresso_maximo && !progresso_posicao && !mostra && !esconde && !fecha;
 }
 
 RecuperaFirmware::RecuperaFirmware(Enlace& enlace, ToolRunner& ferramentas, Contexto contexto)
@@ -21,6 +21,10 @@ RecuperaFirmware::RecuperaFirmware(Enlace& enlace, ToolRunner& ferramentas, Cont
         resposta(texto);
         emite();
     };
+}
+
+int RecuperaFirmware::intervalo_ferramenta_ms() const {
+    return intervalo_espera_ferramenta_ms(enlace_.grava_via_avrdude);
 }
 
 void RecuperaFirmware::emite() {
@@ -44,6 +48,12 @@ void RecuperaFirmware::Grav_firmwareExecute() {
     }
     if (auto m = salva_ajuste_com(ctx_.dir_inicial, enlace_.porta().nome())) efeitos_.mensagens.push_back(*m);
     efeitos_.mostra = true;
+    // Showing a wizard that is up already changes nothing in it, as with any window.
+    if (visivel_) {
+        emite();
+        return;
+    }
+    visivel_ = true;
     FormShow();
 }
 
@@ -56,6 +66,8 @@ void RecuperaFirmware::FormShow() {
     efeitos_.passos = passos_;
     efeitos_.botao_texto = "Avançar >>";
     efeitos_.botao_habilitado = true;
+    efeitos_.progresso_maximo = 80000;
+    efeitos_.progresso_posicao = 0;
     emite();
 }
 
@@ -69,7 +81,17 @@ void RecuperaFirmware::Button1Click() {
         marca(2, 3);
         efeitos_.botao_texto = "Conectar";
         break;
-    case 3:
+    case 3: {
+        // The port is the wizard's from "Conectar" to its close; another road's refusal leaves the
+        // wizard on this step, to be tried again.
+        std::optional<Mensagem> recusa = enlace_.dono_porta().toma(UsoPorta::recuperacao);
+        // The avrdude of a wizard closed earlier may still be writing.
+        if (!recusa && avrdude_rodando_) recusa = recusa_porta(UsoPorta::recuperacao, UsoPorta::recuperacao);
+        if (recusa) {
+            --tag_;
+            efeitos_.mensagens.push_back(*recusa);
+            break;
+        }
         efeitos_.botao_habilitado = false;
         marca(3, 4);
         enlace_.modos.aguarda_ack_boot = true;
@@ -78,12 +100,15 @@ void RecuperaFirmware::Button1Click() {
             enlace_.porta().abre();
         } catch (const ErroPorta& e) {
             enlace_.modos.aguarda_ack_boot = false;
+            enlace_.dono_porta().solta(UsoPorta::recuperacao);
             efeitos_.mensagens.push_back({e.what(), titulo_erro});
             efeitos_.esconde = true;
+            visivel_ = false;
             break;
         }
         timer3_ = true;
         break;
+    }
     case 4: {
         efeitos_.botao_habilitado = false;
         marca(5, 6);
@@ -106,8 +131,13 @@ void RecuperaFirmware::Button1Click() {
         // The tool's end is handled also when the wizard was closed meanwhile; only its steps and
         // button are left alone then.
         const int g = geracao_;
+        avrdude_rodando_ = true;
         ferramentas_.inicia(*exec, [this, g](const FimFerramenta& f) {
-            fim_avrdude(f, g == geracao_);
+            avrdude_rodando_ = false;
+            const bool assistente = g == geracao_;
+            fim_avrdude(f, assistente);
+            // A wizard closed while the tool ran lets the port go only now.
+            if (!assistente) enlace_.dono_porta().solta(UsoPorta::recuperacao);
             emite();
         });
         break;
@@ -155,10 +185,19 @@ void RecuperaFirmware::fim_avrdude(const FimFerramenta& f, bool assistente) {
 
 void RecuperaFirmware::FormClose() {
     ++geracao_;
+    visivel_ = false;
     timer3_ = false;
+    // A wizard closed before "Conectar", or refused there, leaves alone the road that holds the port.
+    const auto dono = enlace_.dono_porta().dono();
+    if (dono && dono != UsoPorta::recuperacao) {
+        emite();
+        return;
+    }
     enlace_.modos.atualizando_firmware = false;
     enlace_.modos.aguarda_ack_boot = false;
     enlace_.porta().fecha();
+    // avrdude still writes through the port: it is let go at the tool's end.
+    if (!avrdude_rodando_) enlace_.dono_porta().solta(UsoPorta::recuperacao);
     efeitos_.label2 = "Controlador Não Conectado";
     efeitos_.status_mensagem = "";
     emite();
@@ -171,7 +210,9 @@ void RecuperaFirmware::perde_porta() {
     enlace_.modos.aguarda_ack_boot = false;
     efeitos_.mensagens.push_back({std::string(texto_porta_desconectada), titulo_erro});
     efeitos_.esconde = true;
+    visivel_ = false;
     enlace_.porta().fecha();
+    enlace_.dono_porta().solta(UsoPorta::recuperacao);
 }
 
 void RecuperaFirmware::Timer3Timer() {

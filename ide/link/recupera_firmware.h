@@ -38,9 +38,11 @@ struct EfeitosRecuperacao {
     std::optional<bool> status_visivel;
     std::optional<std::string> status_legenda;
     std::optional<std::string> status_mensagem; // "" hides the label
-    bool mostra = false;                        // show the wizard
-    bool esconde = false;                       // hide it without its close handler
-    bool fecha = false;                         // close it (its close handler runs: FormClose)
+    std::optional<int> progresso_maximo;
+    std::optional<int> progresso_posicao;
+    bool mostra = false;  // show the wizard
+    bool esconde = false; // hide it without its close handler
+    bool fecha = false;   // close it (its close handler runs: FormClose)
     bool vazio() const;
 };
 
@@ -52,6 +54,8 @@ public:
         std::filesystem::path dir_inicial;
         std::filesystem::path pasta_dispositivos;
         compiler::ProgramasFerramentas programas;
+        // `passo_progresso`: the step by which the tool wait moves the status bar.
+        const int* passo_progresso = nullptr;
     };
 
     RecuperaFirmware(Enlace& enlace, ToolRunner& ferramentas, Contexto contexto);
@@ -70,6 +74,8 @@ public:
     void Timer3Timer();
 
     bool timer3_ativo() const { return timer3_; }
+    bool ferramenta_rodando() const { return avrdude_rodando_; }
+    int intervalo_ferramenta_ms() const;
     int tag() const { return tag_; }
     const std::array<PassoAssistente, 6>& passos() const { return passos_; }
 
@@ -88,6 +94,8 @@ private:
     std::array<PassoAssistente, 6> passos_{};
     int tag_ = 0;
     bool timer3_ = false;
+    bool visivel_ = false; // the wizard is on screen: the menu only brings it to the front
+    bool avrdude_rodando_ = false;
     int geracao_ = 0; // one per showing of the wizard, and its close
 };
 

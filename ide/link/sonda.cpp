@@ -13,6 +13,7 @@ void Sonda::para() {
     timer_ligado_ = false;
     pausa_ate_.reset();
     enlace_.modos.testando_controlador = false;
+    enlace_.dono_porta().solta(UsoPorta::sonda);
 }
 
 bool Sonda::envia(std::string_view bytes, EfeitosSonda& e) {
@@ -20,7 +21,9 @@ bool Sonda::envia(std::string_view bytes, EfeitosSonda& e) {
         enlace_.porta().escreve(bytes);
         return true;
     } catch (const ErroPorta&) {
-        // Once, with the port's own message; the sequence that waits on the dialog sees no pass.
+        // Once, with the port's own message; the sequence that waits on the dialog sees no pass. The
+        // dead port is closed, so the next open opens it afresh.
+        enlace_.porta().fecha();
         para();
         enlace_.controlador_ok = false;
         e.mensagens.push_back({std::string(texto_porta_desconectada), titulo_erro});
@@ -45,6 +48,10 @@ EfeitosSonda Sonda::Button1Click() {
         para();
         e.cor_status = CorStatus::vermelho;
         e.fecha_dialogo = true;
+        return e;
+    }
+    if (auto recusa = enlace_.dono_porta().toma(UsoPorta::sonda)) {
+        e.mensagens.push_back(*recusa);
         return e;
     }
     enlace_.modelo_respondido = 0;
@@ -115,6 +122,7 @@ void Sonda::resposta(const std::string&) {
         if (envia("E", e)) {
             para();
             enlace_.controlador_ok = true;
+            e.cor_status = CorStatus::preto; // the controller is accepted, as on every other pass
             e.fecha_dialogo = true;
         }
     } else if (codigo != 0) {

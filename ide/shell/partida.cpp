@@ -66,12 +66,13 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
     link::ConectaGrava::Contexto contexto_gravacao;
     contexto_gravacao.tipo_controlador = &estado_.programa.tipo_controlador;
     contexto_gravacao.pasta_dispositivos = link::pasta_dispositivos();
+    contexto_gravacao.passo_progresso = &estado_.passo_progresso;
     conecta_grava_ = std::make_unique<link::ConectaGrava>(ligacao_serial_->enlace(), *ferramentas_gravacao_,
                                                           contexto_gravacao);
     recupera_ = std::make_unique<link::RecuperaFirmware>(
         ligacao_serial_->enlace(), *ferramentas_gravacao_,
-        link::RecuperaFirmware::Contexto{
-            &estado_.programa.tipo_controlador, {}, {}, link::pasta_dispositivos(), {}});
+        link::RecuperaFirmware::Contexto{&estado_.programa.tipo_controlador, {}, {}, link::pasta_dispositivos(), {},
+                                         &estado_.passo_progresso});
     form6_ = std::make_unique<link::qt::TForm6>(*recupera_, *form1_, *form3_, dialogos_);
     // The menu designer reads the model only when it generates.
     form7_ = std::make_unique<hmi::qt::Tform7>(dialogos_, diretorio_,
@@ -171,7 +172,6 @@ void Partida::liga_depuracao() {
         form1_.get(), form4_.get(), depurador_.get(), &estado_.tabelas_depuracao, &estado_.programa,
         &estado_.vista, &estado_.tabelas, &estado_.monitor, &dialogos_});
     depuracao_->simulando = [this] { return estado_.simulando; };
-    depuracao_->modbus_ocupado = [this] { return modbus_->ocupado(); };
     depuracao_->faixas = [this] {
         link::FaixasDepuracao f;
         if (const auto m = modelos::modelo(estado_.programa.tipo_controlador)) {
@@ -183,8 +183,6 @@ void Partida::liga_depuracao() {
     };
     depuracao_->ao_mudar_depurando = [this](bool d) { estado_.depurando = d; };
     arquivo_->depuracao_ativa = [this] { return estado_.depurando; };
-    // Debugging and the MODBUS window share the port.
-    modbus_->porta_ocupada = [this] { return estado_.depurando; };
 }
 
 void Partida::liga_gravacao() {
@@ -220,8 +218,14 @@ void Partida::liga_menus() {
     // These only bring their window to the front; harmless at any stage of the start-up.
     connect(form1_->acao(nomes_form1::configura_hardware), &QAction::triggered, form5_.get(),
             &link::qt::TForm5::mostra_na_frente);
-    connect(form1_->acao(nomes_form1::ajuste_porta), &QAction::triggered, form9_.get(),
-            &link::qt::TForm9::Com_ajusteExecute);
+    // "Ajuste Porta Serial" clicks the hidden Button3, which carries the port search, then shows the
+    // dialog.
+    QAbstractButton* busca = form1_->botao(nomes_form1::busca_porta);
+    connect(busca, &QAbstractButton::clicked, form9_.get(), &link::qt::TForm9::Button3Click);
+    connect(form1_->acao(nomes_form1::ajuste_porta), &QAction::triggered, this, [this, busca] {
+        busca->click();
+        form9_->mostra_modal();
+    });
     connect(form1_->acao(nomes_form1::ajuste_protocolo), &QAction::triggered, form11_.get(),
             &link::qt::TForm11::mostra_na_frente);
     connect(form1_->botao(nomes_form1::ihm), &QAbstractButton::clicked, form7_.get(),

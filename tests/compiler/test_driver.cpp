@@ -65,6 +65,7 @@ struct Visor : VisorCompilacao {
     bool status_aberto = false;
     int lampadas_verdes = 0;
     int posicao = -1;
+    int maximo = maximo_progresso;
     std::string util, programa, dados, usada, texto_resultado;
     CorRelatorio cor_programa = CorRelatorio::preto, cor_resultado = CorRelatorio::preto;
     std::vector<Mensagem> mensagens;
@@ -85,6 +86,7 @@ struct Visor : VisorCompilacao {
     }
     void passo_concluido(int passo) override { lampadas_verdes = std::max(lampadas_verdes, passo); }
     void progresso(int p) override { posicao = p; }
+    void progresso_maximo(int m) override { maximo = m; }
     void memoria_util(long long b) override { util = std::to_string(b) + "  Bytes"; }
     void memoria_programa(long long b, CorRelatorio c) override {
         programa = std::to_string(b) + "  Bytes";
@@ -239,6 +241,9 @@ TEST_F(Driver, FittingImageGivesTheBlueReportAndEnablesWriteAndSimulation) {
     EXPECT_FALSE(driver.executando());
     EXPECT_TRUE(visor.status_aberto);
     EXPECT_EQ(visor.lampadas_verdes, 3);
+    // Reading the image stepped the bar once per line of the file (86 lines), to its end.
+    EXPECT_EQ(visor.maximo, 85);
+    EXPECT_EQ(visor.posicao, 85);
     EXPECT_EQ(visor.util, "2512  Bytes");
     EXPECT_EQ(visor.programa, "1256  Bytes");
     EXPECT_EQ(visor.cor_programa, CorRelatorio::preto);

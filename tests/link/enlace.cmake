@@ -4,3 +4,6 @@ korvel_gtest(test_link_porta SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_arquivo_port
   LIBS korvel_link)
 korvel_gtest(test_link_depuracao SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_depuracao.cpp LIBS korvel_link)
 korvel_gtest(test_link_modbus SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_modbus.cpp LIBS korvel_link)
+korvel_gtest(test_link_dono_porta
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dono_porta.cpp
+  LIBS korvel_gravacao)

@@ -50,6 +50,7 @@ struct Bancada {
     std::optional<ConectaGrava> cg;
     std::vector<EfeitosGravacao> efeitos;
     bool fecha_dialogo = false;
+    int passo_progresso = 200; // as the last compile left it
 
     explicit Bancada(Configuracao c, int modelo = 5, int bytes = 130)
         : cv(c), tipo(modelo), compilado(modelo), imagem(std::make_shared<ImagemHex>(imagem_de(bytes))) {
@@ -63,6 +64,7 @@ struct Bancada {
         ctx.dir_base = tmp.caminho();
         ctx.dir_inicial = tmp.caminho();
         ctx.pasta_dispositivos = tmp / "dev";
+        ctx.passo_progresso = &passo_progresso;
         cg.emplace(enlace, ferramentas, ctx);
         cg->ao_efeito = [this](const EfeitosGravacao& e) {
             efeitos.push_back(e);
@@ -173,8 +175,8 @@ TEST(ConectaGrava, TypeAnswerChoosesTheRoad) {
         {5, "IHM1\r", texto_plc_nao_encontrado, false},
         {5, "IHM2", texto_plc_nao_encontrado, false}, // not a model written by avrdude
         {21, "IHM2", nullptr, true},
-        {34, "IHM2", nullptr, true},                        // not in the avrdude flag's set, still avrdude
-        {21, "IHM1", texto_modelo_nao_identificado, false}, // the probe skips it: no code
+        {34, "IHM2", nullptr, true},                    // not in the avrdude flag's set, still avrdude
+        {21, "IHM1", texto_modelo_nao_gravavel, false}, // the probe skips it: no code
     };
     for (const Caso& c : casos) {
         Configuracao cfg;
@@ -194,6 +196,127 @@ TEST(ConectaGrava, TypeAnswerChoosesTheRoad) {
     }
 }
 
+// The type answer and the model code together, past the probe: the cross-check, the "13M16" road and
+// the avrdude group's status display. `ouvido` is what the probe of a model it does not ask hears on
+// the line (its decoded code is the one the cross-check sees).
+TEST(ConectaGrava, CrossCheckOfTheTypeAnswerAndTheCode) {
+    struct Caso {
+        const char* nome;
+        int modelo;
+        std::string ouvido;
+        std::string tipo;
+        std::vector<std::string> mensagens;
+        int tipo_depois;
+        std::optional<std::string> label11;
+        std::vector<std::string> label2; // the connection label after each step that changed it
+    };
+    const std::string desc = "KT-RV1/IHM desconectado";
+    const Caso casos[] = {
+        {"another model's code",
+         21,
+         "53",
+         "IHM1",
+         {texto_controlador_diferente},
+         53,
+         "Hardware conectado KT-RV31/IHM-D/32K-RTC",
+         {"Hardware conectador diferente"}},
+        {"13M16 from a model that is not 10",
+         21,
+         "21",
+         "13M16",
+         {texto_controlador_diferente},
+         10,
+         "Programando KT-RV13 M16",
+         {"KT-RV13-16K conectado"}},
+        {"13M16 for model 10 goes on to the status display",
+         10,
+         "10",
+         "13M16",
+         {},
+         10,
+         std::nullopt,
+         {"KT-RV13-16K conectado", desc}},
+        {"IHM1 with the model's own code: status display",
+         21,
+         "21",
+         "IHM1",
+         {},
+         21,
+         std::nullopt,
+         {"KT-RV1/IHM conectado", desc}},
+        {"no code from a model the probe does not ask",
+         21,
+         "",
+         "IHM1",
+         {texto_modelo_nao_gravavel},
+         21,
+         std::nullopt,
+         {desc}},
+        // As after a probe that timed out.
+        {"no code from a model the probe asks",
+         5,
+         "",
+         "IHM1",
+         {texto_modelo_nao_identificado},
+         5,
+         std::nullopt,
+         {desc}},
+    };
+    for (const Caso& c : casos) {
+        Configuracao cfg;
+        cfg.modelo = c.modelo;
+        cfg.tipo = c.tipo;
+        Bancada b(cfg, c.modelo);
+        b.clica();
+        if (!c.ouvido.empty()) b.enlace.acrescenta(c.ouvido);
+        if (c.modelo == 5) {
+            for (int k = 0; k < 5000 && b.cg->contador_passos() == 0; ++k)
+                b.roda(1);
+            b.enlace.modelo_respondido = 0;
+        }
+        b.roda(15'000);
+        EXPECT_EQ(b.mensagens(), c.mensagens) << c.nome;
+        EXPECT_EQ(b.tipo, c.tipo_depois) << c.nome;
+        std::optional<std::string> label11;
+        std::vector<std::string> label2;
+        for (const auto& e : b.efeitos) {
+            if (e.label11) label11 = e.label11;
+            if (e.label2) label2.push_back(*e.label2);
+        }
+        EXPECT_EQ(label11, c.label11) << c.nome;
+        EXPECT_EQ(label2, c.label2) << c.nome;
+        // Nothing was written on any of these roads, nor did anyone claim it.
+        EXPECT_EQ(b.cv.fluxo(Modo::boot).find('M'), std::string::npos) << c.nome;
+        EXPECT_NE(b.cg->fim(), FimGravacao::gravado) << c.nome;
+        EXPECT_FALSE(b.cg->ativo()) << c.nome;
+        EXPECT_FALSE(b.porta.aberta()) << c.nome;
+        EXPECT_EQ(b.ultimo(&EfeitosGravacao::grava_habilitado), true) << c.nome;
+    }
+}
+
+TEST(ConectaGrava, TheAvrdudeGroupsStatusDisplayEndsWithBothButtonsBack) {
+    Configuracao cfg;
+    cfg.modelo = 21;
+    cfg.tipo = "IHM1";
+    Bancada b(cfg, 21);
+    b.clica();
+    b.enlace.acrescenta("21");
+    b.roda(3200 + 100 * 30);
+    // From tick 30 the status shows "Gravando Firmware..." for 5 s, the port already closed.
+    std::optional<std::string> mensagem;
+    for (const auto& e : b.efeitos)
+        if (e.status_mensagem) mensagem = e.status_mensagem;
+    EXPECT_EQ(mensagem, "Gravando Firmware...");
+    EXPECT_FALSE(b.porta.aberta());
+    EXPECT_TRUE(b.cg->ativo());
+    b.roda(5100);
+    EXPECT_FALSE(b.cg->ativo());
+    EXPECT_TRUE(b.mensagens().empty());
+    EXPECT_EQ(b.ultimo(&EfeitosGravacao::grava_habilitado), true);
+    EXPECT_EQ(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true);
+    EXPECT_EQ(b.ultimo(&EfeitosGravacao::status_visivel), false);
+}
+
 TEST(ConectaGrava, AvrdudeRoadCountsTheToolsExitCode) {
     for (int codigo : {0, 1}) {
         Configuracao cfg;
@@ -209,8 +332,13 @@ TEST(ConectaGrava, AvrdudeRoadCountsTheToolsExitCode) {
         // The wake-up bytes went out before the tool ran, the port closed.
         EXPECT_NE(b.cv.fluxo(Modo::rodando).find("\r\rprg\r"), std::string::npos);
         EXPECT_FALSE(b.porta.aberta());
+        // The tool wait moves the status bar in steps of 40, at avrdude's pace.
+        EXPECT_EQ(b.passo_progresso, passo_progresso_gravacao);
+        EXPECT_TRUE(b.cg->ferramenta_rodando());
+        EXPECT_EQ(b.cg->intervalo_ferramenta_ms(), 50);
         b.ferramentas.termina(codigo);
         b.roda(100);
+        EXPECT_FALSE(b.cg->ferramenta_rodando());
         if (codigo == 0) {
             EXPECT_EQ(b.mensagens(), std::vector<std::string>{texto_fim_avrdude});
             EXPECT_EQ(b.cv.comandos().back().bytes, "E");
@@ -286,12 +414,9 @@ TEST(ConectaGrava, UsbRoadRunsTheDeviceToolAndWaitsForThePort) {
         FimGravacao fim;
     };
     const Caso casos[] = {
-        {0,
-         3'000'000,
-         {"Aguarde Reboot!", texto_programa_gravado, "MODBUS USB ATIVADO"},
-         FimGravacao::gravado},
+        {0, 3'000'000, {texto_programa_gravado, "MODBUS USB ATIVADO"}, FimGravacao::gravado},
         {1, 3'000'000, {}, FimGravacao::falhou},
-        {0, 60'000'000, {"Aguarde Reboot!", texto_usb_sem_porta}, FimGravacao::falhou},
+        {0, 60'000'000, {texto_usb_sem_porta}, FimGravacao::falhou},
     };
     for (const Caso& c : casos) {
         Configuracao cfg;
@@ -314,9 +439,26 @@ TEST(ConectaGrava, UsbRoadRunsTheDeviceToolAndWaitsForThePort) {
             b.ferramentas.termina(0); // flash
             b.roda(10);
             b.ferramentas.termina(0); // start
+            // "Aguarde Reboot!" holds the road: however long the box stays up, nothing follows it.
+            b.roda(30'000);
+            EXPECT_TRUE(std::any_of(b.efeitos.begin(), b.efeitos.end(),
+                                    [](const EfeitosGravacao& e) { return e.aguarde_reboot; }));
+            EXPECT_TRUE(b.mensagens().empty());
+            EXPECT_FALSE(b.porta.aberta());
+            EXPECT_TRUE(b.cg->ativo());
+            b.cg->reboot_confirmado();
         }
         b.roda(12'000);
         if (c.fim == FimGravacao::gravado) {
+            bool informacao = false, frente = false;
+            for (const auto& e : b.efeitos) {
+                frente |= e.traz_para_frente;
+                for (const auto& m : e.mensagens)
+                    if (m.texto == texto_programa_gravado)
+                        informacao = m.icone == Icone::informacao && m.titulo == titulo_aplicacao;
+            }
+            EXPECT_TRUE(informacao);
+            EXPECT_TRUE(frente);
             EXPECT_EQ(b.ultimo(&EfeitosGravacao::depuracao_habilitada), std::nullopt);
             b.cg->resposta_modbus_usb(true);
             b.roda(300);

@@ -163,12 +163,32 @@ TEST(ModbusSettings, ReadingTheAddressClosesThePortASecondLater) {
 
 TEST(ModbusSettings, ButtonsAreRefusedWhileThePortIsInUse) {
     Bancada b;
-    b.modbus.porta_ocupada = [] { return true; };
+    ASSERT_FALSE(b.enlace.dono_porta().toma(UsoPorta::depuracao));
     b.guarda(b.modbus.Button1Click());
     b.guarda(b.modbus.Button5Click("1"));
     EXPECT_EQ(b.mensagens.size(), 2u);
     EXPECT_TRUE(b.porta.escritas.empty());
     EXPECT_EQ(b.porta.aberturas, 0);
+}
+
+TEST(ModbusSettings, APortLostMidExchangeIsClosedAndTheNextButtonOpensItAfresh) {
+    Bancada b;
+    b.guarda(b.modbus.Button2Click()); // "Ativa": the state is read again 2 s later
+    b.roda(100);
+    b.porta.perdida = true;
+    b.roda(timer1_modbus_ms + timer3_modbus_ms);
+    ASSERT_EQ(b.mensagens.size(), 1u);
+    EXPECT_FALSE(b.porta.aberta()) << "a dead port left open";
+    EXPECT_FALSE(b.modbus.ocupado());
+    EXPECT_FALSE(b.enlace.modos.consulta_modbus);
+    // Plugged in again: the next button opens the port anew and reads the state.
+    b.porta.perdida = false;
+    const int aberturas = b.porta.aberturas;
+    b.guarda(b.modbus.Button1Click());
+    b.roda(100);
+    EXPECT_EQ(b.porta.aberturas, aberturas + 1);
+    EXPECT_EQ(b.modbus.Label1(), texto_modbus_ativado);
+    EXPECT_EQ(b.mensagens.size(), 1u);
 }
 
 TEST(ModbusSettings, AFailedOpenIsReportedOnce) {

@@ -2,6 +2,7 @@
 
 #include "ide/link/portas.h"
 #include "tests/support/pasta_temporaria.h"
+#include "tests/support/pty.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,16 @@ std::vector<std::string> nomes(const std::vector<TInfoPorta>& v) {
     return n;
 }
 
-TEST(PortDetection, MixedTreeGivesThePresentPortsInNaturalOrder) {
+// A tty class entry backed by a device whose driver is `driver`.
+void com_dispositivo(const PastaTemporaria& raiz, const std::string& nome, const std::string& driver) {
+    fs::create_directories(raiz / "dispositivos" / nome);
+    fs::create_directories(raiz / "drivers" / driver);
+    fs::create_directory_symlink(raiz / "drivers" / driver, raiz / "dispositivos" / nome / "driver");
+    fs::create_directories(raiz / nome);
+    fs::create_directory_symlink(raiz / "dispositivos" / nome, raiz / nome / "device");
+}
+
+TEST(PortDetection, EveryDriverBackedTerminalAndTheRealUartsInNaturalOrder) {
     PastaTemporaria raiz;
     for (const char* uart : {"ttyS0", "ttyS2", "ttyS10"})
         escreve(raiz / uart / "type", "4\n");
@@ -41,14 +51,41 @@ TEST(PortDetection, MixedTreeGivesThePresentPortsInNaturalOrder) {
     fs::create_directories(raiz / "dispositivos/usb1/interface");
     fs::create_directories(raiz / "ttyACM0");
     fs::create_directory_symlink(raiz / "dispositivos/usb1/interface", raiz / "ttyACM0/device");
-    for (const char* outro : {"ttyUSB10", "ttyUSB2", "ttyUSB0", "tty0", "tty12", "console", "ptmx", "ttyS",
-                              "ttySx", "ttyUSB", "ttyprintk", "pts"})
+    for (const char* usb : {"ttyUSB10", "ttyUSB2", "ttyUSB0"})
+        com_dispositivo(raiz, usb, "ftdi_sio");
+    com_dispositivo(raiz, "ttyAMA0", "uart-pl011");
+    com_dispositivo(raiz, "rfcomm0", "rfcomm");
+    com_dispositivo(raiz, "ttyUSB12345", "ftdi_sio"); // a name the port file cannot hold
+    // Consoles and pseudo-terminals: no device behind them.
+    for (const char* outro :
+         {"tty0", "tty12", "console", "ptmx", "ttyS", "ttySx", "ttyUSB9", "ttyprintk", "pts"})
         fs::create_directories(raiz / outro);
 
     const auto portas = enumera_portas(raiz.caminho());
-    EXPECT_EQ(nomes(portas), (std::vector<std::string>{"ttyACM0", "ttyS0", "ttyS2", "ttyS10", "ttyUSB0",
-                                                       "ttyUSB2", "ttyUSB10"}));
-    EXPECT_EQ(portas.front().descricao, "Cabo KT-RV");
+    EXPECT_EQ(nomes(portas), (std::vector<std::string>{"rfcomm0", "ttyACM0", "ttyAMA0", "ttyS0", "ttyS2",
+                                                       "ttyS10", "ttyUSB0", "ttyUSB2", "ttyUSB10"}));
+    EXPECT_EQ(portas[1].descricao, "Cabo KT-RV");
+    EXPECT_EQ(portas[2].descricao, "uart-pl011");
+}
+
+TEST(PortDetection, ADeviceFolderOtherThanDevOffersItsTerminals) {
+    PastaTemporaria raiz, pasta;
+    com_dispositivo(raiz, "ttyUSB0", "ftdi_sio");
+    teste::Pty pty(pasta.caminho(), "ttyVC0");       // a link to a pseudo-terminal
+    fs::create_symlink("/dev/null", pasta / "nulo"); // a device, but no terminal
+    escreve(pasta / "ttyV1", "");                    // a plain file
+    fs::create_directories(pasta / "ttyV2");
+    teste::Pty longo(pasta.caminho(), "ttyVC012345"); // a name the port file cannot hold
+    fs::create_symlink(pasta / "sumiu", pasta / "ttyV3");
+
+    const auto portas = enumera_portas(raiz.caminho(), pasta.caminho());
+    EXPECT_EQ(nomes(portas), (std::vector<std::string>{"ttyUSB0", "ttyVC0"}));
+    EXPECT_EQ(portas[1].descricao, fs::read_symlink(pasta / "ttyVC0").string());
+    // Under /dev only the tty class counts: its pseudo-terminals are no ports.
+    EXPECT_EQ(nomes(enumera_portas(raiz.caminho(), "/dev")), std::vector<std::string>{"ttyUSB0"});
+    // Without the kernel's table of terminal drivers, every character device counts.
+    EXPECT_EQ(nomes(enumera_portas(raiz.caminho(), pasta.caminho(), pasta / "sem_tabela")),
+              (std::vector<std::string>{"nulo", "ttyUSB0", "ttyVC0"}));
 }
 
 TEST(PortDetection, EmptyMissingOrUnreadableSourcesGiveFewerPortsAndNeverThrow) {
@@ -65,7 +102,7 @@ TEST(PortDetection, EmptyMissingOrUnreadableSourcesGiveFewerPortsAndNeverThrow) 
     fs::permissions(raiz / "fechada", fs::perms::owner_all);
     EXPECT_LE(portas.size(), 1u);
 
-    // A link loop where a product name is looked for.
+    // A link loop where the device and its product name are looked for.
     fs::create_directories(raiz / "laco/ttyUSB0");
     fs::create_symlink("device", raiz / "laco/ttyUSB0/device");
     EXPECT_EQ(nomes(enumera_portas(raiz / "laco")), std::vector<std::string>{"ttyUSB0"});

@@ -176,6 +176,8 @@ TEST(ModelProbe, AnAvrdudeModelPassesOnAnyReception) {
     EXPECT_TRUE(b.fechou());
     EXPECT_TRUE(b.enlace.controlador_ok);
     EXPECT_EQ(b.porta.escritas, std::vector<std::string>{"E"});
+    // An accepted controller turns the status caption black, whatever the road that follows.
+    EXPECT_EQ(b.cor(), CorStatus::preto);
 }
 
 TEST(ModelProbe, UsbModelsAreNotProbed) {
@@ -228,6 +230,9 @@ TEST(ModelProbe, ALostPortEndsTheProbeWithOneMessage) {
     EXPECT_FALSE(b.sonda.ativa());
     EXPECT_EQ(b.mensagens(), std::vector<std::string>{std::string(texto_porta_desconectada)});
     EXPECT_FALSE(b.enlace.controlador_ok);
+    // The dead port is closed, so nothing more is tried on it and the next open opens it afresh.
+    EXPECT_FALSE(b.porta.aberta());
+    EXPECT_FALSE(b.enlace.dono_porta().dono());
 }
 
 TEST(ModelProbe, PickingAModelSetsTheModelNumber) {

@@ -202,12 +202,27 @@ private slots:
         QCOMPARE(j.vc->com([](ControladorVirtual& cv, Micros) { return cv.celula(28); }), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!j.partida->ligacao_serial().porta().aberta(), 10000);
 
-        // Debugging is refused while the window holds the port, and the window while debugging runs.
+        // Debugging is refused while the window holds the port, and the refusal leaves every other
+        // button as it was.
         j.programa();
+        j.botao(nomes::conecta_grava)->setEnabled(false);
         f->findChild<QPushButton*>(nomes_form11::verifica_status)->click();
         j.depuracao()->click();
         QVERIFY(!j.partida->depurador().ativo());
         QTRY_COMPARE(j.dialogos.registros.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(j.dialogos.registros[0].texto),
+                 QStringLiteral("A porta de comunicação está em uso (Ajuste MODBUS).\rAguarde o fim antes de "
+                                "ativar a Depuração."));
+        QVERIFY(!j.botao(nomes::conecta_grava)->isEnabled());
+        QCOMPARE(j.depuracao()->text(), link::qt::ControladorDepuracao::legenda_desligada);
+        // Once the window has let the port go, debugging starts; the window is refused meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(!j.partida->ligacao_serial().porta().aberta(), 10000);
+        j.depuracao()->click();
+        QVERIFY(j.partida->depurador().ativo());
+        f->findChild<QPushButton*>(nomes_form11::verifica_status)->click();
+        QTRY_COMPARE(j.dialogos.registros.size(), std::size_t(2));
+        QCOMPARE(label1->text(), QStringLiteral("MODBUS ATIVADO")); // untouched by the refused button
+        j.depuracao()->click();
     }
 
     void modbusAddressIsCheckedAndReadBack() {

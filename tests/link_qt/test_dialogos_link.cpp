@@ -123,8 +123,8 @@ private slots:
 
     void portDialogListsThePresentPortsAndSavesAPick() {
         teste::PastaTemporaria pasta, tty;
-        for (const char* nome : {"ttyUSB0", "ttyS0", "ttyUSB12345"})
-            std::filesystem::create_directories(tty / nome);
+        for (const char* nome : {"ttyUSB0", "ttyS0"})
+            std::filesystem::create_directories(tty / nome / "device");
         std::ofstream(tty / "ttyS0/type") << "4\n";
         teste::RelogioFalso relogio;
         teste::PortaFalsa porta(relogio);
@@ -132,14 +132,16 @@ private slots:
         teste::DialogosRoteiro dialogos;
         qt::TForm9 form(porta, dialogos, [&] { return pasta.caminho(); });
         form.raiz_tty = tty.caminho();
+        form.pasta_dispositivos = "/dev";
         QCOMPARE(form.windowTitle(), QStringLiteral("Ajuste Porta de Comunicação"));
-        form.Com_ajusteExecute();
+        form.Button3Click();
+        form.mostra_modal();
         QVERIFY(form.isVisible() && form.isModal());
         auto* lista = form.findChild<QComboBox*>(nomes_form9::lista_portas);
         QStringList itens;
         for (int k = 0; k < lista->count(); ++k)
             itens << lista->itemText(k);
-        QCOMPARE(itens, (QStringList{"Selecione a Porta", "ttyS0", "ttyUSB0", "ttyUSB12345"}));
+        QCOMPARE(itens, (QStringList{"Selecione a Porta", "ttyS0", "ttyUSB0"}));
         QCOMPARE(lista->currentText(), QStringLiteral("ttyUSB0"));
 
         emit lista->activated(1);
@@ -149,11 +151,7 @@ private slots:
         emit lista->activated(0); // the placeholder changes nothing
         QCOMPARE(porta.nome(), std::string("ttyS0"));
         QCOMPARE(le_ajuste_com(pasta.caminho()), std::string("ttyS0"));
-
-        emit lista->activated(3); // too long for the port file: refused
-        QCOMPARE(porta.nome(), std::string("ttyS0"));
-        QCOMPARE(dialogos.registros.size(), 1u);
-        QCOMPARE(le_ajuste_com(pasta.caminho()), std::string("ttyS0"));
+        QVERIFY(dialogos.registros.empty());
     }
 };
 

@@ -5,10 +5,14 @@
 #include "ide/common/processo.h"
 #include "ide/compiler/ferramentas.h"
 #include "ide/editor/qt/nomes_form1.h"
+#include "ide/link/arquivo_porta.h"
+#include "ide/link/qt/nomes_form9.h"
 #include "ide/modelos/modelos.h"
 #include "tests/editor_qt/edicao_bancada.h"
 #include "tools/controlador_virtual/servidor_pty.h"
 
+#include <QComboBox>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <fstream>
@@ -117,6 +121,47 @@ private slots:
         QVERIFY(fs::exists(b.pasta.path().toStdString() + "/config.prx"));
     }
 
+    void portPickedInTheDialogIsWrittenThroughWithoutARestart() {
+        Dispositivos dev;
+        Configuracao c;
+        c.modelo = 5;
+        Controlador plc(c, dev.caminho());
+        teste::Bancada b; // no "config.prx": the default port, which is not there
+        b.estado().programa.tipo_controlador = 5;
+        b.estado().modelo_compilado = 5;
+        b.botao(nomes_form1::conecta_grava)->setEnabled(true);
+        const auto im = imagem_de(70);
+        b.partida.conecta_grava().contexto().imagem = im;
+        b.partida.conecta_grava().contexto().inicio_bloco = 0x1000;
+        QVERIFY(b.partida.ligacao_serial().porta().nome() != "ttyVC0");
+
+        // "Ajuste Porta Serial": the hidden Button3's search, then the dialog, which offers the port
+        // of the device folder.
+        QSignalSpy busca(b.botao(nomes_form1::busca_porta), &QAbstractButton::clicked);
+        b.form1().acao(nomes_form1::ajuste_porta)->trigger();
+        QCOMPARE(busca.count(), 1);
+        auto& f9 = b.partida.form9();
+        QVERIFY(f9.isVisible());
+        auto* lista = f9.findChild<QComboBox*>(link::qt::nomes_form9::lista_portas);
+        const int item = lista->findText(QStringLiteral("ttyVC0"));
+        QVERIFY2(item > 0, qPrintable(QStringLiteral("items: %1").arg(lista->count())));
+        lista->setCurrentIndex(item);
+        emit lista->activated(item);
+        f9.close();
+        QCOMPARE(link::le_ajuste_com(b.pasta.path().toStdString()), std::string("ttyVC0"));
+
+        grava(b);
+        QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 30000);
+        QCOMPARE(static_cast<int>(b.partida.conecta_grava().fim()),
+                 static_cast<int>(link::FimGravacao::gravado));
+        QVERIFY(plc.s->espera([](ControladorVirtual& cv) { return cv.modo() == Modo::rodando; },
+                              std::chrono::seconds(2)));
+        plc.s->com([&](ControladorVirtual& cv, Micros) {
+            for (int k = 1; k <= im->total_download; ++k)
+                QCOMPARE(cv.flash().bytes()[0x1000 + static_cast<unsigned>(k) - 1], im->imagem_download[k]);
+        });
+    }
+
     void avrdudeRoadWritesWithTheRealAvrdudeOrShowsItsError() {
         if (!no_path("avrdude")) QSKIP("avrdude not installed");
         for (const bool mesma_parte : {true, false}) {
@@ -135,11 +180,15 @@ private slots:
             for (std::size_t i = 0; i < dados.size(); ++i)
                 dados[i] = static_cast<std::uint8_t>(i * 13 + 1);
             escreve_hex(pasta / "PLC_download.hex", dados);
+            QSignalSpy barra(b.partida.form3().barra(), &QProgressBar::valueChanged);
             grava(b);
             // Boxes come after the step that raised them.
             QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 60000);
             const auto textos = b.dialogos.textos();
             QCOMPARE(textos.size(), std::size_t{1});
+            // The status bar moved while avrdude ran, in the write's steps.
+            QCOMPARE(b.estado().passo_progresso, link::passo_progresso_gravacao);
+            QVERIFY2(barra.count() > 3, qPrintable(QString::number(barra.count())));
             if (mesma_parte) {
                 QCOMPARE(textos[0], std::string(link::texto_fim_avrdude));
                 QVERIFY(b.botao(nomes_form1::depuracao)->isEnabled());

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 
 using namespace korvel;
@@ -33,14 +34,19 @@ struct Bancada {
     std::vector<CorStatus> cores;
 
     Bancada(int tipo_, int compilado_, Configuracao c) : tipo(tipo_), compilado(compilado_) {
+        liga(c);
+        ligacao.porta().define_nome("ttyVC0");
+        ligacao.enlace().modelo_atual = [this] { return tipo; };
+        form.ao_cor_status = [this](CorStatus cor) { cores.push_back(cor); };
+    }
+    // A controller on the port's name; one that was there is unplugged first.
+    void liga(Configuracao c) {
+        vc.reset();
         vc = std::make_unique<ServidorPty>(std::make_unique<ControladorVirtual>(c),
                                            OpcoesServidor{pasta / "ttyVC0", pasta / "registro.txt", false});
         std::string erro;
         if (!vc->abre(erro)) qFatal("%s", erro.c_str());
         vc->inicia();
-        ligacao.porta().define_nome("ttyVC0");
-        ligacao.enlace().modelo_atual = [this] { return tipo; };
-        form.ao_cor_status = [this](CorStatus cor) { cores.push_back(cor); };
     }
     // Every byte the controller received, in order, whatever its mode.
     std::string recebido() {
@@ -147,6 +153,43 @@ private slots:
         QVERIFY(b.aceita_e_espera(15000));
         QVERIFY(!b.ligacao.enlace().controlador_ok);
         QCOMPARE(b.dialogos.textos(), std::vector<std::string>{std::string(texto_porta_desconectada)});
+    }
+
+    // Unplugged during the probe or after it (the port left open), the dead port is closed at once,
+    // costs no CPU while the window idles, and the controller plugged in again is probed afresh.
+    void deadPortIsLetGoAndTheControllerPluggedInAgainIsProbed_data() {
+        QTest::addColumn<bool>("durante");
+        QTest::newRow("during the probe") << true;
+        QTest::newRow("after the probe") << false;
+    }
+    void deadPortIsLetGoAndTheControllerPluggedInAgainIsProbed() {
+        QFETCH(bool, durante);
+        Configuracao c = modelo(5);
+        if (durante) {
+            c.falhas.silencio = true;
+            c.falhas.desconecta_apos = 3;
+        }
+        Bancada b(5, 5, c);
+        QVERIFY(b.aceita_e_espera(15000));
+        QCOMPARE(b.ligacao.enlace().controlador_ok, !durante);
+        if (!durante) {
+            QVERIFY(b.ligacao.porta().aberta()); // the write that follows would use it
+            b.vc.reset();                        // unplugged
+        }
+        const std::clock_t antes = std::clock();
+        QTest::qWait(1000);
+        const double cpu = static_cast<double>(std::clock() - antes) / CLOCKS_PER_SEC;
+        QVERIFY2(cpu < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 1 s idle").arg(cpu)));
+        QVERIFY(!b.ligacao.porta().aberta());
+        QVERIFY(!b.ligacao.enlace().dono_porta().dono());
+
+        b.liga(modelo(5));
+        b.dialogos.registros.clear();
+        b.cores.clear();
+        QVERIFY(b.aceita_e_espera(15000));
+        QVERIFY(b.ligacao.enlace().controlador_ok);
+        QCOMPARE(b.dialogos.textos(), std::vector<std::string>{});
+        QCOMPARE(b.cores, std::vector<CorStatus>{CorStatus::preto});
     }
 };
 

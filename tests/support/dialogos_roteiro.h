@@ -12,7 +12,7 @@ namespace korvel::teste {
 
 class DialogosRoteiro : public Dialogs {
 public:
-    enum class Tipo { mostra, pergunta, arquivo_abrir, arquivo_salvar };
+    enum class Tipo { mostra, pergunta, confirma, arquivo_abrir, arquivo_salvar };
     struct Registro {
         Tipo tipo;
         std::string texto;  // the folder, for the file dialogs
@@ -21,7 +21,7 @@ public:
         Icone icone = Icone::nenhum;
     };
 
-    // Answers to the Yes / No questions, in order; an empty queue answers No.
+    // Answers to the Yes / No and OK / Cancel questions, in order; an empty queue answers No (Cancel).
     std::deque<bool> respostas;
     // Chosen files, in order, for both file dialogs; an empty queue cancels.
     std::deque<std::optional<std::string>> arquivos;
@@ -29,6 +29,7 @@ public:
 
     void mostra(const Mensagem& m, Icone icone = Icone::nenhum) override;
     bool pergunta(const std::string& texto, const std::string& titulo, Icone icone) override;
+    bool confirma(const std::string& texto, const std::string& titulo, Icone icone) override;
     std::optional<std::string> arquivo_abrir(const std::string& pasta, const std::string& filtro,
                                              const std::string& sufixo) override;
     std::optional<std::string> arquivo_salvar(const std::string& pasta, const std::string& filtro,

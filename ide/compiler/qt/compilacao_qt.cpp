@@ -118,6 +118,10 @@ void LigacaoCompilacao::passo_concluido(int passo) {
     form3_.passo_concluido(passo, true);
 }
 
+void LigacaoCompilacao::progresso_maximo(int maximo) {
+    form3_.define_maximo(maximo);
+}
+
 void LigacaoCompilacao::progresso(int posicao) {
     form3_.posicao_progresso = posicao;
     form3_.define_posicao(posicao);

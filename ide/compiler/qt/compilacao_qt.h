@@ -62,6 +62,7 @@ private:
     void fecha_status() override;
     void passo_concluido(int passo) override;
     void progresso(int posicao) override;
+    void progresso_maximo(int maximo) override;
     void memoria_util(long long bytes) override;
     void memoria_programa(long long bytes, CorRelatorio cor) override;
     void memoria_dados(long long bytes) override;

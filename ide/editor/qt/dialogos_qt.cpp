@@ -91,8 +91,9 @@ void DialogosQt::mostra(const Mensagem& m, Icone icone) {
         return;
     }
     const SobreJanelaAtiva sobre(pai_);
-    auto* caixa = new QMessageBox(icone_qt(icone), titulo_ou_aplicacao(titulo), texto_caixa(m.texto),
-                                  QMessageBox::Ok, sobre.pai());
+    auto* caixa =
+        new QMessageBox(icone_qt(icone != Icone::nenhum ? icone : m.icone), titulo_ou_aplicacao(titulo),
+                        texto_caixa(m.texto), QMessageBox::Ok, sobre.pai());
     caixa->setWindowModality(Qt::ApplicationModal);
     executa(caixa);
 }
@@ -104,6 +105,15 @@ bool DialogosQt::pergunta(const std::string& texto, const std::string& titulo, I
     caixa->setWindowModality(Qt::ApplicationModal);
     caixa->setDefaultButton(QMessageBox::Yes);
     return executa(caixa) == QMessageBox::Yes;
+}
+
+bool DialogosQt::confirma(const std::string& texto, const std::string& titulo, Icone icone) {
+    const SobreJanelaAtiva sobre(pai_);
+    auto* caixa = new QMessageBox(icone_qt(icone), titulo_ou_aplicacao(titulo), texto_caixa(texto),
+                                  QMessageBox::Ok | QMessageBox::Cancel, sobre.pai());
+    caixa->setWindowModality(Qt::ApplicationModal);
+    caixa->setDefaultButton(QMessageBox::Ok);
+    return executa(caixa) == QMessageBox::Ok;
 }
 
 std::optional<std::string> DialogosQt::arquivo_abrir(const std::string& pasta, const std::string& filtro,

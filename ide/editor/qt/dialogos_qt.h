@@ -16,6 +16,7 @@ public:
 
     void mostra(const Mensagem& m, Icone icone = Icone::nenhum) override;
     bool pergunta(const std::string& texto, const std::string& titulo, Icone icone) override;
+    bool confirma(const std::string& texto, const std::string& titulo, Icone icone) override;
     std::optional<std::string> arquivo_abrir(const std::string& pasta, const std::string& filtro,
                                              const std::string& sufixo) override;
     std::optional<std::string> arquivo_salvar(const std::string& pasta, const std::string& filtro,

@@ -214,7 +214,7 @@ void TForm1::cria_rotulos() {
 void TForm1::cria_ocultos() {
     // Buttons that the program clicks from code, and text buffers; never shown.
     novo_botao(this, "SpeedButton10", {}, {}, {})->hide();
-    novo_botao(this, "Button3", {}, QStringLiteral("busca porta COM WIN10"), {})->hide();
+    novo_botao(this, nomes_form1::busca_porta, {}, QStringLiteral("busca porta COM WIN10"), {})->hide();
     novo_botao(this, "Button5", {}, {}, {})->hide();
     memo1_ = new QPlainTextEdit(this);
     memo1_->setObjectName(QStringLiteral("Memo1"));

@@ -16,6 +16,9 @@ inline constexpr const char* ajuste_protocolo = "Action1"; // MODBUS
 // "&Simulações": the shell fills it from the simulators' list, which names its actions.
 inline constexpr const char* menu_simulacoes = "Simulacoes";
 
+// Hidden, never shown: its click carries the port search of "Ajuste Porta Serial".
+inline constexpr const char* busca_porta = "Button3";
+
 // Workflow buttons.
 inline constexpr const char* compila = "SpeedButton18";
 inline constexpr const char* conecta_grava = "SpeedButton27";

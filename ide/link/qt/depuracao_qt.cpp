@@ -61,18 +61,18 @@ void ControladorDepuracao::SpeedButton29Click() {
         p_.form1->Frame21()->atualiza();
         return;
     }
-    auto recusa = [this](const char* texto) {
-        mostra_ligada(false);
-        mostra_depois({Mensagem{texto, "Atenção !!!"}});
+    // A refused switch-on leaves every other button as it was: a write that holds the port keeps
+    // "Conecta / Grava PLC" off.
+    auto recusa = [this](const Mensagem& m) {
+        if (QAbstractButton* b = p_.form1->botao(nomes_form1::depuracao)) {
+            b->setText(legenda_desligada);
+            b->setChecked(false);
+        }
+        mostra_depois({m});
     };
-    if (simulando && simulando()) return recusa(texto_simulacao_ativa);
-    if (modbus_ocupado && modbus_ocupado()) return recusa(texto_modbus_ativo);
+    if (simulando && simulando()) return recusa(Mensagem{texto_simulacao_ativa, "Atenção !!!"});
     if (faixas) p_.depurador->define_faixas(faixas());
-    if (auto erro = p_.depurador->liga()) {
-        mostra_ligada(false);
-        mostra_depois({*erro});
-        return;
-    }
+    if (auto erro = p_.depurador->liga()) return recusa(*erro);
     if (ao_mudar_depurando) ao_mudar_depurando(true);
     // The monitor shows the controller's values from now on and stores none of them.
     for (int n = 1; n <= simulation::num_campos_mint; ++n)

@@ -31,8 +31,6 @@ public:
                                                  editor::qt::nomes_form1::simul};
     static inline const char* texto_simulacao_ativa =
         "A Simulação está ativa.\rDesative a Simulação antes de ativar a Depuração.";
-    static inline const char* texto_modbus_ativo =
-        "O ajuste MODBUS está usando a porta de comunicação.\rAguarde o fim antes de ativar a Depuração.";
 
     struct Partes {
         editor::qt::TForm1* form1;
@@ -51,9 +49,8 @@ public:
     void Timer4Timer();
     QTimer* Timer4() const { return timer_; }
 
-    // Refusals: the simulation runs; a MODBUS exchange holds the port.
+    // Refused while the simulation runs (another road holding the port refuses in the core).
     std::function<bool()> simulando;
-    std::function<bool()> modbus_ocupado;
     // The model's reported inputs and outputs, read when debugging starts.
     std::function<FaixasDepuracao()> faixas;
     // Debugging started or stopped (the memory monitor stores nothing and "&Abrir..." is refused while on).

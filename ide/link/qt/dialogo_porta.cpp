@@ -21,8 +21,7 @@ TForm9::TForm9(SerialTransport& porta, Dialogs& dialogos, std::function<std::fil
     connect(lista_, &QComboBox::activated, this, &TForm9::ComboBox1Change);
 }
 
-void TForm9::Com_ajusteExecute() {
-    Button3Click();
+void TForm9::mostra_modal() {
     setModal(true);
     show();
     raise();
@@ -30,7 +29,7 @@ void TForm9::Com_ajusteExecute() {
 }
 
 void TForm9::Button3Click() {
-    portas_ = busca_portas(enumera_portas(raiz_tty), porta_.nome());
+    portas_ = busca_portas(enumera_portas(raiz_tty, pasta_dispositivos), porta_.nome());
     lista_->clear();
     for (std::size_t k = 0; k < portas_.itens.size(); ++k) {
         lista_->addItem(QString::fromStdString(portas_.itens[k]));

@@ -3,6 +3,7 @@
 // opening, and a pick that takes effect and is saved at once.
 
 #include "ide/common/dialogos.h"
+#include "ide/link/arquivo_porta.h"
 #include "ide/link/porta_serial.h"
 #include "ide/link/portas.h"
 
@@ -25,11 +26,13 @@ public:
 
     // Where the tty class is read ("/sys/class/tty"); tests give a tree of their own.
     std::filesystem::path raiz_tty = "/sys/class/tty";
+    // Where port names resolve: its own terminals are offered too when it is not /dev.
+    std::filesystem::path pasta_dispositivos = link::pasta_dispositivos();
 
-    // "Ajuste Porta Serial": the port search, then the dialog (modal, without a nested loop).
-    void Com_ajusteExecute();
-    // The port search: fills the list.
+    // The port search, carried by the main window's hidden Button3: fills the list.
     void Button3Click();
+    // "Ajuste Porta Serial" after the search: the dialog, modal, without a nested loop.
+    void mostra_modal();
     void ComboBox1Change(int indice);
 
 private:

@@ -1,5 +1,7 @@
 #include "ide/link/qt/grava_qt.h"
 
+#include "ide/compiler/driver.h"
+#include "ide/compiler/ferramentas.h"
 #include "ide/editor/qt/nomes_form1.h"
 #include "ide/link/qt/nomes_form6.h"
 
@@ -35,6 +37,26 @@ std::int64_t agora_ms() {
 
 } // namespace
 
+AndamentoFerramenta::AndamentoFerramenta(editor::qt::TForm3& form3, std::function<bool()> rodando,
+                                         std::function<int()> intervalo, std::function<int()> passo, QObject* pai)
+    : QObject(pai), form3_(form3), rodando_(std::move(rodando)), intervalo_(std::move(intervalo)),
+      passo_(std::move(passo)), timer_(new QTimer(this)) {
+    timer_->setObjectName(QStringLiteral("TimerEsperaFerramenta"));
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (!rodando_()) {
+            timer_->stop();
+            return;
+        }
+        QProgressBar* barra = form3_.barra();
+        form3_.define_posicao(compiler::avanca_barra(barra->value(), passo_(), barra->maximum()));
+    });
+}
+
+void AndamentoFerramenta::verifica() {
+    if (!rodando_() || timer_->isActive()) return;
+    timer_->start(intervalo_());
+}
+
 void aplica_status(editor::qt::TForm3& form3, const std::optional<bool>& visivel,
                    const std::optional<std::string>& legenda, const std::optional<int>& maximo,
                    const std::optional<int>& posicao) {
@@ -54,7 +76,14 @@ void aplica_status(editor::qt::TForm3& form3, const std::optional<bool>& visivel
 GravacaoQt::GravacaoQt(ConectaGrava& cg, editor::qt::TForm1& form1, editor::qt::TForm3& form3,
                        Dialogs& dialogos)
     : cg_(cg), form1_(form1), form3_(form3), dialogos_(dialogos),
-      timer_(form1.timer(QLatin1String(editor::qt::nomes_form1::timer_gravacao))) {
+      timer_(form1.timer(QLatin1String(editor::qt::nomes_form1::timer_gravacao))),
+      andamento_(new AndamentoFerramenta(
+          form3, [this] { return cg_.ferramenta_rodando(); }, [this] { return cg_.intervalo_ferramenta_ms(); },
+          [this] {
+              const int* p = cg_.contexto().passo_progresso;
+              return p ? *p : passo_progresso_gravacao;
+          },
+          this)) {
     // The window's Timer5, armed for each deadline the write has next.
     timer_->setSingleShot(true);
     timer_->setTimerType(Qt::PreciseTimer);
@@ -67,6 +96,7 @@ GravacaoQt::GravacaoQt(ConectaGrava& cg, editor::qt::TForm1& form1, editor::qt::
 }
 
 void GravacaoQt::rearma() {
+    andamento_->verifica();
     if (!timer_) return;
     const auto p = cg_.proximo_prazo();
     if (!p) {
@@ -85,14 +115,24 @@ void GravacaoQt::aplica(const EfeitosGravacao& e) {
     // Boxes and the modal dialog after the step that raised them, never inside it.
     const auto mensagens = e.mensagens;
     const bool dialogo = e.mostra_dialogo_modelo;
+    const bool reboot = e.aguarde_reboot;
+    const bool frente = e.traz_para_frente;
     const bool pergunta = e.pergunta_modbus_usb;
-    if (!mensagens.empty() || dialogo || pergunta) {
-        QTimer::singleShot(0, this, [this, mensagens, dialogo, pergunta] {
+    if (!mensagens.empty() || dialogo || reboot || pergunta) {
+        QTimer::singleShot(0, this, [this, mensagens, dialogo, reboot, frente, pergunta] {
+            if (frente) {
+                form1_.raise();
+                form1_.activateWindow();
+            }
             for (const Mensagem& m : mensagens)
                 dialogos_.mostra(m);
             if (dialogo && mostra_dialogo_modelo) mostra_dialogo_modelo();
+            if (reboot) {
+                dialogos_.mostra({"Aguarde Reboot!", ""});
+                cg_.reboot_confirmado();
+            }
             if (pergunta)
-                cg_.resposta_modbus_usb(dialogos_.pergunta("Ativa ModBUS USB?", "Korvel1", Icone::pergunta));
+                cg_.resposta_modbus_usb(dialogos_.confirma("Ativa ModBUS USB?", "Korvel1", Icone::pergunta));
             rearma();
         });
     }
@@ -102,7 +142,14 @@ void GravacaoQt::aplica(const EfeitosGravacao& e) {
 TForm6::TForm6(RecuperaFirmware& rf, editor::qt::TForm1& form1, editor::qt::TForm3& form3, Dialogs& dialogos,
                QWidget* pai)
     : QDialog(pai), rf_(rf), form1_(form1), form3_(form3), dialogos_(dialogos), botao_(new QPushButton(this)),
-      timer3_(new QTimer(this)) {
+      timer3_(new QTimer(this)),
+      andamento_(new AndamentoFerramenta(
+          form3, [this] { return rf_.ferramenta_rodando(); }, [this] { return rf_.intervalo_ferramenta_ms(); },
+          [this] {
+              const int* p = rf_.contexto().passo_progresso;
+              return p ? *p : compiler::passo_progresso_compilacao;
+          },
+          this)) {
     setObjectName(nomes_form6::janela);
     setWindowTitle(QStringLiteral("Recupera Firmware"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
@@ -152,9 +199,10 @@ void TForm6::aplica(const EfeitosRecuperacao& e) {
     if (e.botao_habilitado) botao_->setEnabled(*e.botao_habilitado);
     if (e.label2) define_rotulo(form1_, nomes_form1::status_conexao, *e.label2);
     if (e.depuracao_habilitada) habilita(form1_, nomes_form1::depuracao, *e.depuracao_habilitada);
-    aplica_status(form3_, e.status_visivel, e.status_legenda, std::nullopt, std::nullopt);
+    aplica_status(form3_, e.status_visivel, e.status_legenda, e.progresso_maximo, e.progresso_posicao);
     if (rf_.timer3_ativo() && !timer3_->isActive()) timer3_->start();
     if (!rf_.timer3_ativo()) timer3_->stop();
+    andamento_->verifica();
     if (e.mostra) show();
     if (e.esconde) hide();
     if (e.fecha) {

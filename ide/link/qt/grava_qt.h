@@ -21,6 +21,23 @@
 
 namespace korvel::link::qt {
 
+// The tool wait moves the status bar by `passo_progresso` at the wait's pace while a tool runs, back
+// to 0 when it reaches the end.
+class AndamentoFerramenta : public QObject {
+    Q_OBJECT
+public:
+    AndamentoFerramenta(editor::qt::TForm3& form3, std::function<bool()> rodando, std::function<int()> intervalo,
+                        std::function<int()> passo, QObject* pai);
+    // Starts the moving when a tool has started; it stops by itself once the tool has ended.
+    void verifica();
+
+private:
+    editor::qt::TForm3& form3_;
+    std::function<bool()> rodando_;
+    std::function<int()> intervalo_, passo_;
+    QTimer* timer_;
+};
+
 class GravacaoQt : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +58,7 @@ private:
     editor::qt::TForm3& form3_;
     Dialogs& dialogos_;
     QPointer<QTimer> timer_; // the window's, so it may go first
+    AndamentoFerramenta* andamento_;
 };
 
 // Shows a status-window state that a write's effects describe.
@@ -72,6 +90,7 @@ private:
     std::array<QLabel*, 6> passos_{};
     QPushButton* botao_;
     QTimer* timer3_;
+    AndamentoFerramenta* andamento_;
     bool fechando_ = false;
 };
 

@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 namespace korvel::link::qt {
 
 namespace {
@@ -34,6 +36,13 @@ int ajusta_linha(const std::filesystem::path& caminho) {
     return fd;
 }
 
+// The far end has gone: a hung-up terminal reads nothing and polls as ready for ever.
+bool desligada(qintptr descritor) {
+    if (descritor < 0) return false;
+    pollfd p{static_cast<int>(descritor), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 } // namespace
 
 PortaSerialQt::PortaSerialQt(std::filesystem::path pasta_dispositivos, QObject* pai)
@@ -51,15 +60,17 @@ PortaSerialQt::~PortaSerialQt() = default;
 
 void PortaSerialQt::erro(QSerialPort::SerialPortError e) {
     const int sistema = errno;
-    if (abrindo_) return; // what open() itself reports is judged there
+    if (abrindo_ || abandonando_) return; // what open() itself reports is judged there
     // A read notification that comes after a wait has already drained the pty reads nothing, which
     // Qt reports as a read error, or, when the read said "try again", as a resource error after
-    // switching the read notifications off; a peer that is really gone reads EIO.
-    if (e == QSerialPort::ReadError && sistema != EIO) {
+    // switching the read notifications off; a peer that is really gone reads EIO, or nothing from a
+    // line that has hung up.
+    const bool sem_par = desligada(porta_.handle());
+    if (e == QSerialPort::ReadError && sistema != EIO && !sem_par) {
         porta_.clearError();
         return;
     }
-    if (e == QSerialPort::ResourceError && (sistema == EAGAIN || sistema == EWOULDBLOCK)) {
+    if (e == QSerialPort::ResourceError && (sistema == EAGAIN || sistema == EWOULDBLOCK) && !sem_par) {
         porta_.clearError();
         // A read switches them on again, and takes whatever came meanwhile.
         QMetaObject::invokeMethod(
@@ -71,14 +82,35 @@ void PortaSerialQt::erro(QSerialPort::SerialPortError e) {
         return;
     }
     if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError) {
+        if (!perdida_)
+            motivo_perda_ = "erro " + std::to_string(e) + " (errno " + std::to_string(sistema) +
+                            "): " + porta_.errorString().toStdString();
         perdida_ = true;
-        motivo_perda_ = "erro " + std::to_string(e) + " (errno " + std::to_string(sistema) +
-                        "): " + porta_.errorString().toStdString();
+        // Qt would go on retrying what it holds on the dead descriptor, at full speed, until the port
+        // closes: let it go once the event that reported it has returned.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (perdida_) abandona();
+            },
+            Qt::QueuedConnection);
     }
 }
 
+void PortaSerialQt::abandona() {
+    if (!porta_.isOpen()) return;
+    abandonando_ = true;
+    porta_.clear(QSerialPort::AllDirections); // nothing held for the dead port reaches the next one
+    porta_.close();
+    porta_.clearError();
+    abandonando_ = false;
+}
+
 void PortaSerialQt::abre() {
-    if (porta_.isOpen()) return;
+    if (porta_.isOpen() && !perdida_) return;
+    // A port that went away is opened afresh: the old descriptor leads nowhere.
+    abandona();
+    perdida_ = false;
     if (!nome_porta_valido(nome_))
         throw ErroPorta(ErroPorta::Tipo::nao_abriu, "Nome de porta inválido: \"" + nome_ + "\"");
     const std::filesystem::path caminho = caminho_porta(pasta_, nome_);
@@ -108,6 +140,7 @@ void PortaSerialQt::abre() {
 }
 
 void PortaSerialQt::fecha() {
+    if (perdida_) abandona(); // nothing can leave on a port that went away
     if (porta_.isOpen()) {
         // The driver sends what it holds before the port closes.
         while (::tcdrain(porta_.handle()) != 0 && errno == EINTR) {
@@ -129,8 +162,9 @@ void PortaSerialQt::purga() {
 }
 
 void PortaSerialQt::escreve(std::string_view bytes) {
-    if (!porta_.isOpen()) throw ErroPorta(ErroPorta::Tipo::fechada, "A porta de comunicação não está aberta");
+    // A lost port stays lost, also once let go, until it is closed or opened again.
     if (perdida_) throw ErroPorta(ErroPorta::Tipo::perdida, std::string(texto_porta_desconectada));
+    if (!porta_.isOpen()) throw ErroPorta(ErroPorta::Tipo::fechada, "A porta de comunicação não está aberta");
     if (bytes.empty()) return;
     const qint64 n = porta_.write(bytes.data(), static_cast<qint64>(bytes.size()));
     const int prazo_ms = 1000 + 100 * static_cast<int>(bytes.size());
@@ -140,6 +174,7 @@ void PortaSerialQt::escreve(std::string_view bytes) {
     if (!ok || perdida_) {
         if (!perdida_) motivo_perda_ = "escrita não concluída: " + porta_.errorString().toStdString();
         perdida_ = true;
+        abandona();
         throw ErroPorta(ErroPorta::Tipo::perdida, std::string(texto_porta_desconectada));
     }
 }

@@ -6,6 +6,8 @@
 // 100 ms per byte: on a pseudo-terminal Qt's write() goes on succeeding after the peer has gone, so
 // this is the check that finds a lost port. That failure, and a read or resource error reported by
 // Qt, make the next write throw ErroPorta(perdida) with our own message (Qt's error text can be stale).
+// A lost port is closed at once (Qt would otherwise retry its held bytes on the dead descriptor
+// without end); the next open opens it afresh.
 //
 // Arrivals are announced through ao_receber from the event loop, never from inside a write.
 //
@@ -47,6 +49,8 @@ public:
 
 private:
     void erro(QSerialPort::SerialPortError e);
+    // Closes a port that went away, dropping what waits for it; it stays lost for escreve().
+    void abandona();
 
     std::filesystem::path pasta_;
     std::string nome_;
@@ -54,6 +58,7 @@ private:
     bool perdida_ = false;
     std::string motivo_perda_;
     bool abrindo_ = false;
+    bool abandonando_ = false;
 };
 
 } // namespace korvel::link::qt
