@@ -6,12 +6,14 @@
 #include "ide/compiler/ferramentas.h"
 #include "ide/editor/qt/nomes_form1.h"
 #include "ide/link/arquivo_porta.h"
+#include "ide/link/qt/nomes_form11.h"
 #include "ide/link/qt/nomes_form9.h"
 #include "ide/modelos/modelos.h"
 #include "tests/editor_qt/edicao_bancada.h"
 #include "tools/controlador_virtual/servidor_pty.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -72,6 +74,13 @@ void escreve_hex(const fs::path& arquivo, const std::vector<std::uint8_t>& dados
     out << ":00000001FF\n";
 }
 
+QColor cor_status(teste::Bancada& b) {
+    return b.form1()
+        .rotulo(QString::fromLatin1(nomes_form1::status_modelo))
+        ->palette()
+        .color(QPalette::WindowText);
+}
+
 void prepara(teste::Bancada& b, int modelo) {
     b.partida.ligacao_serial().porta().define_nome("ttyVC0");
     b.estado().programa.tipo_controlador = modelo;
@@ -103,13 +112,25 @@ private slots:
         b.partida.conecta_grava().contexto().inicio_bloco = 0x1000;
         QVERIFY(!b.botao(nomes_form1::depuracao)->isEnabled());
         grava(b);
+        // Mid-download the MODBUS window and debugging are refused: nothing of theirs reaches the boot
+        // loader, and the download goes on to its end.
+        QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().download().gravando_serial, 30000);
+        b.partida.form11().findChild<QPushButton*>(link::qt::nomes_form11::verifica_status)->click();
+        b.botao(nomes_form1::depuracao)->setEnabled(true); // as an earlier write left it
+        b.botao(nomes_form1::depuracao)->click();
+        QVERIFY(!b.partida.depurador().ativo());
         QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 30000);
+        QCOMPARE(b.dialogos.textos().size(), std::size_t{2});
+        for (const std::string& t : b.dialogos.textos())
+            QVERIFY2(t.starts_with("A porta de comunicação está em uso (Gravação)"), t.c_str());
+        b.dialogos.registros.clear();
         QCOMPARE(static_cast<int>(b.partida.conecta_grava().fim()),
                  static_cast<int>(link::FimGravacao::gravado));
         QVERIFY(b.dialogos.textos().empty());
         QVERIFY(b.botao(nomes_form1::depuracao)->isEnabled());
         QVERIFY(b.botao(nomes_form1::conecta_grava)->isEnabled());
         QCOMPARE(b.rotulo(nomes_form1::status_conexao), QStringLiteral("KT-RV1/IHM desconectado"));
+        QCOMPARE(cor_status(b), QColor(0, 0, 0)); // red since start-up, black once the probe passed
         QVERIFY(plc.s->espera([](ControladorVirtual& cv) { return cv.modo() == Modo::rodando; },
                               std::chrono::seconds(2)));
         plc.s->com([&](ControladorVirtual& cv, Micros) {
@@ -189,6 +210,7 @@ private slots:
             // The status bar moved while avrdude ran, in the write's steps.
             QCOMPARE(b.estado().passo_progresso, link::passo_progresso_gravacao);
             QVERIFY2(barra.count() > 3, qPrintable(QString::number(barra.count())));
+            QCOMPARE(cor_status(b), QColor(0, 0, 0));
             if (mesma_parte) {
                 QCOMPARE(textos[0], std::string(link::texto_fim_avrdude));
                 QVERIFY(b.botao(nomes_form1::depuracao)->isEnabled());
