@@ -28,8 +28,8 @@ ErroCompilacao erro_em(std::string texto, int linha, int coluna) {
 
 namespace {
 
-std::string onde(int linha, int coluna) {
-    return "Linha " + decimal(linha) + ", coluna " + decimal(coluna) + ": ";
+std::string onde(const LadderProgram& p, int linha, int coluna) {
+    return "Linha " + p.cita_linha(linha) + ", coluna " + decimal(coluna) + ": ";
 }
 
 struct Termos {
@@ -113,7 +113,7 @@ public:
 
 private:
     TermosOuRecusa recusa(std::string texto) {
-        erro_ = erro_em(onde(r_, c_) + texto, r_, c_);
+        erro_ = erro_em(onde(p_, r_, c_) + texto, r_, c_);
         return std::nullopt;
     }
     TermosOuRecusa operando_invalido(const std::string& t) {
@@ -265,7 +265,7 @@ AnaliseRungs analisa_rungs(const LadderProgram& p) {
                 const Celula& cel = p.celula(c, r);
                 if (cel.tipo == TTipoElemento::vazio && r == k) {
                     // Every rung's first row must be complete, not only the program's first.
-                    a.erro = erro_em(onde(r, c) + "Primeira linha do Rung de estar completa", r, c);
+                    a.erro = erro_em(onde(p, r, c) + "Primeira linha do Rung de estar completa", r, c);
                     return a;
                 }
                 auto termos = tradutor.traduz(c, r);

@@ -291,7 +291,7 @@ private:
         std::array<std::string, 4> campo;
         int virgulas = 0;
         auto falha = [&](const char* texto) {
-            return erro_em("Linha " + decimal(r) + ", coluna 7: " + texto, r, 7);
+            return erro_em("Linha " + p_.cita_linha(r) + ", coluna 7: " + texto, r, 7);
         };
         for (char ch : p_.mensagem_menu(i)) {
             if (ch == ',') {

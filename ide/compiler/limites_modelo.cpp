@@ -56,9 +56,10 @@ std::optional<ErroCompilacao> verifica_limites_modelo(const editor::LadderProgra
                 const int limite = limites->de(ref.tipo);
                 if (limite == 0 || ref.numero <= limite) continue;
                 const std::string familia(ref.familia());
-                return erro_em("Linha " + decimal(r) + ", coluna " + decimal(c) + ": o controlador " +
-                                   std::string(m->legenda_lista) + " não tem o operando " + familia +
-                                   decimal(ref.numero) + " (vai até " + familia + decimal(limite) + ")",
+                return erro_em("Linha " + programa.cita_linha(r) + ", coluna " + decimal(c) +
+                                   ": o controlador " + std::string(m->legenda_lista) +
+                                   " não tem o operando " + familia + decimal(ref.numero) + " (vai até " +
+                                   familia + decimal(limite) + ")",
                                r, c);
             }
         }

@@ -142,8 +142,8 @@ void paralelo_par(AnaliseRungs& a, const LadderProgram& p, int top, int low, int
     }
 }
 
-std::string onde_linha(int linha) {
-    return "Rung da linha " + decimal(linha) + ": ";
+std::string onde_linha(const LadderProgram& p, int linha) {
+    return "Rung da linha " + p.cita_linha(linha) + ": ";
 }
 
 } // namespace
@@ -187,8 +187,9 @@ std::optional<ErroCompilacao> saida_abaixo(const AnaliseRungs& a, const LadderPr
     const int last = k + a.linhas_rung[k] - 1;
     for (int r = k + 1; r <= last; ++r)
         if (p.celula(7, r).tipo != TTipoElemento::vazio)
-            return erro_em(onde_linha(k) + "mais de uma saída na mesma lógica (linha " + decimal(r) + ").", r,
-                           7);
+            return erro_em(onde_linha(p, k) + "mais de uma saída na mesma lógica (linha " + p.cita_linha(r) +
+                               ").",
+                           r, 7);
     return std::nullopt;
 }
 
@@ -211,12 +212,13 @@ std::optional<ErroCompilacao> ramos_do_rung(const AnaliseRungs& a, const LadderP
             }
             const int n = c - inicio + 1;
             if (vazias > 0 && vazias < n)
-                return erro_em(onde_linha(k) + "ramo interrompido na linha " + decimal(r) + ", colunas " +
-                                   decimal(inicio) + " a " + decimal(c) + ".",
+                return erro_em(onde_linha(p, k) + "ramo interrompido na linha " + p.cita_linha(r) +
+                                   ", colunas " + decimal(inicio) + " a " + decimal(c) + ".",
                                r, c);
             if (fios == n)
-                return erro_em(onde_linha(k) + "ramo só com ligações horizontais na linha " + decimal(r) +
-                                   ", colunas " + decimal(inicio) + " a " + decimal(c) + ".",
+                return erro_em(onde_linha(p, k) + "ramo só com ligações horizontais na linha " +
+                                   p.cita_linha(r) + ", colunas " + decimal(inicio) + " a " + decimal(c) +
+                                   ".",
                                r, c);
             inicio = c + 1;
         }
@@ -225,7 +227,7 @@ std::optional<ErroCompilacao> ramos_do_rung(const AnaliseRungs& a, const LadderP
         for (int c = inicio; c <= 6; ++c) {
             const auto t = p.celula(c, r).tipo;
             if (t != TTipoElemento::vazio && t != TTipoElemento::H)
-                return erro_em(onde_linha(k) + "ramo sem ligação à direita na linha " + decimal(r) +
+                return erro_em(onde_linha(p, k) + "ramo sem ligação à direita na linha " + p.cita_linha(r) +
                                    ", coluna " + decimal(c) + ".",
                                r, c);
         }
@@ -234,14 +236,15 @@ std::optional<ErroCompilacao> ramos_do_rung(const AnaliseRungs& a, const LadderP
 }
 
 // A term left in the rung anywhere but its first row's condition and output.
-std::optional<ErroCompilacao> sobra_do_rung(const AnaliseRungs& a, int k) {
+std::optional<ErroCompilacao> sobra_do_rung(const AnaliseRungs& a, const LadderProgram& p, int k) {
     const int last = k + a.linhas_rung[k] - 1;
     for (int r = k; r <= last; ++r)
         for (int c = 1; c <= 6; ++c) {
             if (r == k && c == 1) continue;
             if (!vazio(a.tabela_operandos.termo(r, c)))
-                return erro_em(onde_linha(k) + "a lógica não pode ser reduzida a uma só condição (sobra \"" +
-                                   a.tabela_operandos.termo(r, c) + "\" na linha " + decimal(r) +
+                return erro_em(onde_linha(p, k) +
+                                   "a lógica não pode ser reduzida a uma só condição (sobra \"" +
+                                   a.tabela_operandos.termo(r, c) + "\" na linha " + p.cita_linha(r) +
                                    ", coluna " + decimal(c) + ").",
                                r, c);
         }
@@ -259,10 +262,10 @@ std::optional<ErroCompilacao> verifica_ramos(const AnaliseRungs& a, const Ladder
     return std::nullopt;
 }
 
-std::optional<ErroCompilacao> conclui_reducao(AnaliseRungs& a) {
+std::optional<ErroCompilacao> conclui_reducao(AnaliseRungs& a, const LadderProgram& p) {
     for (int k = 1; k <= num_linhas; ++k) {
         if (a.linhas_rung[k] == 0) continue;
-        if (auto e = sobra_do_rung(a, k)) return e;
+        if (auto e = sobra_do_rung(a, p, k)) return e;
         sempre_verdadeira(a, k);
     }
     return std::nullopt;
@@ -284,7 +287,7 @@ std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const LadderProgram& p) {
         if (a.linhas_rung[k] > 1)
             if (auto e = saida_abaixo(a, p, k)) return e;
         std::optional<ErroCompilacao> erro = a.linhas_rung[k] > 1 ? ramos_do_rung(a, p, k) : std::nullopt;
-        if (!erro) erro = sobra_do_rung(a, k);
+        if (!erro) erro = sobra_do_rung(a, p, k);
         if (erro) {
             const auto condicao = dobra_circuito(desenho, p, k);
             if (!condicao) return erro;

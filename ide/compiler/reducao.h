@@ -19,7 +19,7 @@ void combina_paralelo(AnaliseRungs& a, const editor::LadderProgram& programa);
 std::optional<ErroCompilacao> verifica_ramos(const AnaliseRungs& a, const editor::LadderProgram& programa);
 // After the reduction: a term left anywhere but the first row's condition and output means a
 // contact would be dropped. A condition of wires only becomes the constant 1.
-std::optional<ErroCompilacao> conclui_reducao(AnaliseRungs& a);
+std::optional<ErroCompilacao> conclui_reducao(AnaliseRungs& a, const editor::LadderProgram& programa);
 
 // Both reductions, rung by rung in order. A rung they cannot fold faithfully is folded from its
 // circuit instead; refused are only an output below the first row and a circuit that has no

@@ -17,7 +17,7 @@ std::optional<ErroCompilacao> verifica_temporizador_planilha(const editor::Ladde
             if (cel.tipo != editor::TTipoElemento::TON) continue;
             const auto t = operandos::le_operando(cel.operando, {O::T});
             if (!t || t->numero != da_planilha->numero) continue;
-            return erro_em("Linha " + decimal(r) + ": o temporizador T" + decimal(t->numero) +
+            return erro_em("Linha " + programa.cita_linha(r) + ": o temporizador T" + decimal(t->numero) +
                                " é usado pela Planilha de Comunicação. Escolha outro temporizador.",
                            r, c);
         }

@@ -321,8 +321,8 @@ ResultadoEdicao Editor::insere_linha() {
     // The last row has nowhere to go, and a MENU cannot leave rows 1..10.
     for (int k = 1; k <= num_colunas; ++k)
         if (programa_.celula(k, num_linhas).tipo != T::vazio)
-            return recusado(titulada("Não é possível inserir uma linha: a linha " + decimal(num_linhas) +
-                                         " não está vazia !",
+            return recusado(titulada("Não é possível inserir uma linha: a linha " +
+                                         programa_.cita_linha(num_linhas) + " não está vazia !",
                                      atencao));
     if (lin <= ultima_linha_menu && linha_tem(ultima_linha_menu, T::MENU))
         return recusado(titulada("Não é possível inserir uma linha: o elemento MENU deve ficar entre as "

@@ -4,9 +4,28 @@
 
 namespace korvel::editor {
 
-LadderProgram::LadderProgram() { numera_linhas(); }
+LadderProgram::LadderProgram() {
+    numera_linhas();
+}
 
-std::string LadderProgram::rotulo_padrao(int linha) { return "L" + decimal(linha) + ":"; }
+std::string LadderProgram::rotulo_padrao(int linha) {
+    return "L" + decimal(linha) + ":";
+}
+
+std::string LadderProgram::cita_linha(int linha) const {
+    if (linha < 1 || linha > num_linhas) return decimal(linha);
+    return editor::cita_linha(linha, rotulo_linha(linha));
+}
+
+std::string cita_linha(int linha, std::string_view rotulo) {
+    std::string s = decimal(linha);
+    if (!rotulo.empty() && rotulo != LadderProgram::rotulo_padrao(linha)) {
+        s += " (\"";
+        s += rotulo;
+        s += "\")";
+    }
+    return s;
+}
 
 void LadderProgram::esvazia_celula(int coluna, int linha) {
     Celula& c = celula(coluna, linha);
@@ -19,7 +38,8 @@ void LadderProgram::apaga_linhas_a_partir(int v) {
     for (int r = v; r <= num_linhas; ++r) {
         for (int c = 1; c <= num_colunas; ++c) {
             if (celula(c, r).tipo == TTipoElemento::MENU)
-                for (auto& m : mensagens_) m.clear();
+                for (auto& m : mensagens_)
+                    m.clear();
             celula(c, r) = Celula{};
         }
     }
@@ -34,7 +54,8 @@ void LadderProgram::apaga_linha(int linha) {
 }
 
 void LadderProgram::numera_linhas() {
-    for (int r = 1; r <= num_linhas; ++r) rotulos_[r] = rotulo_padrao(r);
+    for (int r = 1; r <= num_linhas; ++r)
+        rotulos_[r] = rotulo_padrao(r);
 }
 
 } // namespace korvel::editor

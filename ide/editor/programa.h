@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace korvel::editor {
 
@@ -18,17 +19,17 @@ inline constexpr int ultima_linha_menu = 10; // MENU labels exist for rows 1..10
 
 // Block parameter slots of a cell, by kind.
 namespace param {
-inline constexpr int preset = 0;   // TON "PT ...", CNT "CP ...", RBL input "IN ?", MENU message count
-inline constexpr int comp_p1 = 0;  // COMP operand 1
-inline constexpr int comp_op = 1;  // COMP operator ("P2" until set)
-inline constexpr int comp_p3 = 2;  // COMP operand 2
-inline constexpr int mov_p1 = 0;   // MOV, MOVI source
-inline constexpr int mov_p2 = 1;   // MOV, MOVI destination
-inline constexpr int mat_p1 = 0;   // MAT, FMATU operand 1
-inline constexpr int mat_op = 1;   // operator
-inline constexpr int mat_p2 = 2;   // operand 2
+inline constexpr int preset = 0;    // TON "PT ...", CNT "CP ...", RBL input "IN ?", MENU message count
+inline constexpr int comp_p1 = 0;   // COMP operand 1
+inline constexpr int comp_op = 1;   // COMP operator ("P2" until set)
+inline constexpr int comp_p3 = 2;   // COMP operand 2
+inline constexpr int mov_p1 = 0;    // MOV, MOVI source
+inline constexpr int mov_p2 = 1;    // MOV, MOVI destination
+inline constexpr int mat_p1 = 0;    // MAT, FMATU operand 1
+inline constexpr int mat_op = 1;    // operator
+inline constexpr int mat_p2 = 2;    // operand 2
 inline constexpr int mat_igual = 3; // the fixed "="
-inline constexpr int mat_r = 4;    // result
+inline constexpr int mat_r = 4;     // result
 inline constexpr int quantos = 5;
 } // namespace param
 
@@ -60,6 +61,8 @@ public:
     std::string& rotulo_linha(int linha) { return rotulos_[linha]; }
     const std::string& rotulo_linha(int linha) const { return rotulos_[linha]; }
     static std::string rotulo_padrao(int linha);
+    // The row as our messages name it: see `cita_linha`.
+    std::string cita_linha(int linha) const;
 
     // The ten MENU message texts (shared by the MENU element's editors).
     std::string& mensagem_menu(int n) { return mensagens_[n]; }
@@ -88,5 +91,11 @@ private:
     Tabela1<std::string, num_linhas> rotulos_;
     Tabela1<std::string, num_mensagens_menu> mensagens_;
 };
+
+// A grid row named in a message ("Linha " + this): its number, and its label in quotes where the
+// label is not the row's own "L<n>:", since labels move with their rows on insert and delete:
+// `85 ("L88:")`. An empty label (a row joined to the one above) shows nothing to look for and adds
+// nothing.
+std::string cita_linha(int linha, std::string_view rotulo);
 
 } // namespace korvel::editor

@@ -82,12 +82,13 @@ std::vector<int> linhas_excedentes(const TabelasPrograma& tabelas) {
     return linhas;
 }
 
-std::optional<Mensagem> aviso_linhas_excedentes(const std::vector<int>& linhas) {
+std::optional<Mensagem> aviso_linhas_excedentes(const std::vector<int>& linhas,
+                                                const LadderProgram& programa) {
     if (linhas.empty()) return std::nullopt;
     std::string lista;
     for (std::size_t i = 0; i < linhas.size(); ++i) {
         if (i > 0) lista += ", ";
-        lista += "L" + decimal(linhas[i]);
+        lista += programa.cita_linha(linhas[i]);
     }
     const bool uma = linhas.size() == 1;
     return Mensagem{std::string(uma ? "A linha " : "As linhas ") + lista + (uma ? " tem" : " têm") +

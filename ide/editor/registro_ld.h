@@ -38,8 +38,9 @@ std::string texto_empacotado(const TTabelaTokens& tabela, int linha);
 // Rows whose packed operand or element text exceeds 250 characters: saving cuts them and what is
 // cut is lost on reload. Ascending row numbers.
 std::vector<int> linhas_excedentes(const TabelasPrograma& tabelas);
-// The warning naming those rows; nullopt when there are none.
-std::optional<Mensagem> aviso_linhas_excedentes(const std::vector<int>& linhas);
+// The warning naming those rows of `programa`; nullopt when there are none.
+std::optional<Mensagem> aviso_linhas_excedentes(const std::vector<int>& linhas,
+                                                const LadderProgram& programa);
 
 // Both token tables → 350 records (`registros_salvar`), or the first `linhas` of them. Bytes after
 // each text's length are zero.

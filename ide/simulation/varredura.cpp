@@ -20,8 +20,8 @@ void anexa_decimal(std::string& s, std::int64_t v) {
     s.append(buf, r.ptr);
 }
 
-std::string na_linha(int r, const std::string& motivo) {
-    return "Simulação interrompida na linha " + decimal(r) + ": " + motivo;
+std::string na_linha(const editor::LadderProgram& p, int r, const std::string& motivo) {
+    return "Simulação interrompida na linha " + p.cita_linha(r) + ": " + motivo;
 }
 
 // The row result of a rung that is not a compare rung: "True", or a number of at least 1.
@@ -234,7 +234,7 @@ bool Varredura::executa_linha(int r, ResultadoVarredura& res) {
     const LinhaVarredura& l = linhas_[r];
     if (l.saida == SaidaLinha::nenhuma) return true;
     if (!l.erro.empty()) {
-        interrompe(res, na_linha(r, l.erro));
+        interrompe(res, na_linha(programa_, r, l.erro));
         return true;
     }
 
@@ -329,12 +329,13 @@ void Varredura::escreve_bit(Tabela1<bool, num_variaveis>& tabela, Familia f, int
 
 bool Varredura::rele_valido(int r, const LinhaVarredura& l, const char* sem_numero, ResultadoVarredura& res) {
     if (l.numero < 0) {
-        interrompe(res, std::string(sem_numero) + "\nLinha " + decimal(r));
+        interrompe(res, std::string(sem_numero) + "\nLinha " + programa_.cita_linha(r));
         return false;
     }
     if (l.numero < 1 || l.numero > num_variaveis) {
-        interrompe(res, na_linha(r, "operando R" + decimal(l.numero) + " fora da faixa 1 a " +
-                                        decimal(num_variaveis) + "."));
+        interrompe(res, na_linha(programa_, r,
+                                 "operando R" + decimal(l.numero) + " fora da faixa 1 a " +
+                                     decimal(num_variaveis) + "."));
         return false;
     }
     return true;
@@ -411,12 +412,13 @@ void Varredura::mostra(ResultadoVarredura& res) {
             const auto num = numero_apos(cel.operando, og.letras);
             if (!num) {
                 if (og.familia == FamiliaGrade::R)
-                    interrompe(res, "Operador R5 sem identificação\nLinha " + decimal(r));
+                    interrompe(res, "Operador R5 sem identificação\nLinha " + programa_.cita_linha(r));
                 continue;
             }
             if (*num < 1 || *num > num_variaveis) {
-                interrompe(res, na_linha(r, "operando \"" + cel.operando + "\" fora da faixa 1 a " +
-                                                decimal(num_variaveis) + "."));
+                interrompe(res, na_linha(programa_, r,
+                                         "operando \"" + cel.operando + "\" fora da faixa 1 a " +
+                                             decimal(num_variaveis) + "."));
                 continue;
             }
             const int n = static_cast<int>(*num);

@@ -329,6 +329,30 @@ TEST(Reducao, ErrorStillCarriesTheAnalysisTokens) {
     EXPECT_EQ(r.termos_analise.termo(2, 7), "Q2");
 }
 
+// Row labels move with their rows: a refusal names a row by number and, where its label is not the
+// row's own, by label too.
+TEST(Reducao, RefusalsCiteTheRowLabelWhereItMoved) {
+    LadderProgram p;
+    linha(p, 1, {"I1", "-", "-", "-", "-", "-", "Q1"});
+    linha(p, 3, {"I3", "", "-", "-", "-", "-", "Q3"});
+    p.rotulo_linha(3) = "L5:";
+    auto r = compila(p, 1);
+    ASSERT_TRUE(r.erro);
+    EXPECT_EQ(r.erro->mensagem.texto,
+              "Linha 3 (\"L5:\"), coluna 2: Primeira linha do Rung de estar completa");
+
+    LadderProgram q;
+    linha(q, 1, {"I1", "-", "-", "-", "-", "-", "Q1"});
+    linha(q, 2, {"I2", "-", "-", "-", "-", "-", "Q2"});
+    liga(q, {{1, 1}});
+    q.rotulo_linha(1) = "partida";
+    q.rotulo_linha(2) = "L3:";
+    r = compila(q, 1);
+    ASSERT_TRUE(r.erro);
+    EXPECT_EQ(r.erro->mensagem.texto,
+              "Rung da linha 1 (\"partida\"): mais de uma saída na mesma lógica (linha 2 (\"L3:\")).");
+}
+
 TEST(Reducao, ModelWithoutARowIsNeverCompiled) {
     LadderProgram p;
     linha(p, 1, {"I1", "-", "-", "-", "-", "-", "Q1"});

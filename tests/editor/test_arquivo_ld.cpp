@@ -385,7 +385,7 @@ TEST(ArquivoLD, TwoMenuCellsKeepOneSetOfTexts) {
 TEST(ArquivoLD, LongRowsAreReportedBeforeSaving) {
     auto p = std::make_unique<LadderProgram>();
     EXPECT_TRUE(linhas_excedentes(monta_tabela_programa(*p)).empty());
-    EXPECT_EQ(aviso_linhas_excedentes({}), std::nullopt);
+    EXPECT_EQ(aviso_linhas_excedentes({}, *p), std::nullopt);
 
     poe(*p, 7, 4, TTipoElemento::MENU, "Z1", {"10"});
     for (int n = 1; n <= 10; ++n)
@@ -398,9 +398,11 @@ TEST(ArquivoLD, LongRowsAreReportedBeforeSaving) {
     p->mensagem_menu(10).clear();
     EXPECT_TRUE(linhas_excedentes(monta_tabela_programa(*p)).empty());
 
-    const auto aviso = aviso_linhas_excedentes({4, 17});
+    // Rows are named by number, with their label where it moved with its row.
+    p->rotulo_linha(17) = "L18:";
+    const auto aviso = aviso_linhas_excedentes({4, 17}, *p);
     ASSERT_TRUE(aviso);
-    EXPECT_NE(aviso->texto.find("L4, L17"), std::string::npos);
+    EXPECT_NE(aviso->texto.find("As linhas 4, 17 (\"L18:\") têm texto demais"), std::string::npos);
 }
 
 TEST(ArquivoLD, FailedOpenChangesNothing) {

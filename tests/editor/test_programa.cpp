@@ -66,3 +66,22 @@ TEST(Elementos, MnemonicsRoundTrip) {
     }
     EXPECT_FALSE(tipo_por_mnemonico("XYZ").has_value());
 }
+
+// Messages name a row by its number, and by its label where the label is not the row's own.
+TEST(LadderProgram, MessagesCiteARowWithItsLabelWhereItMoved) {
+    const struct {
+        const char* rotulo;
+        const char* citada;
+    } casos[] = {
+        {"L85:", "85"},
+        {"L88:", "85 (\"L88:\")"},
+        {"Partida do motor", "85 (\"Partida do motor\")"},
+        {"", "85"}, // a row joined to the one above shows no label
+    };
+    LadderProgram p;
+    for (const auto& c : casos) {
+        p.rotulo_linha(85) = c.rotulo;
+        EXPECT_EQ(p.cita_linha(85), c.citada) << c.rotulo;
+        EXPECT_EQ(cita_linha(85, c.rotulo), c.citada) << c.rotulo;
+    }
+}

@@ -307,7 +307,7 @@ private slots:
         b.dialogos.arquivos.push_back(alvo);
         b.form1().acao(nomes_form1::salvar_como)->trigger();
         QCOMPARE(b.ultima_caixa().tipo, DialogosRoteiro::Tipo::pergunta);
-        QVERIFY(b.ultima_caixa().texto.find("L4") != std::string::npos);
+        QVERIFY(b.ultima_caixa().texto.find("A linha 4 tem") != std::string::npos);
         QCOMPARE(b.ultima_caixa().titulo, std::string("Atenção !!!"));
         QVERIFY(!std::filesystem::exists(alvo));
         // Yes: saved as it fits.

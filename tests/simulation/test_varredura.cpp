@@ -531,6 +531,7 @@ TEST_F(Varre, BadRowHaltsOnceNamingTheRow) {
     };
     for (const auto& caso : casos) {
         LadderProgram prog;
+        prog.rotulo_linha(7) = "L9:"; // the label moved here with its row
         TabelasSimulacao tab;
         MonitorMemorias mon{tab};
         editor::LiveView v;
@@ -549,7 +550,7 @@ TEST_F(Varre, BadRowHaltsOnceNamingTheRow) {
         EXPECT_TRUE(r.desliga_timer) << caso.nome;
         ASSERT_EQ(r.mensagens.size(), 1u) << caso.nome;
         EXPECT_EQ(r.mensagens[0].titulo, "ERRO !!!");
-        EXPECT_NE(r.mensagens[0].texto.find("inha 7"), std::string::npos) << r.mensagens[0].texto;
+        EXPECT_NE(r.mensagens[0].texto.find("inha 7 (\"L9:\")"), std::string::npos) << r.mensagens[0].texto;
         EXPECT_NE(r.mensagens[0].texto.find(caso.trecho), std::string::npos) << r.mensagens[0].texto;
         EXPECT_TRUE(tab.bits_q[3]) << caso.nome << ": the rest of the tick goes on";
         EXPECT_EQ(sc.estado(), EstadoSimulacao::interrompida);

@@ -88,7 +88,8 @@ bool ArquivoAcoes::FileOpen1Accept(const std::filesystem::path& caminho) {
 
 bool ArquivoAcoes::FileSaveAs1Accept(const std::filesystem::path& caminho) {
     // Rows whose text does not fit a record would come back cut: say which, and let the user choose.
-    if (auto aviso = aviso_linhas_excedentes(linhas_excedentes(monta_tabela_programa(programa_)))) {
+    if (auto aviso =
+            aviso_linhas_excedentes(linhas_excedentes(monta_tabela_programa(programa_)), programa_)) {
         if (!dialogos_.pergunta(aviso->texto + " Deseja salvar assim mesmo?", aviso->titulo, Icone::nenhum))
             return false;
     }
