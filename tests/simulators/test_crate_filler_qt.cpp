@@ -19,6 +19,8 @@
 #include <memory>
 #include <set>
 
+#include "tests/simulators/copia_figuras.h"
+
 using namespace korvel;
 using namespace korvel::simuladores;
 using korvel::simuladores::crate_filler::qt::JanelaEnchimento;
@@ -225,16 +227,31 @@ private slots:
         QCOMPARE(*b.servidor->texto("I1"), std::string("0"));
     }
 
-    void aMissingRollerPictureEndsTheProgramNamingIt() {
-        QTemporaryDir vazia;
-        Bancada b(vazia.path().toStdString());
+    // A damaged picture is a missing one: the program ends naming it.
+    void aMissingOrDamagedRollerPictureEndsTheProgramNamingIt_data() {
+        QTest::addColumn<QByteArray>("conteudo"); // empty: the file is missing
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("ausente") << QByteArray() << QStringLiteral("figuras_sis_enchimento/rolo_meio2.bmp");
+        QTest::newRow("danificada") << QByteArray("BM não é figura")
+                                    << QStringLiteral(
+                                           "figuras_sis_enchimento/rolo_meio2.bmp (arquivo danificado)");
+    }
+    void aMissingOrDamagedRollerPictureEndsTheProgramNamingIt() {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, mensagem);
+        QTemporaryDir copia;
+        const QString pasta = QStringLiteral("figuras_sis_enchimento");
+        QVERIFY(teste::copia_figuras(QStringLiteral(KORVEL_PASTA_CRATE_FILLER), copia.path(), pasta));
+        QVERIFY(teste::estraga_figura(copia.path() + "/" + pasta + "/rolo_meio2.bmp", conteudo));
+        Bancada b(copia.path().toStdString());
         RespondeCaixas caixas(*b.sim, {QMessageBox::Ok});
         b.janela->show();
         QVERIFY(b.sim->encerrado());
         QCOMPARE(b.sim->encerramento().codigo_saida, 1);
         QCOMPARE(caixas.vistas.size(), std::size_t(1));
-        QVERIFY(caixas.vistas[0].second.contains(QStringLiteral("figuras_sis_enchimento/rolo_meio1.bmp")));
+        QVERIFY2(caixas.vistas[0].second.endsWith(mensagem), qPrintable(caixas.vistas[0].second));
         QVERIFY(!b.timer1()->isActive());
+        QVERIFY(b.pokes.empty());
     }
 };
 

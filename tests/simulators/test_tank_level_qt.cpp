@@ -18,6 +18,8 @@
 
 #include <memory>
 
+#include "tests/simulators/copia_figuras.h"
+
 using namespace korvel;
 using namespace korvel::simuladores;
 using korvel::simuladores::tank_level::qt::JanelaNivel;
@@ -268,13 +270,26 @@ private slots:
         QVERIFY(imagem.save(QStringLiteral(KORVEL_ARTEFATOS "/tank_level.png")));
     }
 
-    void aMissingPictureEndsTheProgramBeforeItLinks() {
-        QTemporaryDir vazia;
-        Bancada b(vazia.path().toStdString());
+    // A damaged picture is a missing one: the program ends naming it, before it links.
+    void aMissingOrDamagedPictureEndsTheProgramBeforeItLinks() {
+        {
+            QTemporaryDir vazia;
+            Bancada b(vazia.path().toStdString());
+            QCOMPARE(b.sim->encerramento().motivo, MotivoFim::figura_ausente);
+            QCOMPARE(
+                b.caixas,
+                QStringList{QStringLiteral(
+                    "tank_level | Arquivo de figura não encontrado: figuras_bomba/valvula_fechada.bmp")});
+            QVERIFY(b.pokes.empty());
+        }
+        QTemporaryDir copia;
+        QVERIFY(teste::copia_figuras(QStringLiteral(TANK_LEVEL_DIR), copia.path(),
+                                     QStringLiteral("figuras_bomba")));
+        QVERIFY(teste::estraga_figura(copia.path() + "/figuras_bomba/Bomba2.bmp", "não é figura"));
+        Bancada b(copia.path().toStdString());
         QCOMPARE(b.sim->encerramento().motivo, MotivoFim::figura_ausente);
-        QCOMPARE(b.caixas,
-                 QStringList{QStringLiteral(
-                     "tank_level | Arquivo de figura não encontrado: figuras_bomba/valvula_fechada.bmp")});
+        QCOMPARE(b.caixas, QStringList{QStringLiteral("tank_level | Arquivo de figura não encontrado: "
+                                                      "figuras_bomba/Bomba2.bmp (arquivo danificado)")});
         QVERIFY(b.pokes.empty());
     }
 

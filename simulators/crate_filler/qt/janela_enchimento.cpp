@@ -233,10 +233,7 @@ void JanelaEnchimento::showEvent(QShowEvent* e) {
 }
 
 void JanelaEnchimento::liga_links() {
-    if (const auto falta = figura_ausente(pasta_programa_, nome_programa)) {
-        simulador_.encerra(MotivoFim::figura_ausente, *falta);
-        return;
-    }
+    if (!simulador_.confere_figuras(pasta_programa_, nome_programa)) return;
     if (!simulador_.liga({"I1", "I2", "I3", "I4"})) return;
     ligada_ = true;
     timer1_->start();

@@ -195,19 +195,12 @@ void JanelaSeparacao::showEvent(QShowEvent* e) {
 }
 
 bool JanelaSeparacao::carrega_figuras() {
-    if (simulador_.encerrado()) return false;
-    if (const auto falta = figura_ausente(pasta_programa_, "crate_sorter")) {
-        simulador_.encerra(MotivoFim::figura_ausente, *falta);
-        return false;
-    }
+    if (!simulador_.confere_figuras(pasta_programa_, "crate_sorter")) return false;
     for (const FiguraPlanta& f : figuras_plantas()) {
         if (std::string_view(f.programa) != "crate_sorter") continue;
         QPixmap p;
-        if (!p.load(QString::fromStdString(caminho_figura(pasta_programa_, f).string()))) {
-            simulador_.encerra(MotivoFim::figura_ausente,
-                               std::string(f.pasta) + "/" + f.arquivo + " (arquivo danificado)");
-            return false;
-        }
+        // Each one was read whole just above.
+        p.load(QString::fromStdString(caminho_figura(pasta_programa_, f).string()));
         figuras_[f.arquivo] = p;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "simulators/pictures/figuras.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -57,8 +58,18 @@ bool Simulador::religa(const std::string& servico_topico) {
 }
 
 bool Simulador::confere_figuras(std::string_view programa) {
+    return confere_figuras(QCoreApplication::applicationDirPath().toStdString(), programa);
+}
+
+bool Simulador::confere_figuras(const std::filesystem::path& pasta_programa, std::string_view programa) {
     if (encerrado()) return false;
-    const auto falta = figura_ausente(QCoreApplication::applicationDirPath().toStdString(), programa);
+    std::optional<std::string> falta = figura_ausente(pasta_programa, programa);
+    for (const FiguraPlanta& f : figuras_plantas()) {
+        if (falta) break;
+        if (programa != f.programa) continue;
+        if (QImage(QString::fromStdString(caminho_figura(pasta_programa, f).string())).isNull())
+            falta = std::string(f.pasta) + "/" + f.arquivo + " (arquivo danificado)";
+    }
     if (falta) encerra(MotivoFim::figura_ausente, *falta);
     return !falta;
 }

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,9 +47,12 @@ public:
     const std::string& topico() const { return topico_; }
     const std::string& erro_religacao() const { return erro_religacao_; }
 
-    // Before linking: the program's picture files beside it (its own folder, never the working
-    // directory). False when one is missing: the box naming it has been shown and the program ends.
+    // Before linking: the program's picture files in `pasta_programa` (its own folder, never the
+    // working directory; by default the running program's). False when one is missing or is no
+    // picture (a damaged file counts as a missing one): the box naming it has been shown and the
+    // program ends.
     bool confere_figuras(std::string_view programa);
+    bool confere_figuras(const std::filesystem::path& pasta_programa, std::string_view programa);
 
     // Pokes an input's new caption. False when the program has ended (this poke failing ends it).
     bool envia(const std::string& item, const std::string& texto);

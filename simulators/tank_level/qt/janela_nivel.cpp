@@ -307,7 +307,7 @@ void JanelaNivel::carrega_figuras() {
     for (const auto& f : figuras_plantas()) {
         if (std::string_view(f.programa) != programa) continue;
         QPixmap p;
-        // A missing file ends the program before the links open; meanwhile it shows blank.
+        // A missing or damaged file ends the program before the links open; meanwhile it shows blank.
         if (!p.load(QString::fromStdString(caminho_figura(pasta_programa_, f).string()))) {
             p = QPixmap(f.largura, f.altura);
             p.fill(Qt::white);
@@ -328,8 +328,7 @@ void JanelaNivel::showEvent(QShowEvent* e) {
 }
 
 void JanelaNivel::liga_links() {
-    if (const auto falta = figura_ausente(pasta_programa_, programa))
-        return simulador_.encerra(MotivoFim::figura_ausente, *falta);
+    if (!simulador_.confere_figuras(pasta_programa_, programa)) return;
     // The output link first, then I3, I1, I2, I4.
     if (!simulador_.liga({"I3", "I1", "I2", "I4"})) return;
     timer1_->start();
