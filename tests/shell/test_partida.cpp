@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -104,6 +105,12 @@ private slots:
         QVERIFY(a.partida.form3().isWindow());
         // The splash stays over the main window, which start-up shows first.
         QVERIFY(a.partida.form10().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // Every splash text shows whole, whatever font stands in for the one it asks for.
+        for (const char* nome : {"Label1", "Label4", "Label2", "Label3"}) {
+            auto* l = a.partida.form10().findChild<QLabel*>(QLatin1String(nome));
+            QVERIFY2(l->geometry().right() < a.partida.form10().width(), nome);
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(), nome);
+        }
     }
 
     void fullStartUp() {

@@ -7,9 +7,11 @@
 #include "simulators/io_panel/qt/nomes_form1.h"
 
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -140,6 +142,29 @@ private slots:
         QVERIFY(!b.visivel(n::lampadas_acesas[0]));
         QVERIFY(b.visivel(n::lampadas_apagadas[5]));
         QVERIFY(!b.visivel(n::lampadas_apagadas[4]));
+    }
+
+    // The analog frame's title reads whole: no wire is drawn across it (it hid the accent of
+    // "Analógicas").
+    void theAnalogFrameTitleIsNotCrossedByAWire() {
+        Bancada b;
+        for (int modelo : {1, 2}) {
+            b.janela->findChild<QRadioButton*>(n::modelos[modelo])->click();
+            auto* quadro = b.janela->findChild<QGroupBox*>(n::quadro_analogico);
+            QCOMPARE(quadro->title(), QStringLiteral("Entradas Analógicas:"));
+            QStyleOptionGroupBox opcao;
+            opcao.initFrom(quadro);
+            opcao.text = quadro->title();
+            opcao.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            const QRect titulo = quadro->style()->subControlRect(QStyle::CC_GroupBox, &opcao,
+                                                                 QStyle::SC_GroupBoxLabel, quadro);
+            const QImage janela = b.janela->grab().toImage();
+            const QRect na_janela(quadro->mapTo(b.janela.get(), titulo.topLeft()), titulo.size());
+            for (int y = na_janela.top() - 2; y <= na_janela.bottom(); ++y)
+                for (int x = na_janela.left(); x <= na_janela.right(); ++x)
+                    QVERIFY2(janela.pixelColor(x, y) != QColor(30, 60, 160),
+                             qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
     }
 
     void knobsTurnWhileHeldAndStopOnRelease() {

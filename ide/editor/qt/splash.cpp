@@ -4,6 +4,7 @@
 #include "ide/editor/qt/glifos.h"
 #include "ide/editor/qt/rotulos.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QStringList>
@@ -45,15 +46,38 @@ TForm10::TForm10(QWidget* pai)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    const QFont fonte = fonte_splash();
-    novo_rotulo(this, "Label1", 72, 64, QStringLiteral("ESTAMOS PREPARANDO TUDO"), fonte);
-    novo_rotulo(this, "Label4", 72, 128, QStringLiteral("ABRINDO EDITOR Korvel1 ....."), fonte);
+    QFont fonte = fonte_splash();
+    const struct {
+        const char* nome;
+        int x, y;
+        QString texto;
+    } textos[] = {
+        {"Label1", 72, 64, QStringLiteral("ESTAMOS PREPARANDO TUDO")},
+        {
+            "Label4",
+            72,
+            128,
+            QStringLiteral("ABRINDO EDITOR Korvel1 ....."),
+        },
+        {"Label2", 48, 392, QStringLiteral("Mais informações visite o site:")},
+        {"Label3", 48, 456, QStringLiteral("www.korvel1.com.br")},
+    };
+    // A font standing in for the narrow one asked for may be wider: the texts get smaller rather
+    // than cut at the window's edge.
+    const auto cabem = [&] {
+        const QFontMetrics m(fonte);
+        for (const auto& t : textos)
+            if (t.x + m.horizontalAdvance(t.texto) > width() - 8) return false;
+        return true;
+    };
+    while (!cabem() && fonte.pixelSize() > 12)
+        fonte.setPixelSize(fonte.pixelSize() - 1);
+    for (const auto& t : textos)
+        novo_rotulo(this, t.nome, t.x, t.y, t.texto, fonte);
     auto* imagem = new QLabel(this);
     imagem->setObjectName(QStringLiteral("Image1"));
     imagem->setGeometry(32, 192, 737, 177);
     imagem->setPixmap(figura_splash(imagem->size()));
-    novo_rotulo(this, "Label2", 48, 392, QStringLiteral("Mais informações visite o site:"), fonte);
-    novo_rotulo(this, "Label3", 48, 456, QStringLiteral("www.korvel1.com.br"), fonte);
 }
 
 } // namespace korvel::editor::qt

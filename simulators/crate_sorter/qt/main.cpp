@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("crate_sorter"));
-    QApplication::setApplicationDisplayName(QStringLiteral("crate_sorter"));
+    // No display name: the platform would add it to the window's title.
     namespace s = korvel::simuladores;
     s::qt::Simulador simulador;
     s::crate_sorter::qt::JanelaSeparacao janela(simulador,

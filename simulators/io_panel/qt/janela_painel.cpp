@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -458,6 +460,15 @@ void JanelaPainel::paintEvent(QPaintEvent* e) {
             p.drawLine(l.center().x(), l.bottom(), l.center().x(), placa.top());
         }
     if (m != Modelo::rv11) {
+        // The frame's title stays readable: the wires to the knobs pass behind it.
+        QStyleOptionGroupBox opcao;
+        opcao.initFrom(quadro_analogico_);
+        opcao.text = quadro_analogico_->title();
+        opcao.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect titulo = quadro_analogico_->style()->subControlRect(
+            QStyle::CC_GroupBox, &opcao, QStyle::SC_GroupBoxLabel, quadro_analogico_);
+        p.setClipRegion(QRegion(rect()) -
+                        QRegion(titulo.translated(quadro_analogico_->pos()).adjusted(-2, -3, 2, 1)));
         p.setPen(QPen(QColor(30, 60, 160), 2));
         for (int i = 0; i < 2; ++i) {
             const QRect b = botoes_[i]->geometry();
@@ -465,6 +476,7 @@ void JanelaPainel::paintEvent(QPaintEvent* e) {
             p.drawLine(b.center().x(), placa.top() + 40 + i * 12, placa.left(), placa.top() + 40 + i * 12);
         }
     }
+    p.setClipping(false);
     if (m == Modelo::rv13) {
         p.setPen(QPen(QColor(30, 120, 60), 2));
         for (int d = 0; d < 2; ++d) {
