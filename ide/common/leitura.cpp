@@ -1,6 +1,7 @@
 #include "ide/common/leitura.h"
 
 #include "ide/common/descritor.h"
+#include "ide/common/motivo_sistema.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +16,7 @@ namespace korvel {
 
 Mensagem erro_arquivo(std::string_view acao, const std::filesystem::path& caminho, int erro) {
     return Mensagem{"Não foi possível " + std::string(acao) + " o arquivo \"" + caminho.string() + "\".\n" +
-                        std::strerror(erro),
+                        motivo_sistema(erro),
                     "ERRO !!!", TipoCaixa::titulada};
 }
 

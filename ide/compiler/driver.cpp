@@ -2,6 +2,7 @@
 
 #include "ide/common/cp1252.h"
 #include "ide/common/gravacao.h"
+#include "ide/common/motivo_sistema.h"
 #include "ide/common/texto.h"
 
 #include <cerrno>
@@ -21,7 +22,11 @@ constexpr int passo_analise = 8000;
 constexpr int passo_geracao = 8000;
 
 Mensagem erro_pasta(const std::string& o_que, const fs::path& caminho, const std::error_code& ec) {
-    return {o_que + " \"" + caminho.string() + "\":\r" + ec.message(), titulo_erro};
+    const bool do_sistema =
+        ec.category() == std::generic_category() || ec.category() == std::system_category();
+    return {o_que + " \"" + caminho.string() + "\":\r" +
+                (do_sistema ? motivo_sistema(ec.value()) : ec.message()),
+            titulo_erro};
 }
 
 // The analysis's text terms and each row's compare captions, as the debug query list reads them.

@@ -2,6 +2,7 @@
 
 #include "ide/common/cp1252.h"
 #include "ide/common/gravacao.h"
+#include "ide/common/motivo_sistema.h"
 #include "ide/common/pastas.h"
 #include "ide/common/texto.h"
 #include "ide/hmi/geracao.h"
@@ -263,7 +264,7 @@ ResultadoMontagem monta_codigo_ihm(const Menu& menu, int tipo_controlador,
     const std::filesystem::path arquivo = pasta / "ihm.c";
     auto falha = [&](const std::filesystem::path& nome, int e) {
         return ResultadoMontagem{
-            Mensagem{"Não foi possível gravar \"" + nome.string() + "\".\n" + std::strerror(e), "ERRO !!!",
+            Mensagem{"Não foi possível gravar \"" + nome.string() + "\".\n" + motivo_sistema(e), "ERRO !!!",
                      TipoCaixa::titulada},
             {},
             {}};

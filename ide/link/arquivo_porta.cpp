@@ -1,5 +1,7 @@
 #include "ide/link/arquivo_porta.h"
 
+#include "ide/common/motivo_sistema.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -83,7 +85,7 @@ std::optional<Mensagem> salva_ajuste_com(const fs::path& dir_inicial, std::strin
     const auto r = registro_porta(nome);
     const fs::path alvo = dir_inicial / nome_arquivo_porta;
     auto falha = [&](int e) {
-        return erro("Não foi possível salvar " + alvo.string() + ": " + std::strerror(e));
+        return erro("Não foi possível salvar " + alvo.string() + ": " + motivo_sistema(e));
     };
     // An exclusive temporary name and a rename: a failed save leaves the old file, and no write
     // follows a link planted at either name.

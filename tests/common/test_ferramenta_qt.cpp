@@ -35,22 +35,29 @@ private slots:
         QTest::addColumn<QStringList>("argv");
         QTest::addColumn<int>("como");
         QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("detalhe"); // what the user reads of it, when set
         const int saiu = static_cast<int>(FimFerramenta::Como::saiu);
         const int nao = static_cast<int>(FimFerramenta::Como::nao_iniciou);
         const int caiu = static_cast<int>(FimFerramenta::Como::caiu);
-        QTest::newRow("true") << QStringList{"/bin/true"} << saiu << 0;
-        QTest::newRow("false") << QStringList{"/bin/false"} << saiu << 1;
-        QTest::newRow("exit 7") << QStringList{"/bin/sh", "-c", "exit 7"} << saiu << 7;
-        QTest::newRow("found on PATH") << QStringList{"true"} << saiu << 0;
-        QTest::newRow("missing program") << QStringList{"/nonexistent/korvel-make"} << nao << -1;
-        QTest::newRow("missing on PATH") << QStringList{"korvel-no-such-tool"} << nao << -1;
-        QTest::newRow("empty list") << QStringList{} << nao << -1;
-        QTest::newRow("killed") << QStringList{"/bin/sh", "-c", "kill -9 $$"} << caiu << -1;
+        QTest::newRow("true") << QStringList{"/bin/true"} << saiu << 0 << QString();
+        QTest::newRow("false") << QStringList{"/bin/false"} << saiu << 1 << QString();
+        QTest::newRow("exit 7") << QStringList{"/bin/sh", "-c", "exit 7"} << saiu << 7 << QString();
+        QTest::newRow("found on PATH") << QStringList{"true"} << saiu << 0 << QString();
+        QTest::newRow("missing program") << QStringList{"/nonexistent/korvel-make"} << nao << -1
+                                         << "não foi possível iniciar /nonexistent/korvel-make (não "
+                                            "encontrado ou sem permissão de execução)";
+        QTest::newRow("missing on PATH")
+            << QStringList{"korvel-no-such-tool"} << nao << -1
+            << "não foi possível iniciar korvel-no-such-tool (não encontrado ou sem permissão de execução)";
+        QTest::newRow("empty list") << QStringList{} << nao << -1 << "nenhum programa a executar";
+        QTest::newRow("killed") << QStringList{"/bin/sh", "-c", "kill -9 $$"} << caiu << -1
+                                << "o programa terminou de forma anormal";
     }
     void exitCodes() {
         QFETCH(QStringList, argv);
         QFETCH(int, como);
         QFETCH(int, codigo);
+        QFETCH(QString, detalhe);
         ExecucaoFerramenta e;
         for (const QString& a : argv)
             e.argv.push_back(a.toStdString());
@@ -58,7 +65,7 @@ private slots:
         const FimFerramenta fim = executa_processo_e_espera(runner, e);
         QCOMPARE(static_cast<int>(fim.como), como);
         QCOMPARE(fim.codigo, codigo);
-        if (fim.como == FimFerramenta::Como::nao_iniciou) QVERIFY(!fim.detalhe.empty());
+        QCOMPARE(QString::fromStdString(fim.detalhe), detalhe);
         QCOMPARE(runner.em_andamento(), 0);
     }
 

@@ -1,4 +1,5 @@
 #include "ide/common/leitura.h"
+#include "ide/common/motivo_sistema.h"
 #include "tests/support/pasta_temporaria.h"
 
 #include <gtest/gtest.h>
@@ -67,5 +68,27 @@ TEST(LeArquivo, AWholeReadTakesAFileUpToItsBoundAndRefusesALongerOne) {
         ASSERT_TRUE(r.erro) << c.nome;
         EXPECT_EQ(r.codigo, c.codigo) << c.nome;
         EXPECT_TRUE(r.bytes.empty()) << c.nome;
+    }
+}
+
+// The system's reason comes in the user's language, as every other text does.
+TEST(ErroArquivo, TheSystemsReasonIsInPortuguese) {
+    const struct {
+        int erro;
+        const char* motivo;
+    } casos[] = {
+        {EPERM, "Operação não permitida."},
+        {EACCES, "Permissão negada."},
+        {ENOENT, "Arquivo ou pasta não encontrado."},
+        {ENOSPC, "Não há espaço livre no disco."},
+        {EROFS, "O disco só permite leitura."},
+        {EISDIR, "É uma pasta, não um arquivo."},
+        {EINVAL, "Operação inválida para este arquivo."},
+        {EHWPOISON, "Erro do sistema número 133."},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(korvel::motivo_sistema(c.erro), c.motivo);
+        const auto m = korvel::erro_arquivo("salvar", "/x/prog.LD", c.erro);
+        EXPECT_EQ(m.texto, std::string("Não foi possível salvar o arquivo \"/x/prog.LD\".\n") + c.motivo);
     }
 }

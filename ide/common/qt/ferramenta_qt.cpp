@@ -86,10 +86,13 @@ void QProcessToolRunner::inicia(const ExecucaoFerramenta& execucao, AoTerminar a
 
     QObject::connect(processo, &QProcess::readyReadStandardOutput, processo,
                      [processo, corrida] { guarda_saida(*corrida, processo->readAllStandardOutput()); });
+    // The user reads these; Qt's own texts are English.
     QObject::connect(processo, &QProcess::errorOccurred, processo,
-                     [processo, reporta](QProcess::ProcessError erro) {
+                     [processo, reporta, programa = execucao.argv.front()](QProcess::ProcessError erro) {
                          if (erro != QProcess::FailedToStart) return; // the end comes by `finished`
-                         reporta(FimFerramenta::falha_inicio(processo->errorString().toStdString()));
+                         reporta(
+                             FimFerramenta::falha_inicio("não foi possível iniciar " + programa +
+                                                         " (não encontrado ou sem permissão de execução)"));
                          processo->deleteLater();
                      });
     QObject::connect(processo, &QProcess::finished, processo,
@@ -101,7 +104,7 @@ void QProcessToolRunner::inicia(const ExecucaoFerramenta& execucao, AoTerminar a
                          } else {
                              fim.como = FimFerramenta::Como::caiu;
                              fim.codigo = -1;
-                             fim.detalhe = processo->errorString().toStdString();
+                             fim.detalhe = "o programa terminou de forma anormal";
                          }
                          reporta(std::move(fim));
                          processo->deleteLater();

@@ -1,0 +1,61 @@
+#include "ide/common/motivo_sistema.h"
+
+#include "ide/common/texto.h"
+
+#include <cerrno>
+
+namespace korvel {
+
+std::string motivo_sistema(int erro) {
+    switch (erro) {
+    case EPERM:
+        return "Operação não permitida.";
+    case EACCES:
+        return "Permissão negada.";
+    case ENOENT:
+        return "Arquivo ou pasta não encontrado.";
+    case ENOTDIR:
+        return "Uma parte do caminho não é uma pasta.";
+    case EISDIR:
+        return "É uma pasta, não um arquivo.";
+    case EEXIST:
+        return "O arquivo já existe.";
+    case ENOTEMPTY:
+        return "A pasta não está vazia.";
+    case ENOSPC:
+        return "Não há espaço livre no disco.";
+    case EDQUOT:
+        return "A cota de disco foi excedida.";
+    case EROFS:
+        return "O disco só permite leitura.";
+    case ENAMETOOLONG:
+        return "O nome do arquivo é longo demais.";
+    case ELOOP:
+        return "Ligações simbólicas demais no caminho.";
+    case EMFILE:
+    case ENFILE:
+        return "Há arquivos abertos demais.";
+    case EFBIG:
+        return "O arquivo é grande demais.";
+    case EIO:
+        return "Erro de leitura ou gravação no dispositivo.";
+    case EBUSY:
+    case ETXTBSY:
+        return "O arquivo está em uso.";
+    case EAGAIN:
+        return "O recurso está ocupado; tente de novo.";
+    case ENXIO:
+    case ENODEV:
+        return "Dispositivo não encontrado.";
+    case EXDEV:
+        return "O arquivo está em outro disco.";
+    case ENOMEM:
+        return "Memória insuficiente.";
+    case EINVAL: // also the reader's refusal of a pipe or a device named as a file
+        return "Operação inválida para este arquivo.";
+    default:
+        return "Erro do sistema número " + decimal(erro) + ".";
+    }
+}
+
+} // namespace korvel
