@@ -105,7 +105,7 @@ public:
     bool m_escrito = false;
     int comandos_desde_m = 0;
     int crs_desde_m = 0;
-    bool todos_no_boot = true;  // every command since "M" reached the boot loader
+    bool todos_no_boot = true;  // every byte since "M" reached the boot loader, never powered off
     bool e_apos_m = false;      // "E" went out after "M"
     std::function<void()> ao_e; // "E" after "M": the download's end
 
@@ -125,13 +125,13 @@ private:
                 comando_ = c;
                 faltam_ = (c == 'M' || c == 'A') ? 3 : (c == 'c' || c == 'C') ? 2 : 1;
             }
+            if (cv_.modo() != Modo::boot) todos_no_boot = false;
             if (--faltam_ > 0) continue;
             if (comando_ == 'E') {
                 e_apos_m = true;
                 if (ao_e) ao_e();
             } else {
                 ++comandos_desde_m;
-                if (cv_.modo() != Modo::boot) todos_no_boot = false;
             }
         }
     }
@@ -253,7 +253,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     bool fecha_dialogo = false;
-    bool pergunta_usb = false; // "Ativa ModBUS USB?" waits for the user
+    bool pergunta_usb = false;   // "Ativa ModBUS USB?" waits for the user
+    bool aguarde_reboot = false; // so does "Aguarde Reboot!"
     // The probe's answer closes the model dialog from inside a parser run.
     sonda.ao_efeito = [&](const EfeitosSonda& e) { fecha_dialogo |= e.fecha_dialogo; };
     if (recuperacao) {
@@ -277,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 confere_relato(m.texto == texto_fim_avrdude || m.texto == texto_programa_gravado);
             confere_relato(e.depuracao_habilitada.value_or(false));
             pergunta_usb |= e.pergunta_modbus_usb;
+            aguarde_reboot |= e.aguarde_reboot;
             if (e.mostra_dialogo_modelo) {
                 sonda.FormActivate();
                 fecha_dialogo |= sonda.Button1Click().fecha_dialogo;
@@ -347,10 +349,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             linha.chega(std::string(1 + arg % 3, '\r'));
             break;
         case 3: // the controller: powered off or on
-            if (arg & 1)
+            if (arg & 1) {
                 cv.liga(relogio.t * 1000);
-            else
+            } else {
+                // Its boot loader forgets a command half received and the words not yet programmed.
+                if (cv.modo() != Modo::desligado) linha.todos_no_boot = false;
                 cv.desliga(relogio.t * 1000);
+            }
             break;
         case 4: // the port goes away, or comes back
             linha.cortada = arg & 1;
@@ -388,6 +393,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         linha.nova_sequencia();
                     }
                     cg->SpeedButton27Click();
+                } else if (aguarde_reboot) {
+                    aguarde_reboot = false;
+                    cg->reboot_confirmado();
                 } else if (pergunta_usb) {
                     pergunta_usb = false;
                     cg->resposta_modbus_usb(arg & 2);
