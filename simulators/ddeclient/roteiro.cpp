@@ -1,12 +1,12 @@
 #include "simulators/ddeclient/roteiro.h"
 
 #include "ide/common/leitura.h"
+#include "ide/common/motivo_sistema.h"
 
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 
 namespace korvel::simuladores {
@@ -72,7 +72,7 @@ Roteiro le_arquivo_roteiro(const std::filesystem::path& caminho) {
     else if (lido.codigo == EFBIG)
         r.erro += "passa de " + std::to_string(limite_roteiro) + " bytes";
     else
-        r.erro += std::strerror(lido.codigo);
+        r.erro += motivo_sistema(lido.codigo);
     return r;
 }
 

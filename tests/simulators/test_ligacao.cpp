@@ -97,7 +97,7 @@ TEST(RoteiroTeste, AScriptFileThatIsNoPlainFileOrTooLongIsRefusedWithItsReason) 
         {"cano", "não é um arquivo comum"},
         {"zero", "não é um arquivo comum"},
         {"longo", "passa de 1048576 bytes"},
-        {"falta", "No such file or directory"},
+        {"falta", "Arquivo ou pasta não encontrado."},
     };
     for (const auto& c : casos) {
         const Roteiro r = le_arquivo_roteiro(tmp / c.nome);
