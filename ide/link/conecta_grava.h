@@ -51,11 +51,6 @@ inline constexpr const char* texto_modelo_nao_gravavel =
     "Escolha no Configurar Hardware o modelo do controlador conectado e compile novamente!";
 inline constexpr const char* texto_download_sem_resposta =
     "O controlador parou de responder durante a gravação.";
-// After a write that stopped part-way: the boot loader still holds the controller, which no longer
-// answers "TC\r", so only the recovery can reach it.
-inline constexpr const char* texto_gravacao_incompleta =
-    "A gravação não terminou: o controlador pode conter um programa incompleto.\rGrave o programa "
-    "novamente com \"Recupera Firmware\" (menu \"Comunicação\") antes de usar o controlador.";
 inline constexpr const char* texto_imagem_cortada =
     "O programa compilado não cabe na imagem de gravação.\rO programa não foi gravado!";
 inline constexpr const char* texto_usb_sem_porta =

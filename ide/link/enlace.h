@@ -39,6 +39,12 @@ inline constexpr int periodo_assentamento_ms = 16;
 // Above the longest reply the parser reads: "I" and 60 input states and CR for "VI\r".
 inline constexpr std::size_t limite_buffer_serial = 256;
 
+// After a write that stopped part-way: the boot loader still holds the controller, which no longer
+// answers "TC\r", so only the recovery can reach it.
+inline constexpr const char* texto_gravacao_incompleta =
+    "A gravação não terminou: o controlador pode conter um programa incompleto.\rGrave o programa "
+    "novamente com \"Recupera Firmware\" (menu \"Comunicação\") antes de usar o controlador.";
+
 // The parser's mode flags; each sequence sets and clears its own.
 struct ModosEnlace {
     bool testando_controlador = false; // the model probe runs
@@ -88,6 +94,9 @@ public:
     bool boot_respondeu = false;    // the boot loader acknowledged (recovery)
     bool resposta_recebida = false; // a debug reply was parsed
     bool grava_via_avrdude = false; // the last write's model is written by avrdude
+    // The last write stopped part-way: the controller may hold a half-written program. Nothing sends
+    // what would start it ("E") until a write or the recovery completes.
+    bool programa_incompleto = false;
 
     // The newest bytes received since the buffer was last emptied, at most limite_buffer() of them.
     const std::string& buffer_serial() const { return buffer_; }

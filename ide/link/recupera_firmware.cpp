@@ -156,6 +156,7 @@ void RecuperaFirmware::Button1Click() {
 
 void RecuperaFirmware::fim_avrdude(const FimFerramenta& f, bool assistente) {
     if (f.sucesso()) {
+        enlace_.programa_incompleto = false;
         try {
             enlace_.porta().abre();
             enlace_.porta().escreve("E");
@@ -167,8 +168,11 @@ void RecuperaFirmware::fim_avrdude(const FimFerramenta& f, bool assistente) {
         efeitos_.mensagens.push_back({texto_fim_avrdude, "Gravação"});
     } else {
         std::string texto = "Falha na gravação pelo avrdude";
-        if (f.como == FimFerramenta::Como::saiu)
+        if (f.como == FimFerramenta::Como::saiu) {
+            // avrdude ran: it may have stopped part-way through the flash.
+            enlace_.programa_incompleto = true;
             texto += " (código " + std::to_string(f.codigo) + ")";
+        }
         else if (!f.detalhe.empty())
             texto += ": " + f.detalhe;
         efeitos_.mensagens.push_back({texto + ".\rO firmware não foi gravado!", titulo_erro});
@@ -249,6 +253,7 @@ void RecuperaFirmware::resposta(const std::string&) {
     tag_ = 4;
     efeitos_.botao_habilitado = true;
     efeitos_.botao_texto = "Sair";
+    if (enlace_.programa_incompleto) return; // "E" would start the half-written program
     try {
         enlace_.porta().escreve("E");
     } catch (const ErroPorta&) {

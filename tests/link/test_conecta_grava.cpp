@@ -50,13 +50,18 @@ struct Bancada {
     std::optional<ConectaGrava> cg;
     std::vector<EfeitosGravacao> efeitos;
     bool fecha_dialogo = false;
+    std::vector<std::string> mensagens_sonda; // the model dialog's boxes
     int passo_progresso = 200; // as the last compile left it
 
     explicit Bancada(Configuracao c, int modelo = 5, int bytes = 130)
         : cv(c), tipo(modelo), compilado(modelo), imagem(std::make_shared<ImagemHex>(imagem_de(bytes))) {
         porta.ao_receber = [this] { enlace.recebe(); };
         enlace.modelo_atual = [this] { return tipo; };
-        sonda.ao_efeito = [this](const EfeitosSonda& e) { fecha_dialogo |= e.fecha_dialogo; };
+        sonda.ao_efeito = [this](const EfeitosSonda& e) {
+            fecha_dialogo |= e.fecha_dialogo;
+            for (const auto& m : e.mensagens)
+                mensagens_sonda.push_back(m.texto);
+        };
         ConectaGrava::Contexto ctx;
         ctx.tipo_controlador = &tipo;
         ctx.imagem = imagem;
@@ -542,6 +547,57 @@ TEST(ConectaGrava, AStalledDownloadStartsNothingAndTheRecoveryStillReachesTheCon
     b.ferramentas.termina(0);
     EXPECT_EQ(b.cv.comandos().back().bytes, "E");
     EXPECT_EQ(b.cv.modo(), Modo::rodando);
+}
+
+// A second "Conecta / Grava PLC" after a stalled download finds the boot loader through the probe;
+// it must not start the half-written program either, only a completed recovery lets writes go on.
+TEST(ConectaGrava, ARetryAfterAStalledDownloadStartsNothingUntilTheRecovery) {
+    Configuracao cfg;
+    cfg.falhas.descarta = 60;
+    Bancada b(cfg, 5);
+    b.clica();
+    b.roda(30'000);
+    ASSERT_EQ(b.cg->fim(), FimGravacao::falhou);
+    b.cv.configuracao().falhas = {};
+    const std::size_t antes = b.cv.comandos().size();
+    b.efeitos.clear();
+
+    b.clica();
+    b.roda(30'000);
+    EXPECT_FALSE(b.cg->ativo());
+    EXPECT_NE(b.cg->fim(), FimGravacao::gravado);
+    const auto& k = b.cv.comandos();
+    EXPECT_TRUE(std::none_of(k.begin() + static_cast<long>(antes), k.end(),
+                             [](const auto& c) { return c.bytes == "E"; }));
+    EXPECT_EQ(b.cv.modo(), Modo::boot);
+    EXPECT_EQ(b.mensagens_sonda, std::vector<std::string>{texto_gravacao_incompleta});
+
+    RecuperaFirmware rf(b.enlace, b.ferramentas,
+                        {&b.tipo, b.tmp.caminho(), b.tmp.caminho(), b.tmp / "dev", {}});
+    std::optional<std::string> botao;
+    rf.ao_efeito = [&](const EfeitosRecuperacao& e) {
+        if (e.botao_texto) botao = e.botao_texto;
+    };
+    rf.Grav_firmwareExecute();
+    for (int n = 0; n < 3; ++n)
+        rf.Button1Click(); // ... "Conectar"
+    for (int t = 0; t < 2000 && botao != "Atualiza Firmware"; ++t) {
+        b.relogio.avanca(1);
+        b.porta.entrega();
+        b.enlace.passo();
+        if (rf.timer3_ativo() && b.relogio.agora_ms() % intervalo_timer3_ms == 0) rf.Timer3Timer();
+    }
+    ASSERT_EQ(botao, "Atualiza Firmware");
+    rf.Button1Click();
+    b.ferramentas.termina(0);
+    rf.FormClose();
+    ASSERT_EQ(b.cv.modo(), Modo::rodando);
+
+    b.efeitos.clear();
+    b.clica();
+    b.roda(30'000);
+    EXPECT_EQ(b.cg->fim(), FimGravacao::gravado);
+    EXPECT_TRUE(b.flash_igual());
 }
 
 // The page step sends two commands on one CR, so the last commands are still in flight when the

@@ -114,6 +114,24 @@ TEST(RecuperaFirmware, AnotherModelIsToldToLeave) {
     EXPECT_TRUE(b.ferramentas.execucoes().empty());
 }
 
+// A controller whose last write stopped part-way is held in its boot loader: told it is another
+// model, it is not sent away into the half-written program; a failed avrdude run leaves it so too.
+TEST(RecuperaFirmware, AHalfWrittenProgramIsNeverStarted) {
+    Configuracao c;
+    c.codigo = "07";
+    Bancada b(c, 5);
+    b.enlace.programa_incompleto = true;
+    b.conecta_e_liga();
+    EXPECT_EQ(b.mensagens(), std::vector<std::string>{texto_modelo_incompativel});
+    EXPECT_NE(b.cv.comandos().back().bytes, "E");
+
+    Bancada f({}, 5);
+    f.conecta_e_liga();
+    f.rf.Button1Click();
+    f.ferramentas.termina(1);
+    EXPECT_TRUE(f.enlace.programa_incompleto);
+}
+
 TEST(RecuperaFirmware, AcknowledgementRules) {
     struct Caso {
         int modelo;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -178,6 +179,31 @@ TEST(ModelProbe, AnAvrdudeModelPassesOnAnyReception) {
     EXPECT_EQ(b.porta.escritas, std::vector<std::string>{"E"});
     // An accepted controller turns the status caption black, whatever the road that follows.
     EXPECT_EQ(b.cor(), CorStatus::preto);
+}
+
+// After a write that stopped part-way the boot loader holds a half-written program: whatever the
+// controller answers, the probe withholds the "E" that would start it and ends without a pass.
+TEST(ModelProbe, AHalfWrittenProgramIsNeverStartedByTheProbe) {
+    for (bool avrdude : {false, true}) {
+        SCOPED_TRACE(avrdude ? "avrdude model" : "boot-loader model");
+        Bancada b;
+        b.tipo = b.compilado = avrdude ? 21 : 5;
+        b.enlace.grava_via_avrdude = avrdude;
+        b.enlace.programa_incompleto = true;
+        b.codigo = "05";
+        b.aceita();
+        b.roda(avrdude ? 200 : 1500);
+        if (avrdude) {
+            b.porta.chega("?");
+            b.roda(50);
+        }
+        EXPECT_TRUE(b.fechou());
+        EXPECT_FALSE(b.sonda.ativa());
+        EXPECT_FALSE(b.enlace.controlador_ok);
+        EXPECT_EQ(std::count(b.porta.escritas.begin(), b.porta.escritas.end(), "E"), 0);
+        EXPECT_EQ(b.mensagens(), std::vector<std::string>{texto_gravacao_incompleta});
+        EXPECT_EQ(b.cor(), CorStatus::vermelho);
+    }
 }
 
 TEST(ModelProbe, UsbModelsAreNotProbed) {
