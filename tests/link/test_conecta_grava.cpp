@@ -133,6 +133,29 @@ struct Bancada {
             n += r.size() > 11 && r[11] == '>';
         return n;
     }
+    // "Recupera Firmware" through the boot loader, avrdude succeeding, then the wizard closed.
+    void recupera() {
+        RecuperaFirmware rf(enlace, ferramentas, {&tipo, tmp.caminho(), tmp.caminho(), tmp / "dev", {}});
+        std::optional<std::string> botao;
+        rf.ao_efeito = [&](const EfeitosRecuperacao& e) {
+            if (e.botao_texto) botao = e.botao_texto;
+        };
+        rf.Grav_firmwareExecute();
+        for (int k = 0; k < 3; ++k)
+            rf.Button1Click(); // ... "Conectar"
+        for (int t = 0; t < 2000 && botao != "Atualiza Firmware"; ++t) {
+            relogio.avanca(1);
+            porta.entrega();
+            enlace.passo();
+            if (rf.timer3_ativo() && relogio.agora_ms() % intervalo_timer3_ms == 0) rf.Timer3Timer();
+        }
+        ASSERT_EQ(botao, "Atualiza Firmware");
+        const std::size_t antes = ferramentas.execucoes().size();
+        rf.Button1Click();
+        ASSERT_EQ(ferramentas.execucoes().size(), antes + 1); // avrdude, through the boot loader
+        ferramentas.termina(0);
+        rf.FormClose();
+    }
     bool flash_igual() const {
         const auto& f = cv.flash().bytes();
         for (int k = 1; k <= imagem->total_download; ++k)
@@ -526,25 +549,7 @@ TEST(ConectaGrava, AStalledDownloadStartsNothingAndTheRecoveryStillReachesTheCon
     EXPECT_FALSE(b.porta.aberta());
 
     b.cv.configuracao().falhas = {};
-    RecuperaFirmware rf(b.enlace, b.ferramentas,
-                        {&b.tipo, b.tmp.caminho(), b.tmp.caminho(), b.tmp / "dev", {}});
-    std::optional<std::string> botao;
-    rf.ao_efeito = [&](const EfeitosRecuperacao& e) {
-        if (e.botao_texto) botao = e.botao_texto;
-    };
-    rf.Grav_firmwareExecute();
-    for (int k = 0; k < 3; ++k)
-        rf.Button1Click(); // ... "Conectar"
-    for (int t = 0; t < 2000 && botao != "Atualiza Firmware"; ++t) {
-        b.relogio.avanca(1);
-        b.porta.entrega();
-        b.enlace.passo();
-        if (rf.timer3_ativo() && b.relogio.agora_ms() % intervalo_timer3_ms == 0) rf.Timer3Timer();
-    }
-    ASSERT_EQ(botao, "Atualiza Firmware");
-    rf.Button1Click();
-    ASSERT_EQ(b.ferramentas.execucoes().size(), 1u); // avrdude, through the boot loader
-    b.ferramentas.termina(0);
+    ASSERT_NO_FATAL_FAILURE(b.recupera());
     EXPECT_EQ(b.cv.comandos().back().bytes, "E");
     EXPECT_EQ(b.cv.modo(), Modo::rodando);
 }
@@ -572,25 +577,7 @@ TEST(ConectaGrava, ARetryAfterAStalledDownloadStartsNothingUntilTheRecovery) {
     EXPECT_EQ(b.cv.modo(), Modo::boot);
     EXPECT_EQ(b.mensagens_sonda, std::vector<std::string>{texto_gravacao_incompleta});
 
-    RecuperaFirmware rf(b.enlace, b.ferramentas,
-                        {&b.tipo, b.tmp.caminho(), b.tmp.caminho(), b.tmp / "dev", {}});
-    std::optional<std::string> botao;
-    rf.ao_efeito = [&](const EfeitosRecuperacao& e) {
-        if (e.botao_texto) botao = e.botao_texto;
-    };
-    rf.Grav_firmwareExecute();
-    for (int n = 0; n < 3; ++n)
-        rf.Button1Click(); // ... "Conectar"
-    for (int t = 0; t < 2000 && botao != "Atualiza Firmware"; ++t) {
-        b.relogio.avanca(1);
-        b.porta.entrega();
-        b.enlace.passo();
-        if (rf.timer3_ativo() && b.relogio.agora_ms() % intervalo_timer3_ms == 0) rf.Timer3Timer();
-    }
-    ASSERT_EQ(botao, "Atualiza Firmware");
-    rf.Button1Click();
-    b.ferramentas.termina(0);
-    rf.FormClose();
+    ASSERT_NO_FATAL_FAILURE(b.recupera());
     ASSERT_EQ(b.cv.modo(), Modo::rodando);
 
     b.efeitos.clear();
