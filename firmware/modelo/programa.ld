@@ -16,7 +16,7 @@ SECTIONS
     *(.text .text.*)
     . = ALIGN(2);
   }
-  /* Output sections of the program's own names: a device's specs move ".data" (-Tdata), never these. */
+  /* Output sections of the program's own names: avr-gcc's per-device options move ".data" (-Tdata), never these. */
   .programa_dados __heap_start : AT (ADDR(.plc) + SIZEOF(.plc))
   {
     __programa_dados_secao = .;

@@ -213,7 +213,7 @@ TEST(MontagemLimites, AProgramTooBigForFlashOrRamLeavesNoImage) {
 
 // The firmware copies the program's initial data into the window its entry table names, so data
 // anywhere else would be read uninitialised: the link refuses it on every chip, whether the data
-// section is moved (as a device's link specs move ".data") or a section of its own is planted.
+// section is moved (as avr-gcc's per-device options move ".data") or a section of its own is planted.
 class DadosForaDaJanela : public ::testing::TestWithParam<int> {};
 
 TEST_P(DadosForaDaJanela, AProgramWhoseDataLiesOutsideTheWindowLeavesNoImage) {
@@ -255,7 +255,7 @@ TEST_P(DadosForaDaJanela, AProgramWhoseDataLiesOutsideTheWindowLeavesNoImage) {
     EXPECT_TRUE(fs::exists(p.caminho / "PLC_download.hex"));
 }
 
-// An atmega164p and an atmega32u2 (whose link specs place ".data" themselves), and an atmega8.
+// An atmega164p and an atmega32u2 (whose per-device options place ".data" themselves), and an atmega8.
 INSTANTIATE_TEST_SUITE_P(Chips, DadosForaDaJanela, ::testing::Values(46, 71, 1));
 
 TEST(MontagemLimites, AnIndexPastATableShowsInTheBuildLog) {
