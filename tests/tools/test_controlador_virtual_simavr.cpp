@@ -3,13 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "firmware/pastas.h"
-#include "ide/common/processo.h"
-#include "ide/modelos/modelos.h"
+#include "tests/firmware/bancada_avr.h"
 #include "tests/support/ferramentas_avr.h"
-#include "tests/support/pasta_temporaria.h"
 #include "tools/controlador_virtual/tabelas_simavr.h"
 #include "tools/simavr/controlador_avr.h"
 
@@ -28,13 +23,10 @@ constexpr const char* programa = "#include \"firmware.h\"\r\n"
 
 TEST(ControladorVirtualSimavr, DebugRepliesAreTheLiveValuesOfTheProgramInItsFlash) {
     if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
-    korvel::teste::PastaTemporaria tmp;
-    const auto m = *korvel::modelos::modelo(5);
-    ASSERT_TRUE(korvel::firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, tmp.caminho()).ok());
-    const fs::path pasta = korvel::firmware::resolve_pasta(tmp.caminho(), m.pasta_firmware);
-    std::ofstream(pasta / "PLC.c", std::ios::binary) << programa;
-    const auto make = korvel::executa_e_espera({"make"}, pasta);
-    ASSERT_EQ(make.codigo, 0) << make.saida;
+    korvel::teste::PastaModelo modelo(5);
+    ASSERT_TRUE(modelo.monta(programa)) << modelo.erro;
+    const fs::path& pasta = modelo.caminho;
+    const auto& m = modelo.modelo;
 
     Configuracao c;
     c.modelo = 5;
@@ -78,13 +70,10 @@ TEST(ControladorVirtualSimavr, DebugRepliesAreTheLiveValuesOfTheProgramInItsFlas
 // through the erased words, passing every hook, and every table stays 0.)
 TEST(ControladorVirtualSimavr, TheFirmwareElfAloneGivesTheFactoryImage) {
     if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
-    korvel::teste::PastaTemporaria tmp;
-    const auto m = *korvel::modelos::modelo(5);
-    ASSERT_TRUE(korvel::firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, tmp.caminho()).ok());
-    const fs::path pasta = korvel::firmware::resolve_pasta(tmp.caminho(), m.pasta_firmware);
-    std::ofstream(pasta / "PLC.c", std::ios::binary) << programa;
-    const auto make = korvel::executa_e_espera({"make"}, pasta);
-    ASSERT_EQ(make.codigo, 0) << make.saida;
+    korvel::teste::PastaModelo modelo(5);
+    ASSERT_TRUE(modelo.monta(programa)) << modelo.erro;
+    const fs::path& pasta = modelo.caminho;
+    const auto& m = modelo.modelo;
 
     Configuracao c;
     c.modelo = 5;
