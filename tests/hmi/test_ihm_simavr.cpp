@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ide/hmi/gerador_ihm.h"
 #include "tests/firmware/bancada_avr.h"
 #include "tests/hmi/menus_teste.h"
@@ -34,8 +36,21 @@ struct Caso {
 
 class MenuSimavr : public ::testing::TestWithParam<Caso> {
 protected:
+    std::optional<korvel::teste::PastaModelo> pasta;
     std::unique_ptr<korvel::ferramentas::ControladorAvr> plc;
     std::string erro;
+
+    // The menu's ihm.c built with an empty program for `modelo`, running in simavr.
+    void inicia(const Menu& menu, int modelo) {
+        const CodigoIhm codigo = gera_codigo_ihm(menu, modelo);
+        ASSERT_FALSE(codigo.erro) << codigo.erro->texto;
+        pasta.emplace(modelo);
+        ASSERT_TRUE(
+            pasta->monta(programa_vazio, korvel::teste::texto_linhas(codigo.linhas), {"VARREDURA=passo"}))
+            << pasta->erro;
+        plc = pasta->abre();
+        ASSERT_TRUE(plc) << pasta->erro;
+    }
 
     bool corre(double ms) { return plc->corre_ate_ms(plc->ms() + ms, erro); }
     // Holds a key down for `ms`, then lets it go and waits for the display to settle.
@@ -54,13 +69,7 @@ protected:
 TEST_P(MenuSimavr, ScreensStepEditAndStore) {
     if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
     const Caso c = GetParam();
-    const CodigoIhm codigo = gera_codigo_ihm(menu_simavr(), c.modelo);
-    ASSERT_FALSE(codigo.erro) << codigo.erro->texto;
-    korvel::teste::PastaModelo pasta(c.modelo);
-    ASSERT_TRUE(pasta.monta(programa_vazio, korvel::teste::texto_linhas(codigo.linhas), {"VARREDURA=passo"}))
-        << pasta.erro;
-    plc = pasta.abre();
-    ASSERT_TRUE(plc) << pasta.erro;
+    ASSERT_NO_FATAL_FAILURE(inicia(menu_simavr(), c.modelo));
     ASSERT_TRUE(plc->sincrona());
 
     // A text screen writes its texts unpadded: what an earlier screen left past them stays.
@@ -111,13 +120,7 @@ Menu menu_rotulos() {
 TEST_P(MenuSimavr, EachRowShowsLineTwosLabelOnLineTwoBeforeItsValue) {
     if (const auto falta = korvel::teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
     const Caso c = GetParam();
-    const CodigoIhm codigo = gera_codigo_ihm(menu_rotulos(), c.modelo);
-    ASSERT_FALSE(codigo.erro) << codigo.erro->texto;
-    korvel::teste::PastaModelo pasta(c.modelo);
-    ASSERT_TRUE(pasta.monta(programa_vazio, korvel::teste::texto_linhas(codigo.linhas), {"VARREDURA=passo"}))
-        << pasta.erro;
-    plc = pasta.abre();
-    ASSERT_TRUE(plc) << pasta.erro;
+    ASSERT_NO_FATAL_FAILURE(inicia(menu_rotulos(), c.modelo));
     plc->escreve_inteiro("M", 21, 57);
     plc->escreve_inteiro("M", 22, 123);
     plc->escreve_inteiro("M", 23, 45);

@@ -51,7 +51,7 @@ struct Bancada {
     std::vector<EfeitosGravacao> efeitos;
     bool fecha_dialogo = false;
     std::vector<std::string> mensagens_sonda; // the model dialog's boxes
-    int passo_progresso = 200; // as the last compile left it
+    int passo_progresso = 200;                // as the last compile left it
 
     explicit Bancada(Configuracao c, int modelo = 5, int bytes = 130)
         : cv(c), tipo(modelo), compilado(modelo), imagem(std::make_shared<ImagemHex>(imagem_de(bytes))) {
