@@ -5,6 +5,7 @@
 // frames, answers each request once, delivers values only for items whose hot link the server
 // accepted and the program still holds, and announces its end at most once, after everything else.
 
+#include "fuzz/leitor_entrada.h"
 #include "ponte/conversa_cliente.h"
 
 #include <cstdint>
@@ -35,28 +36,11 @@ bool do_cliente(Tipo t) {
     }
 }
 
-struct Leitor {
-    const std::uint8_t* p;
-    std::size_t n;
-    std::uint8_t byte() {
-        if (n == 0) return 0;
-        --n;
-        return *p++;
-    }
-    std::string_view bytes(std::size_t k) {
-        k = std::min(k, n);
-        std::string_view v(reinterpret_cast<const char*>(p), k);
-        p += k;
-        n -= k;
-        return v;
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    Leitor in{data + 1, size - 1};
+    korvel::fuzz::LeitorEntrada in{data + 1, size - 1};
     const std::size_t corte = 1 + data[0] % 23;
 
     ConversaCliente c;

@@ -10,6 +10,7 @@
 //
 // Input: the model, the controller's set-up and the image size, then pairs (operation, argument).
 
+#include "fuzz/leitor_entrada.h"
 #include "ide/link/conecta_grava.h"
 #include "ide/link/recupera_firmware.h"
 #include "ide/link/sonda.h"
@@ -178,21 +179,11 @@ const std::filesystem::path& pasta() {
     return p;
 }
 
-struct Leitor {
-    const std::uint8_t* p;
-    std::size_t n;
-    std::uint8_t byte() {
-        if (n == 0) return 0;
-        --n;
-        return *p++;
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
-    Leitor in{data, size};
+    korvel::fuzz::LeitorEntrada in{data, size};
     const std::uint8_t escolha = in.byte();
     const bool recuperacao = escolha & 1;
     int tipo = modelos_teste[(escolha >> 1) % std::size(modelos_teste)];
