@@ -126,7 +126,7 @@ void analisado_a_cada_vez(benchmark::State& state) {
 }
 BENCHMARK(analisado_a_cada_vez)->Unit(benchmark::kMicrosecond);
 
-// The printed text, for callers that compare it as the original scan did.
+// The printed text, for callers that compare the result as text ("1", "True").
 void compilado_com_texto_impresso(benchmark::State& state) {
     Avaliador av;
     prepara(av);

@@ -5,7 +5,7 @@
 // - razao_fio, against the bare wire time: every byte of the download both ways at 10 bits and
 //   19200 baud, one after the other, as each command waits for its answer. The physical limit:
 //   no download beats it, so the ratio is at least 1.
-// - razao_cronograma, against the original's schedule: each write returning once its bytes are on
+// - razao_cronograma, against the fixed-pause schedule: each write returning once its bytes are on
 //   the wire, each fixed pause after it, each step after its CR. Our writes return once the kernel
 //   has the bytes, so pauses run during the wire time and this ratio may be below 1.
 #include "ide/common/dialogos.h"
@@ -54,7 +54,7 @@ constexpr double ms_por_byte = 10.0 / 19.2; // 10 bits at 19200 baud
 
 struct Tempos {
     double fio_ms = 0;        // every byte both ways, nothing else
-    double cronograma_ms = 0; // the original's schedule: pauses after the wire time, step by step
+    double cronograma_ms = 0; // each write returning once on the wire, then its fixed pause, step by step
 };
 
 // The download's stream run on paper, from "M" to the final "m"'s answer.

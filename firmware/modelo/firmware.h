@@ -6,7 +6,7 @@
  * program, and the program (PLC.c, ihm.c, entrada.c) is linked against the firmware's symbols and
  * reached through its entry table at INICIO_PROGRAMA (struct entrada_programa below).
  *
- * "PLC.c" defines timerplc_init() and programa() itself (with the old implicit int of its era), so
+ * "PLC.c" defines timerplc_init() and programa() itself (in C89 form, with an implicit int), so
  * they are declared only where they are called or listed, never here, to keep the two forms from
  * clashing. */
 #ifndef FIRMWARE_H

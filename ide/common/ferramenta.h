@@ -25,7 +25,7 @@ struct FimFerramenta {
         nao_iniciou, // could not start: missing program, bad folder, empty argument list
     };
     Como como = Como::nao_iniciou;
-    // Exit code when `saiu`; -1 otherwise, the value callers of the old wait routine know.
+    // Exit code when `saiu`; -1 otherwise, so a caller that only compares codes sees a failure.
     int codigo = -1;
     // Why it could not start or how it fell, for a message; empty when it exited.
     std::string detalhe;

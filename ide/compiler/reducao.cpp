@@ -272,9 +272,9 @@ std::optional<ErroCompilacao> conclui_reducao(AnaliseRungs& a, const LadderProgr
 }
 
 std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const LadderProgram& p) {
-    // The row-by-row reduction keeps the original's forms; a rung it cannot fold is folded from its
-    // circuit, read before the tables are rewritten. Rungs are judged in order, so the first broken
-    // one is the one named.
+    // The row-by-row reduction keeps its own texts where they are right; a rung it cannot fold is folded from
+    // its circuit, read before the tables are rewritten. Rungs are judged in order, so the first broken one
+    // is the one named.
     const AnaliseRungs desenho = a;
     std::vector<bool> pelo_circuito(num_linhas + 1, false);
     for (int k = 1; k <= num_linhas; ++k)

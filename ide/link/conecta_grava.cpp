@@ -122,7 +122,7 @@ void ConectaGrava::passo() {
                 if (geracao != geracao_) break;
                 continue;
             }
-            // The original's pauses blocked its timers: no tick while a paused step waits.
+            // A paused step holds the sequencer's tick back until it has run.
             if (timer5_ && agora >= proximo_tique_) {
                 proximo_tique_ += intervalo_timer5_ms;
                 if (proximo_tique_ <= agora) proximo_tique_ = agora + intervalo_timer5_ms;

@@ -4,7 +4,7 @@
 //   cross-checks the model, wakes the boot loader and runs the page download;
 // - avrdude: after "IHM2" from a model written by avrdude, the wake-up bytes and then avrdude;
 // - USB (68, 71): the port-freeing bytes, then the device tool, then the wait for the port.
-// The original's blocking pauses are scheduled steps here; the Qt room calls passo() when
+// Pauses are scheduled steps, never a sleep on the window's thread; the Qt room calls passo() when
 // proximo_prazo() comes (and after every event) and shows the effects, which arrive through
 // ao_efeito. Tool runs end through the ToolRunner's callback.
 
@@ -29,7 +29,7 @@ namespace korvel::link {
 inline constexpr int intervalo_timer5_ms = 100;
 // A download that gets no answer for this long ends instead of waiting for ever.
 inline constexpr int limite_silencio_download_ms = 5000;
-// The USB device may take longer than the original's pause to appear, and its port to come back.
+// The USB device may take longer than a fixed pause to appear, and its port to come back.
 inline constexpr int limite_dispositivo_usb_ms = 10000;
 // The step by which a write's tool wait moves the status bar, and the wait's pace: 50 ms while the
 // last write's model is written by avrdude, else the system timer's period.

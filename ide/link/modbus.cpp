@@ -22,7 +22,7 @@ std::string quadro_modbus(bool ligado) {
 }
 
 std::optional<std::uint8_t> endereco_modbus(std::string_view t) {
-    // The original sent the low byte of any integer (300 went out as 44): only 0..255 is an address.
+    // Only 0..255 is an address: a larger number would be cut to its low byte (300 would go out as 44).
     if (t.empty() || t.size() > 3) return std::nullopt;
     int v = 0;
     for (char c : t) {

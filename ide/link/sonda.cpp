@@ -84,7 +84,8 @@ EfeitosSonda Sonda::Button2Click() {
 EfeitosSonda Sonda::TestaControladorTimer() {
     EfeitosSonda e;
     if (!timer_ligado_) return e;
-    // The pause between probe cycles: the original slept through it, so no tick counts meanwhile.
+    // The pause between probe cycles: no tick counts while it runs, so the time-out counts
+    // probe cycles.
     if (pausa_ate_) {
         if (enlace_.relogio().agora_ms() < *pausa_ate_) return e;
         pausa_ate_.reset();

@@ -70,7 +70,7 @@ struct TModeloControlador {
 std::optional<TModeloControlador> modelo(int n);
 const std::array<TModeloControlador, num_modelos>& tabela_modelos();
 
-// The build command as the original wrote it (the script path for the USB models).
+// The build command as the model table names it (the script path for the USB models).
 std::string comando_montagem_texto(const TModeloControlador& m, std::string_view dir_inicial);
 
 // The models the probe skips and that avrdude writes (36 models).

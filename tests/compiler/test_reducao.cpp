@@ -164,7 +164,7 @@ TEST(Reducao, FoldsTheUsualShapes) {
              liga(p, {{6, 1}});
          },
          "((I1 AND I2) OR (I3 AND I4))", "((I[1] & I[2]) | (I[3] & I[4]))"},
-        // Wires only: always true (the original left the coil undriven).
+        // Wires only: always true, never a coil left undriven.
         {"wires only",
          [](auto& p) {
              linha(p, 1, {"-", "-", "-", "-", "-", "-", "Q1"});

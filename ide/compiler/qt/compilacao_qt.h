@@ -31,7 +31,7 @@ struct EstadoCompilacao {
 class LigacaoCompilacao : public QObject, private VisorCompilacao {
     Q_OBJECT
 public:
-    // Tool wait step, as the wait loop of the original let the bar move.
+    // Tool wait step: the bar moves while a tool runs.
     static constexpr int intervalo_progresso_ms = 15;
 
     // `runner` null: the compile's own QProcess runner.

@@ -324,7 +324,7 @@ bool TForm1::eventFilter(QObject* obj, QEvent* e) {
     if (tomada) return true;
     // The key goes on to the control and up through its parents as a copy, which the window knows by
     // its address while it climbs (that address cannot be another key's until it has arrived); the
-    // original stops here. A key event's own address proves nothing: the next key may be built
+    // copy stops here. A key event's own address proves nothing: the next key may be built
     // where the last one was.
     QPointer<QWidget> alvo(w);
     if (alvo) {

@@ -17,7 +17,7 @@ void liga_menu_simulacoes(QWidget& janela, std::function<std::filesystem::path()
         auto* acao = janela.findChild<QAction*>(QString::fromLatin1(e.acao));
         if (!acao) continue;
         QObject::connect(acao, &QAction::triggered, &janela, [e, dir_inicial] {
-            // As the menu always did, a program that does not start is not reported.
+            // A program that does not start is not reported: the menu starts it and never waits for it.
             (void)abre_simulador(dir_inicial(), e);
         });
     }
