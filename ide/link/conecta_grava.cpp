@@ -135,15 +135,13 @@ void ConectaGrava::passo() {
             enlace_.relogio().agora_ms() - ultimo_cr_ >= limite_silencio_download_ms) {
             // Never "E", which would start the half-written program, and never the normal end,
             // which would look like a success.
-            enlace_.programa_incompleto = true;
-            falha(std::string(texto_download_sem_resposta) + "\r" + texto_gravacao_incompleta);
+            falha(std::string(texto_download_sem_resposta) + "\r" +
+                  enlace_.marca_gravacao().marca_com_texto(enlace_.porta().nome()));
         }
     } catch (const ErroPorta&) {
         std::string texto(texto_porta_desconectada);
-        if (download_pendente()) {
-            enlace_.programa_incompleto = true;
-            texto += std::string("\r") + texto_gravacao_incompleta;
-        }
+        if (download_pendente())
+            texto += "\r" + enlace_.marca_gravacao().marca_com_texto(enlace_.porta().nome());
         falha(texto);
     }
     emite();
@@ -152,7 +150,9 @@ void ConectaGrava::passo() {
 void ConectaGrava::termina(FimGravacao fim) {
     ++geracao_;
     fim_ = fim;
-    if (fim == FimGravacao::gravado) enlace_.programa_incompleto = false;
+    if (fim == FimGravacao::gravado)
+        if (auto aviso = enlace_.marca_gravacao().limpa())
+            efeitos_.mensagens.push_back({*aviso, "Atenção !!!"});
     fase_ = Fase::parado;
     timer5_ = false;
     contador_passos_ = 0;
@@ -449,8 +449,8 @@ void ConectaGrava::fim_avrdude(const FimFerramenta& f) {
         std::string texto = "Falha na gravação pelo avrdude";
         if (f.como == FimFerramenta::Como::saiu) {
             // avrdude ran: it may have stopped part-way through the flash.
-            enlace_.programa_incompleto = true;
-            texto += " (código " + std::to_string(f.codigo) + ").\r" + texto_gravacao_incompleta;
+            texto += " (código " + std::to_string(f.codigo) + ").\r" +
+                     enlace_.marca_gravacao().marca_com_texto(enlace_.porta().nome());
         } else {
             if (!f.detalhe.empty()) texto += ": " + f.detalhe;
             texto += ".\rO programa não foi gravado!";

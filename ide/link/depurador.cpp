@@ -7,6 +7,8 @@ Depurador::Depurador(Enlace& enlace, TabelasDepuracao& tabelas) : enlace_(enlace
 }
 
 std::optional<Mensagem> Depurador::liga() {
+    // A raw index byte of 69 is an "E" to a boot loader holding a half-written program.
+    if (auto recusa = enlace_.marca_gravacao().recusa(UsoPorta::depuracao)) return recusa;
     if (auto recusa = enlace_.dono_porta().toma(UsoPorta::depuracao)) return recusa;
     try {
         enlace_.porta().abre();

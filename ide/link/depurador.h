@@ -46,6 +46,7 @@ public:
 
     // Switching on: takes and opens the port (a refusal or its error is returned and debugging stays
     // off), purges it, empties the receive buffer and starts the poll. The port is held until off.
+    // Refused while the mark of a write that stopped part-way is set.
     std::optional<Mensagem> liga();
     void desliga();
     bool ativo() const { return enlace_.modos.depuracao_ativa; }

@@ -100,6 +100,8 @@ void Enlace::trataserial(bool so_cr) {
     const std::size_t l = base + s.size();
     const std::size_t ja_vistos = vistos_;
     bool esvaziado = false;
+    // Every CR of a run reads the same first reply at the start of the buffer: read it once.
+    bool modbus_lido = false;
     // The probe and recovery decodes take what arrived since their previous run, at the first
     // position; later positions find the buffer empty.
     if (!so_cr && l >= 1) {
@@ -115,7 +117,10 @@ void Enlace::trataserial(bool so_cr) {
     for (std::size_t i = std::max(ja_vistos, base) + 1; i <= l && l >= 2; ++i) {
         if (s[i - base - 1] != CR) continue;
         // The MODBUS replies are read at the start of the buffer, while it still holds it.
-        if (i >= 2 && base == 0) ramo_modbus(s);
+        if (i >= 2 && base == 0 && !modbus_lido) {
+            modbus_lido = true;
+            ramo_modbus(s);
+        }
         if (modos.aguarda_ack_boot) {
             // The two bytes five and four places before this CR.
             const std::string cauda = i > 5 && i - 6 >= base ? s.substr(i - 6 - base, 2) : std::string();

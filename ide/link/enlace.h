@@ -23,6 +23,7 @@
 // time-out calls Timer6Timer(). Tests call passo() after moving a fake clock.
 
 #include "ide/link/dono_porta.h"
+#include "ide/link/marca_gravacao.h"
 #include "ide/link/porta_serial.h"
 
 #include <cstddef>
@@ -38,12 +39,6 @@ inline constexpr char CR = '\r';
 inline constexpr int periodo_assentamento_ms = 16;
 // Above the longest reply the parser reads: "I" and 60 input states and CR for "VI\r".
 inline constexpr std::size_t limite_buffer_serial = 256;
-
-// After a write that stopped part-way: the boot loader still holds the controller, which no longer
-// answers "TC\r", so only the recovery can reach it.
-inline constexpr const char* texto_gravacao_incompleta =
-    "A gravação não terminou: o controlador pode conter um programa incompleto.\rGrave o programa "
-    "novamente com \"Recupera Firmware\" (menu \"Comunicação\") antes de usar o controlador.";
 
 // The parser's mode flags; each sequence sets and clears its own.
 struct ModosEnlace {
@@ -67,6 +62,9 @@ public:
     SerialTransport& porta() { return porta_; }
     // Every road asks here before it opens the port.
     DonoPorta& dono_porta() { return dono_porta_; }
+    // The mark of a write that stopped part-way; the roads that would start the half-written program
+    // ask it before they send.
+    MarcaGravacao& marca_gravacao() { return marca_gravacao_; }
     const Relogio& relogio() const { return relogio_; }
 
     // What the sequences plug into the parser. Each is called from inside a parser run; one that
@@ -94,9 +92,6 @@ public:
     bool boot_respondeu = false;    // the boot loader acknowledged (recovery)
     bool resposta_recebida = false; // a debug reply was parsed
     bool grava_via_avrdude = false; // the last write's model is written by avrdude
-    // The last write stopped part-way: the controller may hold a half-written program. Nothing sends
-    // what would start it ("E") until a write or the recovery completes.
-    bool programa_incompleto = false;
 
     // The newest bytes received since the buffer was last emptied, at most limite_buffer() of them.
     const std::string& buffer_serial() const { return buffer_; }
@@ -127,6 +122,7 @@ private:
 
     SerialTransport& porta_;
     DonoPorta dono_porta_;
+    MarcaGravacao marca_gravacao_;
     const Relogio& relogio_;
     std::size_t limite_;
     std::string buffer_;

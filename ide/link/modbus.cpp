@@ -49,31 +49,36 @@ bool AjusteModbus::ocupado() const {
 }
 
 bool AjusteModbus::recusa(EfeitosModbus& e) {
-    if (auto r = enlace_.dono_porta().toma(UsoPorta::modbus)) {
-        e.mensagens.push_back(*r);
-        return true;
-    }
-    return false;
+    auto r = enlace_.marca_gravacao().recusa(UsoPorta::modbus);
+    if (!r) r = enlace_.dono_porta().toma(UsoPorta::modbus);
+    if (r) e.mensagens.push_back(*r);
+    return r.has_value();
 }
 
 bool AjusteModbus::comando(std::string_view bytes, EfeitosModbus& e) {
-    enlace_.esvazia_buffer();
-    try {
-        enlace_.porta().abre();
-        enlace_.porta().escreve(bytes);
-        enlace_.porta().escreve("\r");
-        return true;
-    } catch (const ErroPorta& erro) {
-        // Once: what was still to follow is dropped and the dead port closed, so the next button
-        // opens it afresh.
-        e.mensagens.push_back({erro.what(), "ERRO !!!"});
-        timer1_.reset();
-        timer2_.reset();
-        timer3_.reset();
-        fecha_endereco_.reset();
-        encerra_leitura();
-        return false;
+    // Every command, a timer's follow-up read too: a boot loader holding a half-written program reads
+    // the "E" of "RE" and "WE" as "leave".
+    std::optional<Mensagem> falha = enlace_.marca_gravacao().recusa(UsoPorta::modbus);
+    if (!falha) {
+        enlace_.esvazia_buffer();
+        try {
+            enlace_.porta().abre();
+            enlace_.porta().escreve(bytes);
+            enlace_.porta().escreve("\r");
+            return true;
+        } catch (const ErroPorta& erro) {
+            falha = Mensagem{erro.what(), "ERRO !!!"};
+        }
     }
+    // Once: what was still to follow is dropped and the dead port closed, so the next button opens it
+    // afresh.
+    e.mensagens.push_back(*falha);
+    timer1_.reset();
+    timer2_.reset();
+    timer3_.reset();
+    fecha_endereco_.reset();
+    encerra_leitura();
+    return false;
 }
 
 void AjusteModbus::encerra_leitura() {

@@ -156,7 +156,7 @@ void RecuperaFirmware::Button1Click() {
 
 void RecuperaFirmware::fim_avrdude(const FimFerramenta& f, bool assistente) {
     if (f.sucesso()) {
-        enlace_.programa_incompleto = false;
+        const auto aviso = enlace_.marca_gravacao().limpa();
         try {
             enlace_.porta().abre();
             enlace_.porta().escreve("E");
@@ -165,17 +165,20 @@ void RecuperaFirmware::fim_avrdude(const FimFerramenta& f, bool assistente) {
         }
         efeitos_.label2 = "KT-RV1/IHM desconectado";
         efeitos_.depuracao_habilitada = true;
-        efeitos_.mensagens.push_back({texto_fim_avrdude, "Gravação"});
+        efeitos_.mensagens.push_back(
+            {aviso ? std::string(texto_fim_avrdude) + "\r" + *aviso : texto_fim_avrdude, "Gravação"});
     } else {
         std::string texto = "Falha na gravação pelo avrdude";
+        std::optional<std::string> aviso;
         if (f.como == FimFerramenta::Como::saiu) {
             // avrdude ran: it may have stopped part-way through the flash.
-            enlace_.programa_incompleto = true;
+            aviso = enlace_.marca_gravacao().marca(enlace_.porta().nome());
             texto += " (código " + std::to_string(f.codigo) + ")";
-        }
-        else if (!f.detalhe.empty())
+        } else if (!f.detalhe.empty())
             texto += ": " + f.detalhe;
-        efeitos_.mensagens.push_back({texto + ".\rO firmware não foi gravado!", titulo_erro});
+        texto += ".\rO firmware não foi gravado!";
+        if (aviso) texto += "\r" + *aviso;
+        efeitos_.mensagens.push_back({texto, titulo_erro});
         efeitos_.depuracao_habilitada = false;
     }
     enlace_.porta().fecha();
@@ -253,7 +256,7 @@ void RecuperaFirmware::resposta(const std::string&) {
     tag_ = 4;
     efeitos_.botao_habilitado = true;
     efeitos_.botao_texto = "Sair";
-    if (enlace_.programa_incompleto) return; // "E" would start the half-written program
+    if (enlace_.marca_gravacao().ativa()) return; // "E" would start the half-written program
     try {
         enlace_.porta().escreve("E");
     } catch (const ErroPorta&) {

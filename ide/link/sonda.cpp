@@ -118,11 +118,11 @@ EfeitosSonda Sonda::TestaControladorTimer() {
 void Sonda::resposta(const std::string&) {
     EfeitosSonda e;
     const int codigo = enlace_.modelo_respondido;
-    if (enlace_.programa_incompleto && (enlace_.grava_via_avrdude || codigo != 0)) {
+    if (enlace_.marca_gravacao().ativa() && (enlace_.grava_via_avrdude || codigo != 0)) {
         // A boot loader that still holds a half-written program: "E" would start it.
         para();
         enlace_.controlador_ok = false;
-        e.mensagens.push_back({texto_gravacao_incompleta, titulo_erro});
+        e.mensagens.push_back({enlace_.marca_gravacao().texto(), titulo_erro});
         e.cor_status = CorStatus::vermelho;
         e.fecha_dialogo = true;
     } else if (enlace_.grava_via_avrdude) {

@@ -4,6 +4,7 @@ korvel_gtest(test_link_porta SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_arquivo_port
   LIBS korvel_link)
 korvel_gtest(test_link_depuracao SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_depuracao.cpp LIBS korvel_link)
 korvel_gtest(test_link_modbus SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_modbus.cpp LIBS korvel_link)
+korvel_gtest(test_link_marca_gravacao SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_marca_gravacao.cpp LIBS korvel_link)
 korvel_gtest(test_link_dono_porta
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dono_porta.cpp
   LIBS korvel_gravacao)

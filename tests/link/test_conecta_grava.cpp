@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "ide/link/conecta_grava.h"
+#include "ide/link/depurador.h"
+#include "ide/link/modbus.h"
 #include "ide/link/recupera_firmware.h"
 #include "ide/link/sonda.h"
 #include "tests/support/ferramenta_falsa.h"
@@ -57,6 +59,7 @@ struct Bancada {
         : cv(c), tipo(modelo), compilado(modelo), imagem(std::make_shared<ImagemHex>(imagem_de(bytes))) {
         porta.ao_receber = [this] { enlace.recebe(); };
         enlace.modelo_atual = [this] { return tipo; };
+        enlace.marca_gravacao().carrega(tmp.caminho()); // as the start-up does, beside "config.prx"
         sonda.ao_efeito = [this](const EfeitosSonda& e) {
             fecha_dialogo |= e.fecha_dialogo;
             for (const auto& m : e.mensagens)
@@ -547,11 +550,65 @@ TEST(ConectaGrava, AStalledDownloadStartsNothingAndTheRecoveryStillReachesTheCon
     EXPECT_EQ(std::count(enviados.begin(), enviados.end(), "E"), 0);
     EXPECT_EQ(b.cv.modo(), Modo::boot);
     EXPECT_FALSE(b.porta.aberta());
+    // The mark outlives Korvel1: its file names the port of the write.
+    std::ifstream marca(b.tmp / nome_arquivo_marca);
+    std::string porta;
+    std::getline(marca, porta);
+    EXPECT_EQ(porta, "ttyVC0");
 
     b.cv.configuracao().falhas = {};
     ASSERT_NO_FATAL_FAILURE(b.recupera());
     EXPECT_EQ(b.cv.comandos().back().bytes, "E");
     EXPECT_EQ(b.cv.modo(), Modo::rodando);
+    EXPECT_FALSE(b.enlace.marca_gravacao().ativa());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(b.tmp / nome_arquivo_marca)));
+}
+
+// After a stalled download the boot loader reads the "E" of "RE"/"WE", or a raw debug index byte of 69,
+// as "leave": every MODBUS button and "Depuração" is refused with the recovery's message instead, and
+// not one byte reaches the controller.
+TEST(ConectaGrava, AfterAStalledDownloadModbusAndDebuggingSendNothing) {
+    Configuracao cfg;
+    cfg.falhas.descarta = 60;
+    Bancada b(cfg, 5);
+    b.clica();
+    b.roda(30'000);
+    ASSERT_EQ(b.cg->fim(), FimGravacao::falhou);
+    b.cv.configuracao().falhas = {};
+    const std::size_t escritas = b.porta.escritas.size();
+
+    AjusteModbus modbus(b.enlace);
+    std::vector<Mensagem> recusas;
+    auto guarda = [&](const EfeitosModbus& e) {
+        recusas.insert(recusas.end(), e.mensagens.begin(), e.mensagens.end());
+    };
+    guarda(modbus.Button1Click());
+    guarda(modbus.Button2Click());
+    guarda(modbus.Button3Click());
+    guarda(modbus.Button4Click());
+    guarda(modbus.Button5Click("69"));
+    TabelasDepuracao tabelas;
+    Depurador depurador(b.enlace, tabelas);
+    compilado::TListaConsultas lista;
+    lista[1] = std::string{'V', 'R', 69, '\r'};
+    depurador.define_lista(lista);
+    if (auto m = depurador.liga()) recusas.push_back(*m);
+    for (int k = 0; k < 3000; ++k) { // the MODBUS timers' follow-ups and the poll, had they started
+        b.relogio.avanca(1);
+        b.porta.entrega();
+        b.enlace.passo();
+        guarda(modbus.tick());
+        depurador.Timer4Timer();
+    }
+
+    ASSERT_EQ(recusas.size(), 6u);
+    for (const Mensagem& m : recusas)
+        EXPECT_NE(m.texto.find(texto_gravacao_incompleta), std::string::npos) << m.texto;
+    EXPECT_FALSE(depurador.ativo());
+    EXPECT_FALSE(modbus.ocupado());
+    EXPECT_EQ(b.porta.escritas.size(), escritas);
+    EXPECT_EQ(b.cv.modo(), Modo::boot);
+    EXPECT_TRUE(b.enlace.dono_porta().livre());
 }
 
 // A second "Conecta / Grava PLC" after a stalled download finds the boot loader through the probe;
@@ -575,7 +632,8 @@ TEST(ConectaGrava, ARetryAfterAStalledDownloadStartsNothingUntilTheRecovery) {
     EXPECT_TRUE(std::none_of(k.begin() + static_cast<long>(antes), k.end(),
                              [](const auto& c) { return c.bytes == "E"; }));
     EXPECT_EQ(b.cv.modo(), Modo::boot);
-    EXPECT_EQ(b.mensagens_sonda, std::vector<std::string>{texto_gravacao_incompleta});
+    ASSERT_EQ(b.mensagens_sonda.size(), 1u);
+    EXPECT_TRUE(b.mensagens_sonda[0].starts_with(texto_gravacao_incompleta)) << b.mensagens_sonda[0];
 
     ASSERT_NO_FATAL_FAILURE(b.recupera());
     ASSERT_EQ(b.cv.modo(), Modo::rodando);

@@ -90,6 +90,37 @@ TEST(ReplyParser, ModbusCellRepliesSetTheWindowsCaptions) {
     }
 }
 
+// A long burst of CRs behind a cell reply: every CR reads the same first reply, so the reply is read
+// once per parser run, not once per CR (which copied the digit run once per CR).
+TEST(ReplyParser, ALongBurstReadsTheModbusReplyOncePerRun) {
+    struct Caso {
+        std::string rajada;
+        std::vector<bool> estado;
+        std::size_t endereco; // length of the address digits, 0 for no address reply
+    };
+    const std::string digitos(32 * 1024, '7');
+    const std::vector<Caso> casos = {
+        {"?29" + digitos + std::string(32 * 1024, '\r'), {}, digitos.size()},
+        {"?281\r" + std::string(64 * 1024, '\r'), {true}, 0},
+        {"?280\r" + std::string(32 * 1024, 'x') + std::string(32 * 1024, '\r'), {false}, 0},
+    };
+    for (const Caso& c : casos) {
+        Bancada b;
+        b.enlace.modos.consulta_modbus = true;
+        b.porta.chega(c.rajada);
+        b.espera(50);
+        // The first reply in the buffer decides, as it always did.
+        EXPECT_EQ(b.modbus_estado, c.estado) << c.rajada.substr(0, 5);
+        std::size_t lidos = 0;
+        for (const std::string& e : b.modbus_endereco) {
+            EXPECT_EQ(e, digitos);
+            lidos += e.size();
+        }
+        EXPECT_EQ(b.modbus_endereco.size(), c.endereco ? 1u : 0u);
+        EXPECT_EQ(lidos, c.endereco);
+    }
+}
+
 TEST(ReplyParser, ModbusRepliesCountOnlyWhileTheWindowAsked) {
     Bancada b;
     b.enlace.modos.depuracao_ativa = true;

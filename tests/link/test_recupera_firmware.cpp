@@ -120,7 +120,7 @@ TEST(RecuperaFirmware, AHalfWrittenProgramIsNeverStarted) {
     Configuracao c;
     c.codigo = "07";
     Bancada b(c, 5);
-    b.enlace.programa_incompleto = true;
+    b.enlace.marca_gravacao().marca("ttyVC0");
     b.conecta_e_liga();
     EXPECT_EQ(b.mensagens(), std::vector<std::string>{texto_modelo_incompativel});
     EXPECT_NE(b.cv.comandos().back().bytes, "E");
@@ -129,7 +129,7 @@ TEST(RecuperaFirmware, AHalfWrittenProgramIsNeverStarted) {
     f.conecta_e_liga();
     f.rf.Button1Click();
     f.ferramentas.termina(1);
-    EXPECT_TRUE(f.enlace.programa_incompleto);
+    EXPECT_TRUE(f.enlace.marca_gravacao().ativa());
 }
 
 TEST(RecuperaFirmware, AcknowledgementRules) {

@@ -1,11 +1,13 @@
 // The model probe on a fake port and a fake clock: what each tick sends and how each answer ends it.
 
 #include "ide/link/sonda.h"
+#include "tests/support/pasta_temporaria.h"
 #include "tests/support/porta_falsa.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -182,28 +184,39 @@ TEST(ModelProbe, AnAvrdudeModelPassesOnAnyReception) {
 }
 
 // After a write that stopped part-way the boot loader holds a half-written program: whatever the
-// controller answers, the probe withholds the "E" that would start it and ends without a pass.
+// controller answers, the probe withholds the "E" that would start it and ends without a pass. So does
+// the probe of a fresh start that finds the mark's file left by an earlier run.
 TEST(ModelProbe, AHalfWrittenProgramIsNeverStartedByTheProbe) {
-    for (bool avrdude : {false, true}) {
-        SCOPED_TRACE(avrdude ? "avrdude model" : "boot-loader model");
-        Bancada b;
-        b.tipo = b.compilado = avrdude ? 21 : 5;
-        b.enlace.grava_via_avrdude = avrdude;
-        b.enlace.programa_incompleto = true;
-        b.codigo = "05";
-        b.aceita();
-        b.roda(avrdude ? 200 : 1500);
-        if (avrdude) {
-            b.porta.chega("?");
-            b.roda(50);
+    for (bool reinicio : {false, true})
+        for (bool avrdude : {false, true}) {
+            SCOPED_TRACE(std::string(avrdude ? "avrdude model" : "boot-loader model") +
+                         (reinicio ? ", after a restart" : ""));
+            teste::PastaTemporaria pasta;
+            Bancada b;
+            b.tipo = b.compilado = avrdude ? 21 : 5;
+            b.enlace.grava_via_avrdude = avrdude;
+            if (reinicio) {
+                std::ofstream(pasta / nome_arquivo_marca) << "ttyUSB1\n";
+                b.enlace.marca_gravacao().carrega(pasta.caminho());
+            } else {
+                b.enlace.marca_gravacao().marca("ttyUSB1");
+            }
+            b.codigo = "05";
+            b.aceita();
+            b.roda(avrdude ? 200 : 1500);
+            if (avrdude) {
+                b.porta.chega("?");
+                b.roda(50);
+            }
+            EXPECT_TRUE(b.fechou());
+            EXPECT_FALSE(b.sonda.ativa());
+            EXPECT_FALSE(b.enlace.controlador_ok);
+            EXPECT_EQ(std::count(b.porta.escritas.begin(), b.porta.escritas.end(), "E"), 0);
+            ASSERT_EQ(b.mensagens().size(), 1u);
+            EXPECT_TRUE(b.mensagens()[0].starts_with(texto_gravacao_incompleta)) << b.mensagens()[0];
+            EXPECT_NE(b.mensagens()[0].find("ttyUSB1"), std::string::npos) << b.mensagens()[0];
+            EXPECT_EQ(b.cor(), CorStatus::vermelho);
         }
-        EXPECT_TRUE(b.fechou());
-        EXPECT_FALSE(b.sonda.ativa());
-        EXPECT_FALSE(b.enlace.controlador_ok);
-        EXPECT_EQ(std::count(b.porta.escritas.begin(), b.porta.escritas.end(), "E"), 0);
-        EXPECT_EQ(b.mensagens(), std::vector<std::string>{texto_gravacao_incompleta});
-        EXPECT_EQ(b.cor(), CorStatus::vermelho);
-    }
 }
 
 TEST(ModelProbe, UsbModelsAreNotProbed) {

@@ -6,6 +6,7 @@
 #include "ide/compiler/ferramentas.h"
 #include "ide/editor/qt/nomes_form1.h"
 #include "ide/link/arquivo_porta.h"
+#include "ide/link/marca_gravacao.h"
 #include "ide/link/qt/nomes_form11.h"
 #include "ide/link/qt/nomes_form9.h"
 #include "ide/modelos/modelos.h"
@@ -13,6 +14,7 @@
 #include "tools/controlador_virtual/servidor_pty.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -81,7 +83,21 @@ QColor cor_status(teste::Bancada& b) {
         .color(QPalette::WindowText);
 }
 
-void prepara(teste::Bancada& b, int modelo) {
+// The main window started in `dir`, as Korvel1 starts in its folder: a second one in the same folder is
+// a restart.
+struct Janela {
+    teste::DialogosRoteiro dialogos;
+    shell::Partida partida;
+    explicit Janela(const fs::path& dir) : partida(dialogos, dir, {}, 1) {
+        partida.inicia();
+        for (int i = 0; i < shell::Partida::ticks_para_montar; ++i)
+            partida.Timer7Timer();
+    }
+    shell::EstadoPrograma& estado() { return partida.estado(); }
+    QAbstractButton* botao(const char* nome) { return partida.form1().botao(QString::fromLatin1(nome)); }
+};
+
+template <class B> void prepara(B& b, int modelo) {
     b.partida.ligacao_serial().porta().define_nome("ttyVC0");
     b.estado().programa.tipo_controlador = modelo;
     b.estado().modelo_compilado = modelo;
@@ -89,7 +105,7 @@ void prepara(teste::Bancada& b, int modelo) {
 }
 
 // Clicks "Conecta / Grava PLC" and "Aceitar" in the model dialog it opens.
-void grava(teste::Bancada& b) {
+template <class B> void grava(B& b) {
     b.botao(nomes_form1::conecta_grava)->click();
     QTRY_VERIFY_WITH_TIMEOUT(b.partida.form5().isVisible(), 5000);
     b.partida.form5().Button1()->click();
@@ -330,6 +346,93 @@ private slots:
             QCOMPARE(cv.comandos().back().bytes, std::string("E"));
             QCOMPARE(cv.modo(), Modo::rodando);
         });
+    }
+
+    // A stalled write leaves its mark beside "config.prx": every MODBUS button and "Depuração" is
+    // refused without a byte to the boot loader; Korvel1 started again in the same folder still knows
+    // it, so its probe sends no "E"; the recovery removes it.
+    void aStalledWriteIsRememberedAcrossARestartUntilTheRecovery() {
+        Dispositivos dev;
+        Configuracao c;
+        c.modelo = 5;
+        c.falhas.descarta = 60; // a download command's answer
+        Controlador plc(c, dev.caminho());
+        QTemporaryDir pasta;
+        const fs::path dir = pasta.path().toStdString();
+        const fs::path marca = dir / link::nome_arquivo_marca;
+        auto comandos = [&] {
+            std::size_t n = 0;
+            plc.s->com([&](ControladorVirtual& cv, Micros) { n = cv.comandos().size(); });
+            return n;
+        };
+        auto sem_e_desde = [&](std::size_t desde) {
+            plc.s->com([&](ControladorVirtual& cv, Micros) {
+                QCOMPARE(cv.modo(), Modo::boot);
+                for (std::size_t k = desde; k < cv.comandos().size(); ++k)
+                    QVERIFY2(cv.comandos()[k].bytes != "E", "\"E\" to a half-written program");
+            });
+        };
+        {
+            Janela b(dir);
+            prepara(b, 5);
+            b.partida.conecta_grava().contexto().imagem = imagem_de(130);
+            b.partida.conecta_grava().contexto().inicio_bloco = 0x1000;
+            grava(b);
+            QTRY_VERIFY_WITH_TIMEOUT(b.partida.conecta_grava().fim() != link::FimGravacao::nenhum, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 5000);
+            b.dialogos.registros.clear();
+            QVERIFY(fs::exists(fs::symlink_status(marca)));
+            plc.s->com([](ControladorVirtual& cv, Micros) { cv.configuracao().falhas = {}; });
+            QTest::qWait(300);
+            const std::size_t antes = comandos();
+
+            auto& f11 = b.partida.form11();
+            f11.findChild<QLineEdit*>(link::qt::nomes_form11::novo_endereco)->setText(QStringLiteral("69"));
+            for (const char* nome : {link::qt::nomes_form11::verifica_status, link::qt::nomes_form11::ativa,
+                                     link::qt::nomes_form11::desativa, link::qt::nomes_form11::le_endereco,
+                                     link::qt::nomes_form11::escreve_endereco})
+                f11.findChild<QPushButton*>(nome)->click();
+            b.botao(nomes_form1::depuracao)->setEnabled(true); // as an earlier write left it
+            b.botao(nomes_form1::depuracao)->click();
+            QTRY_COMPARE_WITH_TIMEOUT(b.dialogos.textos().size(), std::size_t{6}, 5000);
+            for (const std::string& t : b.dialogos.textos())
+                QVERIFY2(t.starts_with(link::texto_gravacao_incompleta), t.c_str());
+            QVERIFY(!b.partida.depurador().ativo());
+            QTest::qWait(2500); // the MODBUS follow-up reads would have gone out by now
+            QCOMPARE(comandos(), antes);
+            sem_e_desde(antes);
+        }
+
+        const std::size_t antes = comandos();
+        Janela b(dir);
+        prepara(b, 5);
+        grava(b); // the probe reaches the boot loader, which gives its code
+        QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 10000);
+        QCOMPARE(b.dialogos.textos().size(), std::size_t{1});
+        const std::string texto = b.dialogos.textos()[0];
+        QVERIFY2(texto.starts_with(link::texto_gravacao_incompleta), texto.c_str());
+        QVERIFY2(texto.find("ttyVC0") != std::string::npos, texto.c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(!b.partida.form5().isVisible(), 5000);
+        QVERIFY(comandos() > antes);
+        sem_e_desde(antes);
+
+        if (!no_path("avrdude")) QSKIP("avrdude not installed");
+        const fs::path firmware = compiler::pasta_firmware_de(dir, modelos::modelo(5)->pasta_firmware);
+        fs::create_directories(firmware);
+        escreve_hex(firmware / "PLC_download.hex", std::vector<std::uint8_t>(200, 0x5A));
+        b.dialogos.registros.clear();
+        b.partida.form1().acao(nomes_form1::recupera_firmware)->trigger();
+        auto& w = b.partida.form6();
+        QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 2000);
+        for (int k = 0; k < 3; ++k) // ... "Conectar": the boot loader answers at once
+            w.Button1()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Atualiza Firmware"), 5000);
+        w.Button1()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Sair"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 5000);
+        QCOMPARE(b.dialogos.textos(), std::vector<std::string>{link::texto_fim_avrdude});
+        QVERIFY(!fs::exists(fs::symlink_status(marca)));
+        w.Button1()->click();
     }
 
     void usbRoadRunsTheDeviceToolFromPathAndCountsItsExit() {

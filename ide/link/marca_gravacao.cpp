@@ -1,0 +1,101 @@
+#include "ide/link/marca_gravacao.h"
+
+#include "ide/common/descritor.h"
+#include "ide/common/gravacao.h"
+#include "ide/common/motivo_sistema.h"
+#include "ide/link/arquivo_porta.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvel::link {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The port a regular file names, or "" when it names none. Only a regular file is opened, and without
+// waiting: the name was checked with lstat, and the open neither follows a link nor blocks.
+std::string porta_do_arquivo(const fs::path& arquivo) {
+    Descritor d{::open(arquivo.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    struct stat st {};
+    if (d.fd < 0 || ::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    char b[32];
+    const ssize_t n = ::read(d.fd, b, sizeof b);
+    if (n <= 0) return {};
+    std::string nome(b, static_cast<std::size_t>(n));
+    while (!nome.empty() && (nome.back() == '\n' || nome.back() == '\r'))
+        nome.pop_back();
+    return nome_porta_valido(nome) ? nome : std::string();
+}
+
+} // namespace
+
+void MarcaGravacao::carrega(const fs::path& dir_inicial) {
+    dir_ = dir_inicial;
+    const fs::path arquivo = dir_inicial / nome_arquivo_marca;
+    struct stat st {};
+    porta_.clear();
+    if (::lstat(arquivo.c_str(), &st) == 0) {
+        ativa_ = true;
+        if (S_ISREG(st.st_mode)) porta_ = porta_do_arquivo(arquivo);
+        return;
+    }
+    // Only a name that is surely not there clears the mark; a folder that cannot be searched does not
+    // prove the file absent.
+    ativa_ = errno != ENOENT && errno != ENOTDIR;
+}
+
+std::optional<fs::path> MarcaGravacao::arquivo() const {
+    if (!dir_) return std::nullopt;
+    return *dir_ / nome_arquivo_marca;
+}
+
+std::optional<std::string> MarcaGravacao::marca(std::string_view porta) {
+    ativa_ = true;
+    porta_ = nome_porta_valido(porta) ? std::string(porta) : std::string();
+    const auto a = arquivo();
+    if (!a) return std::nullopt;
+    const std::error_code e = grava_arquivo(*a, porta_ + "\n");
+    if (!e) return std::nullopt;
+    return "O aviso de gravação incompleta não pôde ser salvo em \"" + a->string() +
+           "\": " + motivo_sistema(e.value()) + "\rEle será esquecido quando o Korvel1 for fechado.";
+}
+
+std::string MarcaGravacao::marca_com_texto(std::string_view porta) {
+    std::string t = texto_gravacao_incompleta;
+    if (auto aviso = marca(porta)) t += "\r" + *aviso;
+    return t;
+}
+
+std::optional<std::string> MarcaGravacao::limpa() {
+    if (!ativa_) return std::nullopt;
+    ativa_ = false;
+    porta_.clear();
+    const auto a = arquivo();
+    if (!a) return std::nullopt;
+    // A link is removed, not followed; an empty folder of that name goes too.
+    std::error_code e;
+    fs::remove(*a, e);
+    if (!e) return std::nullopt;
+    return "Não foi possível apagar \"" + a->string() + "\": " + motivo_sistema(e.value()) +
+           "\rApague esse arquivo: enquanto ele existir, o Korvel1 tratará o controlador como se a "
+           "gravação não tivesse terminado.";
+}
+
+std::optional<Mensagem> MarcaGravacao::recusa(UsoPorta uso) const {
+    if (!ativa_ || (uso != UsoPorta::depuracao && uso != UsoPorta::modbus)) return std::nullopt;
+    return Mensagem{texto(), "ERRO !!!"};
+}
+
+std::string MarcaGravacao::texto() const {
+    std::string t = texto_gravacao_incompleta;
+    if (!porta_.empty()) t += "\rPorta da gravação interrompida: " + porta_ + ".";
+    return t;
+}
+
+} // namespace korvel::link
