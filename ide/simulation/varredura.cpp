@@ -90,13 +90,21 @@ Varredura::Varredura(TabelasSimulacao& tabelas, MonitorMemorias& monitor,
 void Varredura::carrega(const compiler::ExpressoesRungs& expressoes) {
     tabela_r_ = std::min(expressoes.tabela_r, num_variaveis);
     tabela_m_ = std::min(expressoes.tabela_m, num_memorias);
+    Tabela1<bool, num_variaveis> com_bloco{}, forcado{};
     for (int r = 1; r <= num_linhas_programa; ++r) {
         linhas_[r] = prepara_linha(expressoes, r, avaliador_);
         const LinhaVarredura& l = linhas_[r];
+        if (l.saida == SaidaLinha::temporizador && l.erro.empty()) com_bloco[l.numero] = true;
+        if ((l.saida == SaidaLinha::set || l.saida == SaidaLinha::reset) && l.familia == Familia::T &&
+            l.erro.empty())
+            forcado[l.numero] = true;
         if (l.preset_fixo < 0 || l.memoria_preset != 0) continue;
         if (l.saida == SaidaLinha::temporizador) t_.preset_t[r] = l.preset_fixo;
         if (l.saida == SaidaLinha::contador) t_.preset_c[r] = l.preset_fixo;
     }
+    temporizadores_sem_bloco_.clear();
+    for (int n = 1; n <= num_variaveis; ++n)
+        if (forcado[n] && !com_bloco[n]) temporizadores_sem_bloco_.push_back(n);
 }
 
 void Varredura::publica(std::string_view t) {
@@ -222,6 +230,11 @@ ResultadoVarredura Varredura::tick() {
     bloco_pi(res);
     for (int r = 1; r <= num_linhas_programa; ++r)
         if (!executa_linha(r, res)) return res;
+    // Nothing enables these timers, so the controller's timer routine clears what a set wrote.
+    for (const int n : temporizadores_sem_bloco_) {
+        t_.bits_t[n] = false;
+        t_.acum_t[n] = 0;
+    }
     mostra(res);
     if (estado_ == EstadoSimulacao::parando) {
         estado_ = EstadoSimulacao::desligada;
@@ -241,8 +254,9 @@ bool Varredura::executa_linha(int r, ResultadoVarredura& res) {
     switch (l.saida) {
     case SaidaLinha::nenhuma:
         break;
-    case SaidaLinha::so_avalia:
-        liga(l);
+    case SaidaLinha::set:
+    case SaidaLinha::reset:
+        if (liga(l)) forca(l, l.saida == SaidaLinha::set);
         break;
     case SaidaLinha::matematica:
         return contas(l, res);
@@ -325,6 +339,23 @@ bool Varredura::contas(const LinhaVarredura& l, ResultadoVarredura& res) {
 void Varredura::escreve_bit(Tabela1<bool, num_variaveis>& tabela, Familia f, int n, bool valor) {
     tabela[n] = valor;
     *var(f, n) = valor ? 1.0 : 0.0;
+}
+
+// What the generated C writes: the bit, or the whole L word. Timers and counters are then stepped
+// at the end of the scan as the controller steps them. An input is forced for the rows below only:
+// `bits_i` keeps the panel's state, read again at the next scan as the controller reads its inputs.
+void Varredura::forca(const LinhaVarredura& l, bool valor) {
+    switch (l.familia) {
+    case Familia::T:
+        escreve_bit(t_.bits_t, Familia::T, l.numero, valor);
+        break;
+    case Familia::C:
+        escreve_bit(t_.bits_c, Familia::C, l.numero, valor);
+        break;
+    default: // I, L
+        *var(l.familia, l.numero) = valor ? 1.0 : 0.0;
+        break;
+    }
 }
 
 bool Varredura::rele_valido(int r, const LinhaVarredura& l, const char* sem_numero, ResultadoVarredura& res) {

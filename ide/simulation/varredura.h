@@ -108,6 +108,7 @@ private:
     bool liga(const LinhaVarredura& l);
     bool contas(const LinhaVarredura& l, ResultadoVarredura& res);
     void escreve_bit(Tabela1<bool, num_variaveis>& tabela, Familia f, int n, bool valor);
+    void forca(const LinhaVarredura& l, bool valor);
     bool rele_valido(int r, const LinhaVarredura& l, const char* sem_numero, ResultadoVarredura& res);
     void desloca(const LinhaVarredura& l);
     void movimenta(const LinhaVarredura& l, ResultadoVarredura& res);
@@ -128,6 +129,8 @@ private:
     Avaliador avaliador_;
     std::array<double*, num_familias> base_{};
     Tabela1<LinhaVarredura, num_linhas_programa> linhas_;
+    // Timer numbers a set or reset writes that no TON row enables.
+    std::vector<int> temporizadores_sem_bloco_;
     // The compiled model's R and M table sizes, which bound an indirect move's index.
     int tabela_r_ = num_variaveis;
     int tabela_m_ = num_memorias;

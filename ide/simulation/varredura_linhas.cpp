@@ -63,11 +63,8 @@ public:
         if (comeca(saida, "SR")) return rele(SaidaLinha::set_r, 2);
         if (comeca(saida, "RER")) return rele(SaidaLinha::reset_r, 3);
         if (comeca(saida, "R") && !comeca(saida, "RE")) return rele(SaidaLinha::bobina_r, 1);
-        if (comeca(saida, "S") || comeca(saida, "R")) {
-            l_.saida = SaidaLinha::so_avalia;
-            condicao();
-            return std::move(l_);
-        }
+        if (comeca(saida, "S")) return forcada(SaidaLinha::set, 1);
+        if (comeca(saida, "RE")) return forcada(SaidaLinha::reset, 2);
         if (comeca(saida, "L")) return deslocamento(saida);
         return std::move(l_);
     }
@@ -100,6 +97,24 @@ private:
         else
             l_.numero = static_cast<int>(*n);
         preset();
+        return std::move(l_);
+    }
+
+    // A set or reset on an input, a timer or counter number, or an L word.
+    LinhaVarredura forcada(SaidaLinha s, std::size_t prefixo) {
+        l_.saida = s;
+        if (!condicao()) return std::move(l_);
+        const auto op =
+            operandos::le_operando(std::string_view(el_[2]).substr(prefixo), {O::I, O::T, O::C, O::L});
+        if (!op) {
+            falha("operando \"" + el_[2].substr(prefixo) + "\" inválido.");
+            return std::move(l_);
+        }
+        l_.familia = op->tipo == O::I   ? Familia::I
+                     : op->tipo == O::T ? Familia::T
+                     : op->tipo == O::C ? Familia::C
+                                        : Familia::L;
+        l_.numero = op->numero;
         return std::move(l_);
     }
 

@@ -15,7 +15,6 @@ namespace korvel::simulation {
 
 enum class SaidaLinha : std::uint8_t {
     nenhuma,          // no rung, or an output the simulation does not run
-    so_avalia,        // other coils on S / R texts: evaluated, nothing stored
     bobina_q,         // "Q" n
     bobina_r,         // "R" n
     bobina_cr,        // "CR" n
@@ -23,6 +22,8 @@ enum class SaidaLinha : std::uint8_t {
     set_r,            // "SR" n
     reset_q,          // "REQ" n
     reset_r,          // "RER" n
+    set,              // "S" on I, T, C or L n (`familia`)
+    reset,            // "RE" on I, T, C or L n
     temporizador,     // "INT" n
     contador,         // "INC" n
     movimento,        // "MOV" / "MOVI"
@@ -47,6 +48,9 @@ struct LinhaVarredura {
     int condicao = -1; // evaluator index of the row's condition; -1 when not used
     bool comparacao = false;
     std::string erro; // why the row cannot run; empty when it can
+
+    // What a set or reset on I, T, C or L writes: that family's `numero`.
+    Familia familia = Familia::I;
 
     std::vector<ContaLinha> contas;
 

@@ -196,6 +196,26 @@ private:
         return std::string(familia) + " " + s(n(0, maximo_fixo));
     }
 
+    // Every family a set or reset takes. A timer or counter number may have its block or not; an
+    // input holds what the coil wrote until the next scan reads it again (both roads take every
+    // input afresh before each scan, as the controller's board gives them).
+    std::string alvo_set_reset() {
+        switch (n(0, 5)) {
+        case 0:
+            return "Q" + s(n(1, num_saidas));
+        case 1:
+            return "R" + s(n(1, num_reles));
+        case 2:
+            return "I" + s(n(1, num_entradas));
+        case 3:
+            return "T" + s(n(1, num_timers));
+        case 4:
+            return "C" + s(n(1, num_contadores));
+        default:
+            return "L" + s(n(1, num_palavras));
+        }
+    }
+
     // One rung from row r; returns the rows it takes.
     int rung(int r) {
         timers_antes_ = timers_;
@@ -234,8 +254,7 @@ private:
                                               : "CR" + s(n(1, num_contadores));
             celula(p_, 7, r, alvo);
         } else if (tipo < 45) {
-            const std::string alvo = chance(0.5) ? "Q" + s(n(1, num_saidas)) : "R" + s(n(1, num_reles));
-            celula(p_, 7, r, (chance(0.5) ? "S:" : "R:") + alvo);
+            celula(p_, 7, r, (chance(0.5) ? "S:" : "R:") + alvo_set_reset());
         } else if (tipo < 57 && timers_.size() < num_timers) {
             int t;
             do

@@ -13,6 +13,7 @@
 #include "tests/compiler/construtor.h"
 #include "tests/diferencial/bancada.h"
 #include "tests/diferencial/gerador.h"
+#include "tests/simulation/casos_set_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,38 @@ TEST_P(Bancadas, HandMadeProgramsAgreeScanByScan) {
         caso.monta(p, limites);
         const std::string falha = compara(b, p, 7, varreduras_por_programa);
         EXPECT_TRUE(falha.empty()) << caso.nome << "\n" << falha;
+    }
+}
+
+// The set and reset table's values are the chip's: the board reads every input before each scan.
+TEST_P(Bancadas, SetAndResetTableIsWhatTheChipReads) {
+    using namespace korvel::simulation::teste;
+    BancadaDiferencial& b = bancada(GetParam());
+    PREPARA_BANCADA(b);
+    for (const CasoSR& caso : casos_set_reset()) {
+        SCOPED_TRACE(caso.nome);
+        editor::LadderProgram p;
+        p.tipo_controlador = b.modelo();
+        caso.monta(p);
+        const auto c = compiler::compila(p, b.modelo());
+        ASSERT_FALSE(c.erro) << c.erro->mensagem.texto;
+        std::string erro;
+        auto plc = b.monta(c.linhas_plc, erro);
+        ASSERT_TRUE(plc) << erro;
+        int v = 0;
+        for (const VarreduraSR& varredura : caso.varreduras) {
+            SCOPED_TRACE("scan " + std::to_string(++v) + ", inputs \"" + varredura.entradas + "\"");
+            for (int n = 1; n <= entradas_sr; ++n)
+                plc->escreve_byte("I", n, entrada_ligada(varredura.entradas, n) ? 1 : 0);
+            ASSERT_TRUE(plc->varredura(erro)) << erro;
+            for (const LeituraSR& l : le_esperado(varredura.esperado)) {
+                const std::int64_t lido = l.tabela == "L" ? plc->palavra(l.tabela, l.numero)
+                                          : l.tabela == "AT" || l.tabela == "CA"
+                                              ? plc->inteiro(l.tabela, l.numero)
+                                              : plc->byte(l.tabela, l.numero);
+                EXPECT_EQ(lido, l.valor) << l.tabela << l.numero;
+            }
+        }
     }
 }
 

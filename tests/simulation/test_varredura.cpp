@@ -4,6 +4,7 @@
 #include "ide/modelos/limites.h"
 #include "ide/simulation/varredura.h"
 #include "tests/compiler/construtor.h"
+#include "tests/simulation/casos_set_reset.h"
 #include "tests/simulation/texto_saida.h"
 
 #include <gtest/gtest.h>
@@ -349,6 +350,43 @@ TEST_F(Varre, CoilStateIsSeenByLaterRowsInTheSameScan) {
     EXPECT_TRUE(t.bits_r[1]);
     EXPECT_TRUE(t.bits_q[1]);
     EXPECT_TRUE(t.bits_q[2]);
+}
+
+// The controller's values after each scan (tests/diferencial checks them on the chip).
+TEST(SetEReset, CoilsOnInputsTimersCountersAndLWordsReadAsOnTheController) {
+    using namespace korvel::simulation::teste;
+    for (const CasoSR& caso : casos_set_reset()) {
+        SCOPED_TRACE(caso.nome);
+        LadderProgram p;
+        p.tipo_controlador = 27;
+        caso.monta(p);
+        const auto c = compiler::compila(p, p.tipo_controlador);
+        ASSERT_FALSE(c.erro) << c.erro->mensagem.texto;
+        TabelasSimulacao t;
+        MonitorMemorias monitor{t};
+        editor::LiveView vista;
+        Varredura s{t, monitor, p, vista};
+        s.carrega(c.expressoes);
+        s.SpeedButton11Click();
+        int v = 0;
+        for (const VarreduraSR& varredura : caso.varreduras) {
+            SCOPED_TRACE("scan " + std::to_string(++v) + ", inputs \"" + varredura.entradas + "\"");
+            for (int n = 1; n <= entradas_sr; ++n)
+                t.bits_i[n] = entrada_ligada(varredura.entradas, n);
+            ASSERT_TRUE(s.tick().mensagens.empty());
+            for (const LeituraSR& l : le_esperado(varredura.esperado)) {
+                const int n = l.numero;
+                std::int64_t lido = -1;
+                if (l.tabela == "Q") lido = t.bits_q[n];
+                if (l.tabela == "T") lido = t.bits_t[n];
+                if (l.tabela == "AT") lido = t.acum_t[n];
+                if (l.tabela == "C") lido = t.bits_c[n];
+                if (l.tabela == "CA") lido = t.acum_c[n];
+                if (l.tabela == "L") lido = valor_palavra_l(s.avaliador().variavel(Familia::L, n));
+                EXPECT_EQ(lido, l.valor) << l.tabela << n;
+            }
+        }
+    }
 }
 
 TEST_F(Varre, CompareRungsKeepTheirGrouping) {
