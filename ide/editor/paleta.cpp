@@ -3,7 +3,6 @@
 
 #include "ide/editor/paleta.h"
 
-#include "ide/common/texto.h"
 #include "ide/editor/editor.h"
 #include "ide/editor/tokens.h"
 
@@ -318,21 +317,17 @@ ResultadoEdicao Editor::insere_linha() {
         r.desabilita_simul = true;
         return r;
     }
-    // The last row has nowhere to go, and a MENU cannot leave rows 1..10.
+    // The last row has nowhere to go; the row insert itself keeps a MENU in rows 1..10.
     for (int k = 1; k <= num_colunas; ++k)
         if (programa_.celula(k, num_linhas).tipo != T::vazio)
             return recusado(titulada("Não é possível inserir uma linha: a linha " +
                                          programa_.cita_linha(num_linhas) + " não está vazia !",
                                      atencao));
-    if (lin <= ultima_linha_menu && linha_tem(ultima_linha_menu, T::MENU))
-        return recusado(titulada("Não é possível inserir uma linha: o elemento MENU deve ficar entre as "
-                                 "linhas 1 e " +
-                                     decimal(ultima_linha_menu) + " !",
-                                 atencao));
+    const bool havia_menu = menu_a_partir(lin);
+    EdicaoLinha e = editor::insere_linha(programa_, simulacao_, lin);
+    if (e.recusa) return recusado(std::move(*e.recusa));
     r.desabilita_simul = true;
     r.programa_alterado = true;
-    const bool havia_menu = menu_a_partir(lin);
-    editor::insere_linha(programa_, simulacao_, lin);
     apos_apagar_linhas(havia_menu);
     return r;
 }

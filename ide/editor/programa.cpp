@@ -2,6 +2,8 @@
 
 #include "ide/common/texto.h"
 
+#include <algorithm>
+
 namespace korvel::editor {
 
 LadderProgram::LadderProgram() {
@@ -34,15 +36,25 @@ void LadderProgram::esvazia_celula(int coluna, int linha) {
     c.ligacao_vertical = ligacao;
 }
 
+bool LadderProgram::tem_menu(int ate_linha) const {
+    for (int r = 1; r <= std::min(ate_linha, num_linhas); ++r)
+        for (int c = 1; c <= num_colunas; ++c)
+            if (celula(c, r).tipo == TTipoElemento::MENU) return true;
+    return false;
+}
+
 void LadderProgram::apaga_linhas_a_partir(int v) {
+    bool apagou_menu = false;
     for (int r = v; r <= num_linhas; ++r) {
         for (int c = 1; c <= num_colunas; ++c) {
-            if (celula(c, r).tipo == TTipoElemento::MENU)
-                for (auto& m : mensagens_)
-                    m.clear();
+            apagou_menu = apagou_menu || celula(c, r).tipo == TTipoElemento::MENU;
             celula(c, r) = Celula{};
         }
     }
+    // Every MENU cell shows the one set of texts: a MENU above the cleared rows still needs them.
+    if (apagou_menu && !tem_menu(v - 1))
+        for (auto& m : mensagens_)
+            m.clear();
 }
 
 void LadderProgram::apaga_linha(int linha) {

@@ -76,11 +76,14 @@ public:
     // Removes the vertical link running down from the cell.
     void remove_ligacao(int coluna, int linha) { celula(coluna, linha).ligacao_vertical = false; }
 
-    // Clears rows v..350: every element and link; a MENU also takes the message texts with it.
+    // Clears rows v..350: every element and link. The message texts go with the last MENU cell: a
+    // MENU left above row v keeps them.
     void apaga_linhas_a_partir(int v);
     // Clears one row before a math block is placed in it: MAT and FMAT cells keep their element,
     // every other cell empties, every link running down from the row goes; MENU texts stay.
     void apaga_linha(int linha);
+    // A MENU cell stands in rows 1..ate_linha.
+    bool tem_menu(int ate_linha) const;
     // Every row label back to "L" + row + ":".
     void numera_linhas();
 

@@ -252,12 +252,24 @@ void apaga_linhas_a_partir(LadderProgram& programa, int v, Progresso* progresso)
     programa.apaga_linhas_a_partir(v);
 }
 
-bool insere_linha(LadderProgram& programa, PortaSimulacao& simulacao, int r) {
-    if (r < 2 || r > num_linhas) return false;
+EdicaoLinha insere_linha(LadderProgram& programa, PortaSimulacao& simulacao, int r) {
+    EdicaoLinha e;
+    if (r < 2 || r > num_linhas) return e;
+    // A MENU has labels in rows 1..10 only: the rebuild would drop one moved past row 10.
+    for (int x = std::max(r, ultima_linha_menu); x <= num_linhas; ++x)
+        for (int c = 1; c <= num_colunas; ++c)
+            if (programa.celula(c, x).tipo == TTipoElemento::MENU) {
+                e.recusa = Mensagem{"Não é possível inserir uma linha: o elemento MENU deve ficar entre as "
+                                    "linhas 1 e " +
+                                        decimal(ultima_linha_menu) + " !",
+                                    "Atenção !!!", TipoCaixa::titulada};
+                return e;
+            }
     const TabelasPrograma t = monta_tabela_programa(programa);
     programa.apaga_linhas_a_partir(r);
     monta_linhas(programa, simulacao, t, r, +1);
-    return true;
+    e.feita = true;
+    return e;
 }
 
 bool elimina_linha(LadderProgram& programa, PortaSimulacao& simulacao, int r) {

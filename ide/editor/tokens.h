@@ -7,10 +7,12 @@
 // "V"/"L" / block parameter); token 16 of `tabela_elementos` carries the MENU messages; tokens 17..20
 // stay empty.
 
+#include "ide/common/mensagem.h"
 #include "ide/editor/porta_simulacao.h"
 #include "ide/editor/programa.h"
 #include "ide/editor/progresso.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,9 +78,17 @@ void monta_linhas(LadderProgram& programa, PortaSimulacao& simulacao, const Tabe
 // `apaga_linhas_a_partir` stepping the progress position (+5 per cleared cell).
 void apaga_linhas_a_partir(LadderProgram& programa, int v, Progresso* progresso);
 
+// What a row insert did: the grid changed, or nothing did (row 1, a row outside 2..350, or a
+// refusal, with the box that says why).
+struct EdicaoLinha {
+    bool feita = false;
+    std::optional<Mensagem> recusa;
+};
+
 // Row insert and delete at row r: serialise, clear rows r..350, rebuild shifted. Row 1 (and any row
-// outside 2..350) changes nothing and gives false; the caller disables "Simul" either way.
-bool insere_linha(LadderProgram& programa, PortaSimulacao& simulacao, int r);
+// outside 2..350) changes nothing; the caller disables "Simul" either way. An insert that would
+// push a MENU past row 10 is refused.
+EdicaoLinha insere_linha(LadderProgram& programa, PortaSimulacao& simulacao, int r);
 bool elimina_linha(LadderProgram& programa, PortaSimulacao& simulacao, int r);
 
 } // namespace korvel::editor

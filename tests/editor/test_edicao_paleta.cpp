@@ -352,6 +352,41 @@ TEST(Paleta, InsertAndDeleteRows) {
     EXPECT_EQ(b.cel(3, 350).tipo, T::vazio);
 }
 
+// Every road that removes one of two MENU cells leaves the other with the shared texts.
+TEST(Paleta, RemovingOneOfTwoMenusKeepsTheTexts) {
+    struct Caso {
+        const char* nome;
+        std::function<void(Bancada&)> remove; // takes the MENU of row 4 away
+        int fica;                             // the row the other MENU stands in afterwards
+    };
+    const Caso casos[] = {
+        {"Delete key",
+         [](Bancada& b) {
+             b.vai(7, 4);
+             b.editor.tecla_pressionada(Tecla::apagar);
+         },
+         2},
+        {"a coil placed over it", [](Bancada& b) { b.clica(Botao::B, 7, 4); }, 2},
+        {"a math block placed in its row", [](Bancada& b) { b.clica(Botao::MAT, 3, 4); }, 2},
+        {"its row deleted", [](Bancada& b) { b.clica(Botao::elimina_linha, 1, 4); }, 2},
+        {"the other's row deleted", [](Bancada& b) { b.clica(Botao::elimina_linha, 1, 2); }, 3},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Bancada b;
+        for (int r : {2, 4}) {
+            b.poe(T::MENU, 7, r, "Z1");
+            b.cel(7, r).parametros[param::preset] = "2";
+        }
+        b.programa.mensagem_menu(1) = "M1,AAA,1,0";
+        b.programa.mensagem_menu(2) = "M2,BB,2,1";
+        caso.remove(b);
+        EXPECT_EQ(b.cel(7, caso.fica).tipo, T::MENU);
+        EXPECT_EQ(b.programa.mensagem_menu(1), "M1,AAA,1,0");
+        EXPECT_EQ(b.programa.mensagem_menu(2), "M2,BB,2,1");
+    }
+}
+
 TEST(Paleta, ClearAsksFirst) {
     Bancada b;
     b.poe(T::NA, 1, 3, "I1");

@@ -23,7 +23,15 @@ TEST(LadderProgram, ClearingFromARowKeepsTheRowsAbove) {
     p.apaga_linhas_a_partir(5);
     EXPECT_EQ(p.celula(1, 4).operando, "I1");
     EXPECT_EQ(p.celula(2, 5), Celula{});
-    EXPECT_EQ(p.mensagem_menu(1), "");
+    EXPECT_EQ(p.mensagem_menu(1), ""); // the last MENU took its texts
+
+    // A MENU above the cleared rows still shows the texts.
+    p.celula(7, 2).tipo = TTipoElemento::MENU;
+    p.celula(7, 6).tipo = TTipoElemento::MENU;
+    p.mensagem_menu(1) = "OLA";
+    p.apaga_linhas_a_partir(5);
+    EXPECT_EQ(p.celula(7, 6), Celula{});
+    EXPECT_EQ(p.mensagem_menu(1), "OLA");
 }
 
 TEST(LadderProgram, ClearingOneRowForAMathBlock) {

@@ -1,10 +1,13 @@
+#include "ide/compiler/compilador.h"
 #include "ide/editor/tokens.h"
 #include "ide/simulation/porta_tabelas.h"
 
+#include "tests/compiler/construtor.h"
 #include "tests/editor/poe_celula.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace korvel::editor;
@@ -193,7 +196,7 @@ TEST(InsereLinha, FromRowFiveShiftsDownAndLosesRowThreeFifty) {
     p->celula(2, 5).ligacao_vertical = true;
     auto sim = std::make_unique<TabelasSimulacao>();
     PortaTabelas porta{*sim};
-    ASSERT_TRUE(insere_linha(*p, porta, 5));
+    ASSERT_TRUE(insere_linha(*p, porta, 5).feita);
 
     EXPECT_EQ(p->celula(1, 4).operando, "I5");
     EXPECT_EQ(p->rotulo_linha(4), "linha 4");
@@ -236,7 +239,7 @@ TEST(InsereEliminaLinha, RowOneAndOutsideChangeNothing) {
     auto sim = std::make_unique<TabelasSimulacao>();
     PortaTabelas porta{*sim};
     for (int r : {1, 0, 351}) {
-        EXPECT_FALSE(insere_linha(*p, porta, r));
+        EXPECT_FALSE(insere_linha(*p, porta, r).feita);
         EXPECT_FALSE(elimina_linha(*p, porta, r));
     }
     EXPECT_EQ(*p, *antes);
@@ -248,7 +251,7 @@ TEST(InsereEliminaLinha, MenuMessagesAreRebuiltNotDoubled) {
     p->mensagem_menu(1) = "OLA";
     auto sim = std::make_unique<TabelasSimulacao>();
     PortaTabelas porta{*sim};
-    ASSERT_TRUE(insere_linha(*p, porta, 2));
+    ASSERT_TRUE(insere_linha(*p, porta, 2).feita);
     EXPECT_EQ(p->celula(7, 4).tipo, TTipoElemento::MENU);
     EXPECT_EQ(p->mensagem_menu(1), "OLA");
     ASSERT_TRUE(elimina_linha(*p, porta, 2));
@@ -272,12 +275,102 @@ TEST(InsereEliminaLinha, TwoMenuCellsBelowKeepOneSetOfTexts) {
         EXPECT_EQ(p->mensagem_menu(2), "M2,B,2,1");
         EXPECT_EQ(p->mensagem_menu(3), "");
     };
-    ASSERT_TRUE(insere_linha(*p, porta, 2));
+    ASSERT_TRUE(insere_linha(*p, porta, 2).feita);
     confere(5, 9);
-    ASSERT_TRUE(insere_linha(*p, porta, 7)); // between the two
+    ASSERT_TRUE(insere_linha(*p, porta, 7).feita); // between the two
     confere(5, 10);
     ASSERT_TRUE(elimina_linha(*p, porta, 2));
     confere(4, 9);
     ASSERT_TRUE(elimina_linha(*p, porta, 2));
     confere(3, 8);
+}
+
+// The ten texts belong to the program while any MENU cell stands. A row edit that clears one MENU
+// and leaves another must keep them, or the next compile stops on an empty message.
+TEST(InsereEliminaLinha, MenuTextsStayWhileAMenuCellRemains) {
+    struct Caso {
+        const char* nome;
+        int menu_a, menu_b; // the rows of the two MENU cells
+        bool insere;
+        int linha;
+        int fica_a, fica_b; // where the MENU cells stand afterwards (0: gone)
+    };
+    const Caso casos[] = {
+        {"delete the lower MENU's row", 1, 3, false, 3, 1, 0},
+        {"delete the upper MENU's row", 2, 4, false, 2, 0, 3},
+        {"delete the lower MENU's row, both below row 1", 2, 4, false, 4, 2, 0},
+        {"insert above both", 2, 4, true, 2, 3, 5},
+        {"insert between them", 2, 4, true, 3, 2, 5},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        auto p = std::make_unique<LadderProgram>();
+        for (int r : {k.menu_a, k.menu_b}) {
+            korvel::compiler::teste::linha(*p, r, {"I1", "-", "-", "-", "-", "-", ""});
+            korvel::compiler::teste::menu(*p, r, "1", {"M1,AAA,1,0"});
+        }
+        auto sim = std::make_unique<TabelasSimulacao>();
+        PortaTabelas porta{*sim};
+        if (k.insere) {
+            ASSERT_TRUE(insere_linha(*p, porta, k.linha).feita);
+        } else {
+            ASSERT_TRUE(elimina_linha(*p, porta, k.linha));
+        }
+        for (int r : {k.fica_a, k.fica_b}) {
+            if (r != 0) {
+                EXPECT_EQ(p->celula(7, r).tipo, TTipoElemento::MENU) << r;
+            }
+        }
+        EXPECT_EQ(p->mensagem_menu(1), "M1,AAA,1,0");
+        for (int n = 2; n <= num_mensagens_menu; ++n)
+            EXPECT_EQ(p->mensagem_menu(n), "") << n;
+
+        const auto c = korvel::compiler::compila(*p, 1);
+        EXPECT_FALSE(c.erro) << (c.erro ? c.erro->mensagem.texto : "");
+        EXPECT_NE(std::find(c.linhas_plc.begin(), c.linhas_plc.end(), "lcd_wrstring(\"AAA\",0);"),
+                  c.linhas_plc.end());
+    }
+}
+
+// The last MENU cell takes the texts with it.
+TEST(InsereEliminaLinha, DeletingTheOnlyMenuRowEmptiesTheTexts) {
+    auto p = std::make_unique<LadderProgram>();
+    poe(*p, 7, 3, TTipoElemento::MENU, "Z1", {"1"});
+    p->mensagem_menu(1) = "M1,AAA,1,0";
+    auto sim = std::make_unique<TabelasSimulacao>();
+    PortaTabelas porta{*sim};
+    ASSERT_TRUE(elimina_linha(*p, porta, 3));
+    EXPECT_EQ(p->mensagem_menu(1), "");
+}
+
+// A MENU has labels in rows 1..10 only: an insert that would push one past row 10 is refused, as
+// the palette refuses it, and changes nothing.
+TEST(InsereLinha, NeverPushesAMenuPastRowTen) {
+    struct Caso {
+        int menu, linha;
+        bool feita;
+    };
+    for (const Caso& k : {Caso{10, 4, false}, Caso{10, 10, false}, Caso{10, 11, true}, Caso{9, 4, true}}) {
+        SCOPED_TRACE("MENU in row " + std::to_string(k.menu) + ", insert at " + std::to_string(k.linha));
+        auto p = std::make_unique<LadderProgram>();
+        poe(*p, 7, k.menu, TTipoElemento::MENU, "Z1", {"2"});
+        p->mensagem_menu(1) = "M1,AAA,1,0";
+        const auto antes = std::make_unique<LadderProgram>(*p);
+        auto sim = std::make_unique<TabelasSimulacao>();
+        PortaTabelas porta{*sim};
+        const EdicaoLinha e = insere_linha(*p, porta, k.linha);
+        EXPECT_EQ(e.feita, k.feita);
+        if (k.feita) {
+            EXPECT_FALSE(e.recusa);
+            EXPECT_EQ(p->celula(7, k.menu + (k.linha <= k.menu ? 1 : 0)).tipo, TTipoElemento::MENU);
+            EXPECT_EQ(p->mensagem_menu(1), "M1,AAA,1,0");
+        } else {
+            ASSERT_TRUE(e.recusa);
+            EXPECT_EQ(*e.recusa, (korvel::Mensagem{
+                                     "Não é possível inserir uma linha: o elemento MENU deve ficar entre as "
+                                     "linhas 1 e 10 !",
+                                     "Atenção !!!", korvel::TipoCaixa::titulada}));
+            EXPECT_EQ(*p, *antes);
+        }
+    }
 }

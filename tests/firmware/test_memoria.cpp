@@ -1,6 +1,8 @@
 // RAM on the 1 KB chips: the firmware's tables, the program's window and the stack reserve share
-// it. The longest MENU a program can hold links beside the stack on every 1 KB chip and its texts
-// read right, and the stack of a busy menu stays inside its reserve.
+// it. The longest MENU that firmware/README.md gives for a model links beside the stack and its
+// texts read right; one character more, or any MENU of ten where the program flash is too small,
+// is refused for the memory the README names; and the stack of a busy menu stays inside its
+// reserve.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,11 @@ using namespace korvel;
 using namespace korvel::compiler::teste;
 using teste::PastaModelo;
 
-// Ten distinct messages of `comprimento` characters, of all three kinds, stepped by I1.
-const char tipos[] = "1231231232";
+// The kinds of the ten messages: all three; text only (the most code per message); edit only
+// (the least).
+const char* const misturados = "1231231232";
+const char* const textos = "1111111111";
+const char* const edicoes = "3333333333";
 
 std::string texto(int i, std::size_t comprimento) {
     std::string t = "M" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " Temperatura do tanque";
@@ -27,7 +32,8 @@ std::string texto(int i, std::size_t comprimento) {
     return t;
 }
 
-LadderProgram menu_de_dez(std::size_t comprimento) {
+// Ten distinct messages of `comprimento` characters, of the kinds `tipos`, stepped by I1.
+LadderProgram menu_de_dez(std::size_t comprimento, const char* tipos) {
     LadderProgram p;
     linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
     menu(p, 1, "10", {});
@@ -45,11 +51,31 @@ struct CasoMenu {
     int modelo;
     std::size_t comprimento; // characters of each message
     bool com_ihm;            // an "ihm.c" (untouched menu) links beside it
+    const char* tipos = misturados;
 };
 
 std::ostream& operator<<(std::ostream& o, const CasoMenu& c) {
-    return o << "model " << c.modelo << ", " << c.comprimento << " characters"
+    return o << "model " << c.modelo << ", " << c.comprimento << " characters, kinds " << c.tipos
              << (c.com_ihm ? " + ihm.c" : "");
+}
+
+// Builds the ten-message MENU of `caso` in its model's folder; false when no image came out.
+bool monta_dez_mensagens(const CasoMenu& caso, PastaModelo& pasta) {
+    const auto r = compiler::compila(menu_de_dez(caso.comprimento, caso.tipos), caso.modelo);
+    if (r.erro) {
+        pasta.erro = r.erro->mensagem.texto;
+        return false;
+    }
+    std::string ihm;
+    if (caso.com_ihm) {
+        const hmi::CodigoIhm codigo = hmi::gera_codigo_ihm(hmi::Menu{}, caso.modelo);
+        if (codigo.erro) {
+            pasta.erro = codigo.erro->texto;
+            return false;
+        }
+        ihm = teste::texto_linhas(codigo.linhas);
+    }
+    return pasta.monta(teste::texto_linhas(r.linhas_plc), ihm);
 }
 
 class MenuLongo : public ::testing::TestWithParam<CasoMenu> {};
@@ -57,16 +83,8 @@ class MenuLongo : public ::testing::TestWithParam<CasoMenu> {};
 TEST_P(MenuLongo, TenMessagesLinkBesideTheStackAndReadRight) {
     if (const auto falta = teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
     const CasoMenu caso = GetParam();
-    const auto r = compiler::compila(menu_de_dez(caso.comprimento), caso.modelo);
-    ASSERT_FALSE(r.erro) << r.erro->mensagem.texto;
-    std::string ihm;
-    if (caso.com_ihm) {
-        const hmi::CodigoIhm codigo = hmi::gera_codigo_ihm(hmi::Menu{}, caso.modelo);
-        ASSERT_FALSE(codigo.erro) << codigo.erro->texto;
-        ihm = teste::texto_linhas(codigo.linhas);
-    }
     PastaModelo pasta(caso.modelo);
-    ASSERT_TRUE(pasta.monta(teste::texto_linhas(r.linhas_plc), ihm)) << pasta.erro;
+    ASSERT_TRUE(monta_dez_mensagens(caso, pasta)) << pasta.erro;
     // simavr has no atmega32u2: there the link is the test. An ihm.c's screens would take the
     // same display and L[1].
     if (pasta.modelo.mcu == "atmega32u2" || caso.com_ihm) return;
@@ -80,7 +98,7 @@ TEST_P(MenuLongo, TenMessagesLinkBesideTheStackAndReadRight) {
         ASSERT_TRUE(plc->varredura(erro)) << erro;
         // An edited message (kind 3) shows its memory at column 10, over its own text.
         const std::size_t n =
-            tipos[i - 1] == '3' ? std::min<std::size_t>(caso.comprimento, 10) : caso.comprimento;
+            caso.tipos[i - 1] == '3' ? std::min<std::size_t>(caso.comprimento, 10) : caso.comprimento;
         EXPECT_EQ(plc->linha_display(0).substr(0, n), texto(i, n)) << "message " << i;
         plc->escreve_byte("I", 1, 1);
         ASSERT_TRUE(plc->varredura(erro)) << erro;
@@ -90,12 +108,43 @@ TEST_P(MenuLongo, TenMessagesLinkBesideTheStackAndReadRight) {
 }
 
 // Full display lines on the 1 KB chips' models without a menu folder (atmega8, atmega16,
-// atmega164p, atmega32u2); on the atmega16 models with one, whose firmware keeps ihm.c's
-// tables, what firmware/README.md gives.
+// atmega164p, atmega32u2) whose program flash holds them; short texts where it is small (70, 22);
+// on the atmega16 models with a menu folder, whose firmware keeps ihm.c's tables, what RAM leaves.
 INSTANTIATE_TEST_SUITE_P(ChipsDeUmKilobyte, MenuLongo,
-                         ::testing::Values(CasoMenu{1, 16, false}, CasoMenu{7, 16, false},
-                                           CasoMenu{46, 16, false}, CasoMenu{71, 16, false},
-                                           CasoMenu{21, 8, true}));
+                         ::testing::Values(CasoMenu{1, 16, false}, CasoMenu{1, 16, false, textos},
+                                           CasoMenu{7, 16, false}, CasoMenu{46, 16, false},
+                                           CasoMenu{71, 16, false}, CasoMenu{70, 6, false, textos},
+                                           CasoMenu{70, 14, false, edicoes}, CasoMenu{22, 2, false, textos},
+                                           CasoMenu{22, 10, false, edicoes}, CasoMenu{21, 8, true}));
+
+// One character past those figures, or any ten messages where the program flash cannot hold the
+// MENU's code: no image, and the link names the memory that ran out.
+TEST(MenuSemEspaco, WhatDoesNotFitIsRefusedForTheMemoryThatRanOut) {
+    if (const auto falta = teste::falta_avr(); !falta.empty()) GTEST_SKIP() << falta;
+    const char* const flash = "does not fit in this model's program memory";
+    const char* const ram = "do not fit in this model's RAM";
+    struct Caso {
+        CasoMenu menu;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {{4, 1, false, edicoes}, flash},
+        {{5, 1, false, edicoes}, flash},
+        {{30, 1, false, edicoes}, flash},
+        {{31, 1, false, edicoes}, flash},
+        {{70, 7, false, textos}, flash},
+        {{70, 15, false, edicoes}, flash},
+        {{22, 3, false, textos}, flash},
+        {{22, 11, false, edicoes}, flash},
+        {{21, 9, true}, ram},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(::testing::PrintToString(caso.menu));
+        PastaModelo pasta(caso.menu.modelo);
+        EXPECT_FALSE(monta_dez_mensagens(caso.menu, pasta));
+        EXPECT_NE(pasta.log.find(caso.motivo), std::string::npos) << pasta.log;
+    }
+}
 
 // A generated "ihm.c" with every kind of text screen, driven through all its screens with every
 // key, on a 1 KB chip with a display.

@@ -109,17 +109,22 @@ TEST_P(Varredura, TimersCountTimeFromTheHardwareTick) {
     ASSERT_TRUE(plc.avr) << plc.erro;
     ASSERT_FALSE(plc.avr->sincrona());
 
-    // A TON of preset 30 (units of 50/6 ms) is done 250 ms after its enable, or up to one unit
-    // earlier (the units are counted at fixed steps of the tick), and a program that tests the
-    // accumulator for an exact value sees every value on the way.
+    // A TON of preset 30 (units of 50/6 ms) is done 240 to 250 ms after its enable: 250 ms, or up
+    // to one step of the tick earlier (units are counted at steps 7.5 or 10 ms apart). Its last
+    // unit came after the start of the last scan that saw it running and before the end of the
+    // one that saw it done. A program that tests the accumulator for an exact value sees every
+    // value on the way.
     plc.varredura();
     plc.escreve("I", 3, 1);
     const double inicio = plc.avr->ms();
     std::vector<int> vistos;
     double feito = -1;
+    double ainda_correndo = 0, esta_varredura = 0; // start of the last running scan, of this one
     const auto varreduras_antes = plc.avr->instrucoes();
     int varreduras = 0;
     while (plc.avr->ms() - inicio < 400 && feito < 0) {
+        ainda_correndo = esta_varredura;
+        esta_varredura = plc.avr->ms() - inicio;
         plc.varredura();
         ++varreduras;
         const int at = plc.inteiro("AT", 1);
@@ -130,7 +135,8 @@ TEST_P(Varredura, TimersCountTimeFromTheHardwareTick) {
         }
     }
     ASSERT_GE(feito, 0) << "T1 never done";
-    EXPECT_NEAR(feito, 250.0, 10.0);
+    EXPECT_GT(feito, 240.0);
+    EXPECT_LT(ainda_correndo, 250.0);
     std::vector<int> todos;
     for (int v = vistos.front(); v <= 30; ++v)
         todos.push_back(v);
