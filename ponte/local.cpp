@@ -2,10 +2,13 @@
 
 #include "ponte/quadro.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,26 +23,118 @@ std::string pasta_padrao() {
     return "/tmp/korvel-ponte-" + std::to_string(::getuid());
 }
 
-std::optional<std::string> prepara_pasta(const std::string& pasta, bool cria) {
-    if (pasta.empty()) return "pasta da ponte não informada";
+namespace {
+
+ProblemaPasta problema(ProblemaPasta::Tipo tipo, const std::string& pasta, int erro = 0,
+                       const struct stat* st = nullptr) {
+    ProblemaPasta p;
+    p.tipo = tipo;
+    p.pasta = pasta;
+    p.erro = erro;
+    if (st) {
+        p.dono = st->st_uid;
+        p.modo = st->st_mode;
+        std::array<char, 1024> buf{};
+        passwd pw{};
+        passwd* r = nullptr;
+        if (::getpwuid_r(st->st_uid, &pw, buf.data(), buf.size(), &r) == 0 && r && r->pw_name)
+            p.nome_dono = r->pw_name;
+    }
+    return p;
+}
+
+// "usuário maria (uid 1001)", or "usuário de uid 1001" for a uid without a name.
+std::string usuario(const ProblemaPasta& p) {
+    const std::string uid = std::to_string(p.dono);
+    return p.nome_dono.empty() ? "usuário de uid " + uid : "usuário " + p.nome_dono + " (uid " + uid + ")";
+}
+
+std::string octal(unsigned modo) {
+    char s[8];
+    std::snprintf(s, sizeof s, "%04o", modo & 07777);
+    return s;
+}
+
+} // namespace
+
+std::optional<ProblemaPasta> prepara_pasta(const std::string& pasta, bool cria,
+                                           std::optional<unsigned> usuario) {
+    using T = ProblemaPasta::Tipo;
+    if (pasta.empty()) return problema(T::sem_nome, pasta);
     struct stat st {};
     if (::lstat(pasta.c_str(), &st) != 0) {
-        if (errno != ENOENT || !cria)
-            return "pasta da ponte inacessível: " + pasta + " (" + std::strerror(errno) + ")";
+        if (errno != ENOENT) return problema(T::inacessivel, pasta, errno);
+        if (!cria) return problema(T::ausente, pasta, errno);
         if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST)
-            return "não foi possível criar a pasta da ponte " + pasta + " (" + std::strerror(errno) + ")";
-        if (::lstat(pasta.c_str(), &st) != 0)
-            return "pasta da ponte inacessível: " + pasta + " (" + std::strerror(errno) + ")";
+            return problema(T::nao_criada, pasta, errno);
+        if (::lstat(pasta.c_str(), &st) != 0) return problema(T::inacessivel, pasta, errno);
     }
-    if (!S_ISDIR(st.st_mode)) return "a pasta da ponte não é um diretório: " + pasta;
-    if (st.st_uid != ::getuid()) return "a pasta da ponte pertence a outro usuário: " + pasta;
+    if (!S_ISDIR(st.st_mode)) return problema(T::nao_e_pasta, pasta, 0, &st);
+    if (st.st_uid != usuario.value_or(::getuid())) return problema(T::de_outro_usuario, pasta, 0, &st);
     if ((st.st_mode & 077) != 0) {
-        if (!cria) return "a pasta da ponte está aberta a outros usuários: " + pasta;
-        if (::chmod(pasta.c_str(), 0700) != 0)
-            return "não foi possível restringir a pasta da ponte " + pasta + " (" + std::strerror(errno) +
-                   ")";
+        if (!cria) return problema(T::aberta, pasta, 0, &st);
+        if (::chmod(pasta.c_str(), 0700) != 0) return problema(T::nao_restringida, pasta, errno, &st);
     }
     return std::nullopt;
+}
+
+std::string motivo_pasta(const ProblemaPasta& p) {
+    using T = ProblemaPasta::Tipo;
+    const std::string erro = p.erro ? std::string(" (") + std::strerror(p.erro) + ")" : std::string();
+    switch (p.tipo) {
+    case T::sem_nome:
+        return "pasta da ponte não informada";
+    case T::ausente:
+    case T::inacessivel:
+        return "pasta da ponte inacessível: " + p.pasta + erro;
+    case T::nao_criada:
+        return "não foi possível criar a pasta da ponte " + p.pasta + erro;
+    case T::nao_e_pasta:
+        return "a pasta da ponte não é um diretório: " + p.pasta;
+    case T::de_outro_usuario:
+        return "a pasta da ponte pertence a outro usuário: " + p.pasta;
+    case T::aberta:
+        return "a pasta da ponte está aberta a outros usuários: " + p.pasta;
+    case T::nao_restringida:
+        return "não foi possível restringir a pasta da ponte " + p.pasta + erro;
+    }
+    return "pasta da ponte inválida: " + p.pasta;
+}
+
+std::string explica_pasta(const ProblemaPasta& p) {
+    using T = ProblemaPasta::Tipo;
+    const std::string pasta = "A pasta da ligação com os simuladores, " + p.pasta + ", ";
+    std::string o_que;
+    switch (p.tipo) {
+    case T::ausente:
+        return {};
+    case T::sem_nome:
+        o_que = "A pasta da ligação com os simuladores não foi informada.";
+        break;
+    case T::inacessivel:
+    case T::nao_criada:
+        o_que = "Não foi possível usar a pasta da ligação com os simuladores, " + p.pasta + " (" +
+                std::strerror(p.erro) + ").";
+        break;
+    case T::nao_e_pasta: {
+        const char* tipo = S_ISLNK(p.modo)   ? "um link simbólico"
+                           : S_ISREG(p.modo) ? "um arquivo"
+                                             : "um arquivo especial";
+        o_que = pasta + "não é uma pasta: é " + tipo + " do " + usuario(p) + ".";
+        break;
+    }
+    case T::de_outro_usuario:
+        o_que = pasta + "pertence ao " + usuario(p) + ".";
+        break;
+    case T::aberta:
+    case T::nao_restringida:
+        o_que = pasta + "do " + usuario(p) + ", está aberta a outros usuários (modo " + octal(p.modo) + ").";
+        break;
+    }
+    return o_que +
+           "\nSem ela, os simuladores não se ligam ao Korvel1. Para usar outra pasta, defina a "
+           "variável de ambiente " +
+           std::string(variavel_pasta) + " com uma pasta sua antes de abrir o Korvel1.";
 }
 
 bool nome_servico_valido(std::string_view nome) {

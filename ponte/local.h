@@ -19,10 +19,39 @@ inline constexpr std::size_t folga_caminho = 8;
 // $KORVEL_PONTE_DIR, else $XDG_RUNTIME_DIR/korvel-ponte, else /tmp/korvel-ponte-<uid>.
 std::string pasta_padrao();
 
-// Checks the folder: a real directory (not a link) owned by this user with no access for others.
-// With `cria`, a missing folder is made with mode 0700 and a folder of ours with looser modes is
-// tightened. Returns why the folder cannot be used.
-std::optional<std::string> prepara_pasta(const std::string& pasta, bool cria);
+// What is wrong with the folder, as prepara_pasta finds it.
+struct ProblemaPasta {
+    enum class Tipo {
+        sem_nome,         // no folder given
+        ausente,          // missing and not to be made: no server has made it yet
+        inacessivel,      // cannot be looked at (`erro`)
+        nao_criada,       // could not be made (`erro`)
+        nao_e_pasta,      // a link, a file or anything but a directory stands at its name
+        de_outro_usuario, // a directory of another user
+        aberta,           // ours, but open to others, and not to be tightened
+        nao_restringida,  // ours and open to others, and tightening it failed (`erro`)
+    };
+    Tipo tipo = Tipo::sem_nome;
+    std::string pasta;
+    int erro = 0;          // errno of the call that failed
+    unsigned dono = 0;     // uid of what stands at the name, when something does
+    std::string nome_dono; // that user's login name; empty when the uid has none
+    unsigned modo = 0;     // its st_mode: type and permission bits
+};
+
+// Checks the folder: a real directory (not a link) owned by `usuario` (this process's user by
+// default) with no access for others. With `cria`, a missing folder is made with mode 0700 and a
+// folder of ours with looser modes is tightened. Returns what is wrong with it.
+std::optional<ProblemaPasta> prepara_pasta(const std::string& pasta, bool cria,
+                                           std::optional<unsigned> usuario = std::nullopt);
+
+// The short reason, for logs and the bridge's own errors.
+std::string motivo_pasta(const ProblemaPasta& p);
+
+// For the user: why the simulators cannot reach Korvel1 through this folder, naming the folder, what
+// stands there and its owner, and the variable that picks another folder. Empty for a folder that
+// is only missing: no server has run, and there is nothing to explain.
+std::string explica_pasta(const ProblemaPasta& p);
 
 // Whether `nome` can name a service: not empty, no '/', '|' or zero byte, not "." or "..".
 bool nome_servico_valido(std::string_view nome);

@@ -142,6 +142,8 @@ Comutacao Varredura::SpeedButton11Click() {
         c.ligou = true;
         c.inicia_timer = true;
         estado_ = EstadoSimulacao::ligada;
+        if (publicacao_)
+            if (auto aviso = publicacao_->aviso_ao_ligar()) c.mensagens.push_back(std::move(*aviso));
         break;
     case EstadoSimulacao::ligada:
         // Timer1 runs on: the next tick publishes the full text again and stops it.

@@ -17,6 +17,7 @@
 #include "ide/simulation/varredura_linhas.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ class SaidaPublicacao {
 public:
     virtual ~SaidaPublicacao() = default;
     virtual void publica(std::string_view texto) = 0;
+    // Why the text reaches no simulator, when the user can do something about it: told at every
+    // switch-on of the simulation, which runs all the same.
+    virtual std::optional<Mensagem> aviso_ao_ligar() const { return std::nullopt; }
 };
 
 inline constexpr const char* texto_fim = "fim";

@@ -29,8 +29,9 @@ bool Cliente::conecta(const std::string& servico_topico, int espera_ms) {
     }
     const std::string pasta = pasta_.empty() ? pasta_padrao() : pasta_;
     const std::string nao_encontrado = "servidor \"" + st->servico + "\" não encontrado";
-    if (auto e = prepara_pasta(pasta, false)) {
-        erro_ = nao_encontrado + " (" + *e + ")";
+    problema_pasta_ = prepara_pasta(pasta, false);
+    if (problema_pasta_) {
+        erro_ = nao_encontrado + " (" + motivo_pasta(*problema_pasta_) + ")";
         return false;
     }
     const CaminhoSocket c = caminho_socket(pasta, st->servico);

@@ -8,6 +8,7 @@
 // `dados` signal once the caller is back in its own event loop.
 
 #include "ponte/conversa_cliente.h"
+#include "ponte/local.h"
 #include "ponte/quadro.h"
 
 #include <QObject>
@@ -46,6 +47,8 @@ public:
     bool conectado() const { return conversa_ && conversa_->aceita(); }
     // Why the last call failed, or why the link ended.
     const std::string& erro() const { return erro_; }
+    // What kept the last conecta() from the sockets' folder; nullopt when the folder was fine.
+    const std::optional<ProblemaPasta>& problema_pasta() const { return problema_pasta_; }
 
 signals:
     // A hot link's value: the item's text followed by CR LF.
@@ -66,6 +69,7 @@ private:
     QLocalSocket* socket_ = nullptr;
     std::optional<ConversaCliente> conversa_;
     std::string erro_;
+    std::optional<ProblemaPasta> problema_pasta_;
     std::map<ConversaCliente::IdPedido, QEventLoop*> lacos_;
     int esperas_ = 0;
     bool entrega_agendada_ = false;

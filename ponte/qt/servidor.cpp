@@ -48,7 +48,8 @@ std::optional<ErroPonte> Servidor::inicia() {
     if (!nome_servico_valido(servico))
         return ErroPonte{ErroPonte::Tipo::nome_invalido, "nome de serviço inválido: \"" + servico + "\""};
     const std::string pasta = opcoes_.pasta.empty() ? pasta_padrao() : opcoes_.pasta;
-    if (auto e = prepara_pasta(pasta, true)) return ErroPonte{ErroPonte::Tipo::pasta_invalida, *e};
+    if (auto e = prepara_pasta(pasta, true))
+        return ErroPonte{ErroPonte::Tipo::pasta_invalida, motivo_pasta(*e), e};
     const CaminhoSocket c = caminho_socket(pasta, servico);
     if (!c.ok()) return ErroPonte{ErroPonte::Tipo::nome_invalido, c.erro};
 

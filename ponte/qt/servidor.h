@@ -25,7 +25,8 @@ namespace korvel::ponte {
 struct ErroPonte {
     enum class Tipo { ja_em_execucao, pasta_invalida, nome_invalido, falha_socket };
     Tipo tipo;
-    std::string mensagem; // ready to show
+    std::string mensagem;               // ready to show
+    std::optional<ProblemaPasta> pasta; // what is wrong with the folder (pasta_invalida)
 };
 
 struct OpcoesServidor {

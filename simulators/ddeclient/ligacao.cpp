@@ -2,15 +2,17 @@
 
 namespace korvel::simuladores {
 
-Encerramento politica_fim(MotivoFim motivo, std::string_view detalhe) {
+Encerramento politica_fim(MotivoFim motivo, std::string_view detalhe, std::string_view explicacao) {
     const std::string d(detalhe);
     const auto com_detalhe = [&](std::string m) { return d.empty() ? m : m + " (" + d + ")"; };
     switch (motivo) {
     case MotivoFim::fim_recebido:
     case MotivoFim::janela_fechada:
         return {motivo, 0, {}};
-    case MotivoFim::sem_servidor:
-        return {motivo, 1, com_detalhe("Servidor DDE não encontrado")};
+    case MotivoFim::sem_servidor: {
+        const std::string m = "Servidor DDE não encontrado";
+        return {motivo, 1, com_detalhe(m), explicacao.empty() ? m : m + "\n" + std::string(explicacao)};
+    }
     case MotivoFim::conexao_perdida:
         return {motivo, 1, com_detalhe("A ligação com o Korvel1 caiu")};
     case MotivoFim::poke_falhou:
@@ -27,10 +29,10 @@ bool CicloLigacao::liga() {
     return true;
 }
 
-bool CicloLigacao::encerra(MotivoFim motivo, std::string_view detalhe) {
+bool CicloLigacao::encerra(MotivoFim motivo, std::string_view detalhe, std::string_view explicacao) {
     if (estado_ == EstadoLigacao::encerrado) return false;
     estado_ = EstadoLigacao::encerrado;
-    fim_ = politica_fim(motivo, detalhe);
+    fim_ = politica_fim(motivo, detalhe, explicacao);
     return true;
 }
 

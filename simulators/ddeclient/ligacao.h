@@ -23,10 +23,14 @@ struct Encerramento {
     int codigo_saida = 0;
     // For the user (a box at start-up) or the log; empty when the end needs no word.
     std::string mensagem;
+    // What the user reads in the box of a missing server: the message without the link's own
+    // account, followed by the explanation when the bridge's folder is at fault.
+    std::string aviso;
 };
 
-// How the program ends for a reason; `detalhe` is the link's own account of the failure.
-Encerramento politica_fim(MotivoFim motivo, std::string_view detalhe = {});
+// How the program ends for a reason; `detalhe` is the link's own account of the failure,
+// `explicacao` what the user can do about it (the bridge's folder taken).
+Encerramento politica_fim(MotivoFim motivo, std::string_view detalhe = {}, std::string_view explicacao = {});
 
 // The state machine; the first end wins and later ones change nothing.
 class CicloLigacao {
@@ -35,7 +39,7 @@ public:
     // Only from nao_ligado; false otherwise.
     bool liga();
     // True when this call ended the links (the first end).
-    bool encerra(MotivoFim motivo, std::string_view detalhe = {});
+    bool encerra(MotivoFim motivo, std::string_view detalhe = {}, std::string_view explicacao = {});
     const Encerramento& encerramento() const { return fim_; }
 
 private:

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -60,7 +61,8 @@ TEST(PastaPonte, RefusesALinkAndAFile) {
     std::filesystem::create_directory_symlink(t / "real", t / "link");
     const auto e = prepara_pasta(t / "link", true);
     ASSERT_TRUE(e);
-    EXPECT_NE(e->find("não é um diretório"), std::string::npos) << *e;
+    EXPECT_EQ(e->tipo, ProblemaPasta::Tipo::nao_e_pasta);
+    EXPECT_NE(motivo_pasta(*e).find("não é um diretório"), std::string::npos) << motivo_pasta(*e);
 
     {
         std::FILE* f = std::fopen((t / "arquivo").c_str(), "w");
@@ -68,6 +70,70 @@ TEST(PastaPonte, RefusesALinkAndAFile) {
     }
     EXPECT_TRUE(prepara_pasta(t / "arquivo", true));
     EXPECT_TRUE(prepara_pasta("", true));
+}
+
+// The tests may run as root: the folder is the test's own, and another user is played by asking for
+// a uid that does not own it.
+TEST(PastaPonte, AFolderOfAnotherUserIsRefusedUntouchedAndExplainedWithItsOwner) {
+    PastaTemporaria t;
+    const std::string p = t / "ponte";
+    ASSERT_FALSE(prepara_pasta(p, true));
+    ::chmod(p.c_str(), 0755);
+    const unsigned dono = ::getuid();
+    const std::string nome = ::getpwuid(dono)->pw_name;
+    for (const bool cria : {true, false}) {
+        const auto e = prepara_pasta(p, cria, dono + 1);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->tipo, ProblemaPasta::Tipo::de_outro_usuario);
+        EXPECT_EQ(e->dono, dono);
+        EXPECT_EQ(e->nome_dono, nome);
+        EXPECT_EQ(modo(p), 0755u); // another's folder is never tightened
+        EXPECT_EQ(explica_pasta(*e),
+                  "A pasta da ligação com os simuladores, " + p + ", pertence ao usuário " + nome + " (uid " +
+                      std::to_string(dono) +
+                      ").\nSem ela, os simuladores não se ligam ao Korvel1. Para usar outra pasta, defina a "
+                      "variável de ambiente KORVEL_PONTE_DIR com uma pasta sua antes de abrir o Korvel1.");
+    }
+}
+
+TEST(PastaPonte, EachFolderFaultIsExplainedNamingWhatStandsThere) {
+    PastaTemporaria t;
+    std::filesystem::create_directory(t / "real");
+    std::filesystem::create_directory_symlink(t / "real", t / "link");
+    std::FILE* f = std::fopen((t / "arquivo").c_str(), "w");
+    std::fclose(f);
+    std::filesystem::create_directory(t / "aberta");
+    ::chmod((t / "aberta").c_str(), 0750);
+    const std::string eu = "usuário " + std::string(::getpwuid(::getuid())->pw_name);
+    const struct {
+        const char* nome;
+        std::string comeco; // empty: nothing to explain
+    } casos[] = {
+        {"link", "A pasta da ligação com os simuladores, " + (t / "link").string() +
+                     ", não é uma pasta: é um link simbólico do " + eu},
+        {"arquivo", "A pasta da ligação com os simuladores, " + (t / "arquivo").string() +
+                        ", não é uma pasta: é um arquivo do " + eu},
+        {"aberta", "A pasta da ligação com os simuladores, " + (t / "aberta").string() + ", do " + eu},
+        {"ausente", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto e = prepara_pasta(t / c.nome, false); // as a client finds it
+        ASSERT_TRUE(e);
+        const std::string x = explica_pasta(*e);
+        EXPECT_EQ(x.substr(0, c.comeco.size()), c.comeco);
+        if (!c.comeco.empty())
+            EXPECT_NE(x.find("KORVEL_PONTE_DIR"), std::string::npos) << x;
+        else
+            EXPECT_EQ(x, "");
+    }
+    EXPECT_NE(explica_pasta(*prepara_pasta(t / "aberta", false)).find("aberta a outros usuários (modo 0750)"),
+              std::string::npos);
+    // A uid the system has no name for is given by its number.
+    ProblemaPasta sem_nome{ProblemaPasta::Tipo::de_outro_usuario, "/tmp/p", 0, 4242, "", 040700};
+    const std::string x = explica_pasta(sem_nome);
+    EXPECT_EQ(x.substr(0, x.find('\n')),
+              "A pasta da ligação com os simuladores, /tmp/p, pertence ao usuário de uid 4242.");
 }
 
 TEST(PastaPonte, DefaultFolderFollowsTheEnvironment) {

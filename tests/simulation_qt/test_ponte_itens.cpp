@@ -256,6 +256,36 @@ private slots:
         QVERIFY(conecta(c));
     }
 
+    // Another user's link stands where the socket folder should be. The bridge stays away from it;
+    // every switch-on says so once, naming the folder, its owner and the variable, and runs.
+    void aFolderTakenByAnotherIsToldAtEverySwitchOn() {
+        const std::string tomada = dir_->path().toStdString() + "/tomada";
+        QVERIFY(QFile::link(dir_->path(), QString::fromStdString(tomada)));
+        Simulacao outra(tomada);
+        QCOMPARE(outra.ponte.inicia(), std::nullopt); // nothing at start-up: told when it matters
+        QVERIFY(!outra.ponte.ativa());
+        const std::string explicacao =
+            korvel::ponte::explica_pasta(*korvel::ponte::prepara_pasta(tomada, true));
+        QVERIFY2(explicacao.find(tomada + ", não é uma pasta") != std::string::npos &&
+                     explicacao.find(korvel::ponte::variavel_pasta) != std::string::npos,
+                 explicacao.c_str());
+        const korvel::Mensagem aviso{explicacao, {}, korvel::TipoCaixa::aviso};
+        for (int vez = 0; vez < 2; ++vez) {
+            const Comutacao liga = outra.varredura.SpeedButton11Click();
+            QVERIFY(liga.ligou);
+            QCOMPARE(liga.mensagens, std::vector<korvel::Mensagem>{aviso});
+            for (int i = 0; i < 3; ++i) {
+                const ResultadoVarredura r = outra.varredura.tick();
+                QVERIFY(r.executou);
+                QVERIFY(r.mensagens.empty());
+            }
+            QVERIFY(outra.varredura.SpeedButton11Click().mensagens.empty());
+            outra.varredura.tick();
+        }
+        // The link and what it points to are as they were.
+        QCOMPARE(QFile::symLinkTarget(QString::fromStdString(tomada)), dir_->path());
+    }
+
     // A simulator as a second process: links "enviadde", pokes I1 and sees Q1 of a compiled
     // I1 -> Q1 program go on.
     void aSimulatorInAnotherProcessSeesQ1() {

@@ -1,5 +1,6 @@
-// The test hook of a running simulator, given a script that is a pipe or a link to a device: the
-// program says so at once and goes on, neither waiting for a writer nor reading without end.
+// The test hook of a running simulator: given a script that is a pipe or a link to a device, the
+// program says so at once and goes on, neither waiting for a writer nor reading without end; its
+// state file replaces a link at its name instead of writing through it.
 
 #include "simulators/ddeclient/roteiro.h"
 #include "tests/support/pasta_temporaria.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -39,4 +42,25 @@ TEST(GanchoTeste, AScriptThatIsAPipeOrALinkToADeviceGivesAMessageAndNoWait) {
                   std::string::npos)
             << fim.erros;
     }
+}
+
+TEST(GanchoTeste, TheStateFileReplacesALinkAtItsName) {
+    korvel::teste::PastaTemporaria tmp;
+    const fs::path roteiro = tmp / "roteiro";
+    std::ofstream(roteiro) << "0 caixa OK\n"; // no Korvel1: the box says so and the program ends
+    std::ofstream(tmp / "alvo") << "do usuário";
+    fs::create_symlink(tmp / "alvo", tmp / "roteiro.estado");
+
+    const auto fim = korvel::teste::executa_limitado(
+        {IO_PANEL},
+        {"QT_QPA_PLATFORM=offscreen", "KORVEL_PONTE_DIR=" + (tmp / "ponte").string(),
+         std::string(korvel::simuladores::variavel_roteiro) + "=" + roteiro.string()},
+        {std::chrono::seconds(60), 400 * 1024, ""});
+    ASSERT_TRUE(fim.saiu) << fim.erros;
+    std::stringstream alvo, estado;
+    alvo << std::ifstream(tmp / "alvo").rdbuf();
+    EXPECT_EQ(alvo.str(), "do usuário");
+    EXPECT_FALSE(fs::is_symlink(tmp / "roteiro.estado"));
+    estado << std::ifstream(tmp / "roteiro.estado").rdbuf();
+    EXPECT_NE(estado.str().find("saida 1\n"), std::string::npos) << estado.str();
 }

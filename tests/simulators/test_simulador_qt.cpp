@@ -6,6 +6,7 @@
 #include "simulators/ddeclient/qt/simulador.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -126,12 +127,26 @@ private slots:
     void noServerOrRefusedTopicShowsTheMessageAndExitsOne() {
         QTemporaryDir vazia;
         Servidor outro("Outro tópico");
-        for (const std::string& pasta : {vazia.path().toStdString(), outro.pasta_socket()}) {
-            Simulador sim(pasta);
+        // Someone else's link stands where the socket folder should be: the user is told why.
+        const std::string tomada = vazia.path().toStdString() + "/tomada";
+        QVERIFY(QFile::link(QString::fromStdString(outro.pasta_socket()), QString::fromStdString(tomada)));
+        const std::string explicacao = ponte::explica_pasta(*ponte::prepara_pasta(tomada, false));
+        QVERIFY(explicacao.find(tomada + ", não é uma pasta: é um link simbólico") != std::string::npos);
+        const struct {
+            std::string pasta;
+            std::string caixa;
+        } casos[] = {
+            {vazia.path().toStdString(), "Servidor DDE não encontrado"},
+            {vazia.path().toStdString() + "/ausente", "Servidor DDE não encontrado"},
+            {outro.pasta_socket(), "Servidor DDE não encontrado"},
+            {tomada, "Servidor DDE não encontrado\n" + explicacao},
+        };
+        for (const auto& c : casos) {
+            Simulador sim(c.pasta);
             FechaCaixas caixas(sim);
             QVERIFY(!sim.liga({"I1"}));
             QCOMPARE(caixas.caixas, 1);
-            QVERIFY(caixas.texto.startsWith(QStringLiteral("Servidor DDE não encontrado")));
+            QCOMPARE(caixas.texto.toStdString(), c.caixa);
             QCOMPARE(sim.encerramento().motivo, MotivoFim::sem_servidor);
             QCOMPARE(sim.executa(), 1);
         }

@@ -19,8 +19,14 @@ PonteDde::PonteDde(TabelasSimulacao& tabelas, MonitorMemorias& monitor, ponte::O
 PonteDde::~PonteDde() = default;
 
 std::optional<Mensagem> PonteDde::inicia() {
+    aviso_pasta_.reset();
     const auto erro = servidor_->inicia();
     if (!erro) return std::nullopt;
+    if (erro->pasta) {
+        qWarning("ponte: %s", erro->mensagem.c_str());
+        aviso_pasta_ = Mensagem{ponte::explica_pasta(*erro->pasta), {}, TipoCaixa::aviso};
+        return std::nullopt;
+    }
     std::string texto = erro->mensagem;
     if (erro->tipo == ponte::ErroPonte::Tipo::ja_em_execucao)
         texto += "\nEste Korvel1 continua sem a ligação com os simuladores.";
@@ -34,6 +40,11 @@ void PonteDde::publica(std::string_view texto) {
     // Only an oversized text fails, and the output text is a few hundred bytes.
     if (!servidor_->define_texto(item_enviadde, std::string(texto)))
         qWarning("ponte: texto de enviadde não publicado (%zu bytes)", texto.size());
+}
+
+std::optional<Mensagem> PonteDde::aviso_ao_ligar() const {
+    if (servidor_->ativo()) return std::nullopt;
+    return aviso_pasta_;
 }
 
 void PonteDde::encerra() {

@@ -24,13 +24,17 @@ public:
              QObject* parent = nullptr);
     ~PonteDde() override;
 
-    // Offers the service. When it cannot (another Korvel1 holds it, the socket folder is unusable),
-    // returns the notice to show; the items still take the scan's texts, which then reach nobody.
+    // Offers the service. When another Korvel1 holds it, or it cannot be offered for a reason other
+    // than its folder, returns the notice to show; an unusable folder is told at every switch-on of
+    // the simulation instead (aviso_ao_ligar). Without the service the items still take the scan's
+    // texts, which then reach nobody.
     std::optional<Mensagem> inicia();
     bool ativa() const { return servidor_->ativo(); }
 
     // A new text of "enviadde", handed to every hot link in order.
     void publica(std::string_view texto) override;
+    // While the socket folder keeps the service away: what is wrong with it and how to pick another.
+    std::optional<Mensagem> aviso_ao_ligar() const override;
     // The program ends: "fim" to the clients, on which every simulator ends; then the service goes
     // away.
     void encerra();
@@ -47,6 +51,7 @@ private:
     TabelasSimulacao& tabelas_;
     MonitorMemorias& monitor_;
     std::unique_ptr<ponte::Servidor> servidor_;
+    std::optional<Mensagem> aviso_pasta_;
 };
 
 } // namespace korvel::simulation::qt

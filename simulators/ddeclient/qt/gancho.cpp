@@ -1,5 +1,7 @@
 #include "simulators/ddeclient/qt/gancho.h"
 
+#include "ide/common/gravacao.h"
+#include "ide/common/motivo_sistema.h"
 #include "simulators/ddeclient/qt/simulador.h"
 
 #include <QAbstractButton>
@@ -8,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 
@@ -166,9 +167,10 @@ void GanchoTeste::grava(std::optional<int> codigo_saida) {
         s += "poke " + escapa_linha(item) + " " + escapa_linha(t) + "\n";
     if (codigo_saida) s += "saida " + std::to_string(*codigo_saida) + "\n";
 
-    QSaveFile f(arquivo_ + QStringLiteral(".estado"));
-    if (!f.open(QIODevice::WriteOnly) || f.write(s.data(), static_cast<qint64>(s.size())) < 0 || !f.commit())
-        std::fprintf(stderr, "roteiro: estado não gravado: %s\n", f.errorString().toLocal8Bit().constData());
+    // A link at the state's name is replaced, never written through.
+    const std::filesystem::path estado((arquivo_ + QStringLiteral(".estado")).toLocal8Bit().toStdString());
+    if (const std::error_code e = grava_arquivo(estado, s))
+        std::fprintf(stderr, "roteiro: estado não gravado: %s\n", motivo_sistema(e.value()).c_str());
 }
 
 } // namespace korvel::simuladores::qt

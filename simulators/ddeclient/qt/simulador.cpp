@@ -16,11 +16,13 @@ Simulador::Simulador(std::string pasta, QObject* parent) : QObject(parent), past
 
 Simulador::~Simulador() = default;
 
-std::unique_ptr<ponte::Cliente> Simulador::abre(const std::string& servico_topico, std::string& erro) {
+std::unique_ptr<ponte::Cliente> Simulador::abre(const std::string& servico_topico, std::string& erro,
+                                                std::string* explicacao) {
     auto c = std::make_unique<ponte::Cliente>(pasta_);
     connect(c.get(), &ponte::Cliente::dados, this, &Simulador::recebe);
     if (!c->conecta(servico_topico, espera_ms) || !c->advise(std::string(item_saida), espera_ms)) {
         erro = c->erro();
+        if (explicacao && c->problema_pasta()) *explicacao = ponte::explica_pasta(*c->problema_pasta());
         disconnect(c.get(), nullptr, this, nullptr);
         return nullptr;
     }
@@ -31,10 +33,10 @@ std::unique_ptr<ponte::Cliente> Simulador::abre(const std::string& servico_topic
 
 bool Simulador::liga(const std::vector<std::string>& itens_entrada) {
     if (encerrado()) return false;
-    std::string erro;
-    cliente_ = abre(topico_, erro);
+    std::string erro, explicacao;
+    cliente_ = abre(topico_, erro, &explicacao);
     if (!cliente_) {
-        encerra(MotivoFim::sem_servidor, erro);
+        encerra(MotivoFim::sem_servidor, erro, explicacao);
         return false;
     }
     // Input links are manual: nothing is received on them, so opening one only names its item.
@@ -92,8 +94,8 @@ void Simulador::recebe(const std::string& item, const std::string& texto) {
     emit saida(legenda_saida_);
 }
 
-void Simulador::encerra(MotivoFim motivo, std::string_view detalhe) {
-    if (!ciclo_.encerra(motivo, detalhe)) return;
+void Simulador::encerra(MotivoFim motivo, std::string_view detalhe, std::string_view explicacao) {
+    if (!ciclo_.encerra(motivo, detalhe, explicacao)) return;
     const Encerramento& e = ciclo_.encerramento();
     if (!e.mensagem.empty()) std::fprintf(stderr, "%s\n", e.mensagem.c_str());
     if (caixa_) caixa_->done(QMessageBox::NoButton);
@@ -101,8 +103,7 @@ void Simulador::encerra(MotivoFim motivo, std::string_view detalhe) {
     // A start-up failure is told to the user; a lost link ends the program as "fim" does.
     if (motivo == MotivoFim::sem_servidor || motivo == MotivoFim::figura_ausente) {
         // The user reads the message alone; the link's account of it went to stderr.
-        const std::string aviso =
-            motivo == MotivoFim::sem_servidor ? politica_fim(motivo).mensagem : e.mensagem;
+        const std::string& aviso = motivo == MotivoFim::sem_servidor ? e.aviso : e.mensagem;
         QMessageBox b(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
                       QString::fromStdString(aviso), QMessageBox::Ok);
         b.setObjectName(QStringLiteral("caixa"));

@@ -58,7 +58,7 @@ public:
     bool envia(const std::string& item, const std::string& texto);
 
     // Ends the program; the first end wins. Start-up failures show their message in a box first.
-    void encerra(MotivoFim motivo, std::string_view detalhe = {});
+    void encerra(MotivoFim motivo, std::string_view detalhe = {}, std::string_view explicacao = {});
 
     EstadoLigacao estado() const { return ciclo_.estado(); }
     bool encerrado() const { return ciclo_.estado() == EstadoLigacao::encerrado; }
@@ -90,7 +90,9 @@ signals:
 private:
     void recebe(const std::string& item, const std::string& texto);
 
-    std::unique_ptr<ponte::Cliente> abre(const std::string& servico_topico, std::string& erro);
+    // `explicacao`: what the user can do when the bridge's folder kept the link from opening.
+    std::unique_ptr<ponte::Cliente> abre(const std::string& servico_topico, std::string& erro,
+                                         std::string* explicacao = nullptr);
 
     std::string pasta_;
     std::string topico_{topico_ligacao};

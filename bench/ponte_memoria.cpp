@@ -1,0 +1,157 @@
+// What the server process holds while many hot-linked readers fall behind the output text: its
+// queues fill up to their caps, the readers that overflow them are dropped, and the memory is given
+// back once they are gone. Each reader is a plain socket in this process that reads at most a given
+// number of bytes per tick (0: never), so only the server's own memory is counted.
+//
+// Counters (MiB over the resident size before the readers came): `pico` the peak while the ticks
+// ran, `depois` once every reader has gone; `derrubados` the readers the server dropped.
+
+#include "bench/textos_tique.h"
+#include "ponte/qt/servidor.h"
+#include "ponte/quadro.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace korvel::ponte;
+using korvel::bench::textos_de_um_tique;
+
+namespace {
+
+const std::string conversa = "Korvel1|Editor LADDER >>> KORVEL1";
+
+// A line of /proc/self/status, in KiB.
+long status_kib(const std::string& campo) {
+    std::ifstream f("/proc/self/status");
+    std::string nome;
+    long valor = 0;
+    while (f >> nome) {
+        if (nome == campo + ":") {
+            f >> valor;
+            return valor;
+        }
+        f.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+// The peak resident size starts again from the current one.
+void zera_pico() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+int leitor(const std::string& caminho) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    caminho.copy(a.sun_path, sizeof(a.sun_path) - 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    std::string pedido = *codifica(Mensagem{Tipo::conecta, {}, conversa});
+    pedido += *codifica(Mensagem{Tipo::advise, "enviadde", {}});
+    if (::send(fd, pedido.data(), pedido.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(pedido.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads what has come, `maximo` bytes at most.
+void le(int fd, std::size_t maximo) {
+    static char bloco[64 * 1024];
+    while (maximo > 0) {
+        const ssize_t n = ::recv(fd, bloco, std::min(maximo, sizeof bloco), MSG_DONTWAIT);
+        if (n <= 0) return;
+        maximo -= static_cast<std::size_t>(n);
+    }
+}
+
+void BM_LeitoresLentos(benchmark::State& st) {
+    int argc = 1;
+    char nome[] = "bench_ponte_memoria";
+    char* argv[] = {nome, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    (void)app;
+    const auto n_leitores = static_cast<std::size_t>(st.range(0));
+    // Bytes a reader takes per tick, and the ticks.
+    const auto por_tique = static_cast<std::size_t>(st.range(1));
+    const auto tiques = static_cast<int>(st.range(2));
+    const auto textos = textos_de_um_tique();
+    double pico = 0, depois = 0, derrubados = 0;
+    for (auto _ : st) {
+        QTemporaryDir dir;
+        const std::string pasta = dir.path().toStdString() + "/p";
+        // The defaults Korvel1 runs with.
+        Servidor s("Korvel1", "Editor LADDER >>> KORVEL1", OpcoesServidor{pasta});
+        s.cria_item("enviadde");
+        if (s.inicia()) {
+            st.SkipWithError("servidor não iniciou");
+            return;
+        }
+        QCoreApplication::processEvents();
+        const long base = status_kib("VmRSS");
+        zera_pico();
+        std::vector<int> fds;
+        for (std::size_t i = 0; i < n_leitores; ++i) {
+            const int fd = leitor(s.caminho());
+            if (fd < 0) {
+                for (int f : fds)
+                    ::close(f);
+                st.SkipWithError("leitor não conectou");
+                return;
+            }
+            fds.push_back(fd);
+        }
+        for (int i = 0; i < 1000 && s.clientes() < n_leitores; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (s.clientes() < n_leitores) {
+            for (int fd : fds)
+                ::close(fd);
+            st.SkipWithError("leitores não entraram");
+            return;
+        }
+        for (int t = 0; t < tiques; ++t) {
+            for (const auto& texto : textos)
+                s.define_texto("enviadde", texto);
+            QCoreApplication::processEvents();
+            for (int fd : fds)
+                le(fd, por_tique);
+        }
+        pico = static_cast<double>(status_kib("VmHWM") - base) / 1024.0;
+        derrubados = static_cast<double>(n_leitores - s.clientes());
+        for (int fd : fds)
+            ::close(fd);
+        for (int i = 0; i < 200 && s.conexoes() > 0; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        depois = static_cast<double>(status_kib("VmRSS") - base) / 1024.0;
+    }
+    st.counters["pico_MiB"] = pico;
+    st.counters["depois_MiB"] = depois;
+    st.counters["derrubados"] = derrubados;
+}
+// 60 readers (of the 64 connections the server takes) that never read, that read a quarter and a
+// half of what a tick brings (about 56 KB each), and that keep up. The slow ones are all dropped
+// well within 300 ticks; run one after the other in one process, the later rounds also show the
+// heap the earlier ones left.
+BENCHMARK(BM_LeitoresLentos)
+    ->Args({60, 0, 300})
+    ->Args({60, 16 * 1024, 300})
+    ->Args({60, 32 * 1024, 300})
+    ->Args({60, 1 << 30, 30})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
