@@ -36,8 +36,8 @@ private slots:
                 QImage(pasta.path() + "/crate_sorter/separador_caixas/esteirah2.bmp"));
 
         std::filesystem::remove(raiz / "tank_level/figuras_bomba/Bomba2.bmp");
-        const auto recusada = [](const std::filesystem::path& pasta, const char* programa) {
-            const auto r = figura_recusada(pasta, programa);
+        const auto recusada = [](const std::filesystem::path& onde, const char* programa) {
+            const auto r = figura_recusada(onde, programa);
             return r ? r->nome + (r->danificada ? " danificada" : " ausente") : std::string();
         };
         QCOMPARE(recusada(raiz / "tank_level", "tank_level"),
