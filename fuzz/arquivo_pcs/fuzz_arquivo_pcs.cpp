@@ -11,14 +11,15 @@
 using namespace korvel::planilha;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const LeituraPcs r = le_texto_pcs(std::string_view(reinterpret_cast<const char*>(data), size));
+    const LeituraPcs r =
+        le_texto_pcs(std::string_view(reinterpret_cast<const char*>(data), size), "planilha.pcs");
     if (r.estado.has_value() == r.erro.has_value()) std::abort();
     if (!r.estado) return 0;
     for (int k = 0; k < num_combos; ++k) {
         const int v = (*r.estado)[static_cast<std::size_t>(k)];
         if (v < 0 || v >= static_cast<int>(itens_combo(k).size())) std::abort();
     }
-    if (le_texto_pcs(texto_arquivo_pcs(*r.estado)).estado != r.estado) std::abort();
+    if (le_texto_pcs(texto_arquivo_pcs(*r.estado), "planilha.pcs").estado != r.estado) std::abort();
     const CodigoPlanilha c = gera_codigo_comunicacao(*r.estado);
     const auto& p = c.planilha;
     if (p.planilha_ativa != !p.linhas.empty() || p.planilha_ativa != !c.agenda.empty()) std::abort();

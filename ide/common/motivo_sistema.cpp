@@ -40,6 +40,7 @@ std::string motivo_sistema(int erro) {
     case EIO:
         return "Erro de leitura ou gravação no dispositivo.";
     case EBUSY:
+        return "O dispositivo ou recurso está ocupado.";
     case ETXTBSY:
         return "O arquivo está em uso.";
     case EAGAIN:

@@ -12,8 +12,10 @@ constexpr const char* titulo_erro = "ERRO !!!";
 // Eleven short lines: anything much longer is not a sheet, and is never read whole.
 constexpr std::size_t maximo_lido = 4096;
 
-Mensagem invalido(const std::string& motivo) {
-    return Mensagem{"Arquivo de planilha inválido: " + motivo, titulo_erro, TipoCaixa::titulada};
+Mensagem invalido(const std::filesystem::path& caminho, const std::string& motivo) {
+    return Mensagem{"O arquivo \"" + caminho.string() + "\" não é uma planilha de comunicação: " + motivo +
+                        "\nA planilha não foi alterada.",
+                    titulo_erro, TipoCaixa::titulada};
 }
 
 } // namespace
@@ -25,14 +27,14 @@ std::string texto_arquivo_pcs(const EstadoPlanilha& estado) {
     return t;
 }
 
-LeituraPcs le_texto_pcs(std::string_view texto) {
+LeituraPcs le_texto_pcs(std::string_view texto, const std::filesystem::path& caminho) {
     LeituraPcs r;
     EstadoPlanilha e{};
     std::size_t pos = 0;
     for (int k = 0; k < num_combos; ++k) {
         if (pos >= texto.size())
-            return {std::nullopt,
-                    invalido("tem " + decimal(k) + " linhas, são precisas " + decimal(num_combos) + ".")};
+            return {std::nullopt, invalido(caminho, "tem " + decimal(k) + " linhas, são precisas " +
+                                                        decimal(num_combos) + ".")};
         const std::size_t fim = texto.find('\n', pos);
         std::string_view linha =
             texto.substr(pos, fim == std::string_view::npos ? std::string_view::npos : fim - pos);
@@ -40,12 +42,13 @@ LeituraPcs le_texto_pcs(std::string_view texto) {
         if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
         const std::string n = decimal(k + 1);
         const auto v = testa_inteiro(linha);
-        if (!v) return {std::nullopt, invalido("a linha " + n + " não é um número inteiro.")};
+        if (!v) return {std::nullopt, invalido(caminho, "a linha " + n + " não é um número inteiro.")};
         const auto& itens = itens_combo(k);
         if (*v >= static_cast<std::int32_t>(itens.size()))
-            return {std::nullopt, invalido("a linha " + n + " (" + decimal(*v) + ") não é um item de " +
-                                           std::string(nomes_combos[static_cast<std::size_t>(k)]) + " (0 a " +
-                                           decimal(static_cast<long long>(itens.size()) - 1) + ").")};
+            return {std::nullopt,
+                    invalido(caminho, "a linha " + n + " (" + decimal(*v) + ") não é um item de " +
+                                          std::string(nomes_combos[static_cast<std::size_t>(k)]) + " (0 a " +
+                                          decimal(static_cast<long long>(itens.size()) - 1) + ").")};
         e[static_cast<std::size_t>(k)] = *v;
     }
     r.estado = e;
@@ -55,7 +58,7 @@ LeituraPcs le_texto_pcs(std::string_view texto) {
 LeituraPcs abre_arquivo_pcs(const std::filesystem::path& caminho) {
     LeituraArquivo lido = le_arquivo(caminho, maximo_lido);
     if (lido.erro) return {std::nullopt, std::move(lido.erro)};
-    return le_texto_pcs(std::string(lido.bytes.begin(), lido.bytes.end()));
+    return le_texto_pcs(std::string(lido.bytes.begin(), lido.bytes.end()), caminho);
 }
 
 std::optional<Mensagem> salva_arquivo_pcs(const std::filesystem::path& caminho,

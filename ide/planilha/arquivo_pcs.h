@@ -24,8 +24,9 @@ struct LeituraPcs {
 };
 
 // Reads the first eleven lines (LF or CR LF; later lines are ignored). Each must be a decimal item
-// index within its combo's list; the whole text is checked before anything is taken.
-LeituraPcs le_texto_pcs(std::string_view texto);
+// index within its combo's list; the whole text is checked before anything is taken. A refusal names
+// the file `caminho` it came from.
+LeituraPcs le_texto_pcs(std::string_view texto, const std::filesystem::path& caminho);
 
 // Opens and reads the file. A file that cannot be read, or that le_texto_pcs refuses, gives the
 // message to show and no state.

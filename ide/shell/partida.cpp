@@ -89,9 +89,10 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
     form11_ = std::make_unique<link::qt::TForm11>(*modbus_, dialogos_);
     ordem_ = {form1_.get(), form3_.get(), form4_.get(), form5_.get(),  form6_.get(),
               form7_.get(), form8_.get(), form9_.get(), form10_.get(), form11_.get()};
-    // The memory monitor has a place of its own, clear of the grid's first columns.
+    // The memory monitor (clear of the grid's first columns) and the menu designer keep the places
+    // they set themselves; every other window opens centred.
     for (QWidget* w : ordem_)
-        if (w != form4_.get()) centraliza(*w);
+        if (w != form4_.get() && w != form7_.get()) centraliza(*w);
 
     controle_editor_ = std::make_unique<editor::qt::ControleEditor>(*form1_, estado_.programa, estado_.cursor,
                                                                     estado_.porta_simulacao, dialogos_);

@@ -19,6 +19,8 @@ Encerramento politica_fim(MotivoFim motivo, std::string_view detalhe, std::strin
         return {motivo, 1, com_detalhe("Não foi possível enviar uma entrada ao Korvel1")};
     case MotivoFim::figura_ausente:
         return {motivo, 1, "Arquivo de figura não encontrado: " + d};
+    case MotivoFim::figura_danificada:
+        return {motivo, 1, "Arquivo de figura danificado: " + d};
     }
     return {motivo, 1, d};
 }

@@ -10,12 +10,13 @@ namespace korvel::simuladores {
 enum class EstadoLigacao { nao_ligado, ligado, encerrado };
 
 enum class MotivoFim {
-    fim_recebido,    // the output text read "fim"
-    janela_fechada,  // the user closed the window
-    sem_servidor,    // no Korvel1 (or not its topic) when the links opened
-    conexao_perdida, // Korvel1 went away without "fim"
-    poke_falhou,     // an input could not be sent
-    figura_ausente,  // a picture file of the plant is missing
+    fim_recebido,      // the output text read "fim"
+    janela_fechada,    // the user closed the window
+    sem_servidor,      // no Korvel1 (or not its topic) when the links opened
+    conexao_perdida,   // Korvel1 went away without "fim"
+    poke_falhou,       // an input could not be sent
+    figura_ausente,    // a picture file of the plant is missing
+    figura_danificada, // one is there but holds no whole picture
 };
 
 struct Encerramento {

@@ -1,6 +1,7 @@
 #include "simulators/pictures/figuras.h"
 
 #include <array>
+#include <fstream>
 #include <system_error>
 
 namespace korvel::simuladores {
@@ -54,14 +55,71 @@ std::filesystem::path caminho_figura(const std::filesystem::path& pasta_programa
     return pasta_programa / f.pasta / f.arquivo;
 }
 
-std::optional<std::string> figura_ausente(const std::filesystem::path& pasta_programa,
-                                          std::string_view programa) {
-    for (const auto& f : figuras)
-        if (programa == f.programa) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(caminho_figura(pasta_programa, f), ec))
-                return std::string(f.pasta) + "/" + f.arquivo;
-        }
+namespace {
+
+std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t pos) {
+    return static_cast<std::uint32_t>(b[pos]) | static_cast<std::uint32_t>(b[pos + 1]) << 8 |
+           static_cast<std::uint32_t>(b[pos + 2]) << 16 | static_cast<std::uint32_t>(b[pos + 3]) << 24;
+}
+
+std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t pos) {
+    return static_cast<std::uint16_t>(b[pos] | b[pos + 1] << 8);
+}
+
+constexpr std::size_t cabecalho_arquivo = 14;
+constexpr std::size_t maior_cabecalho_lido = cabecalho_arquivo + 40;
+
+} // namespace
+
+bool bmp_inteiro(std::span<const std::uint8_t> inicio, std::uintmax_t tamanho) {
+    if (inicio.size() < cabecalho_arquivo + 12 || inicio[0] != 'B' || inicio[1] != 'M') return false;
+    const std::uint64_t declarado = le32(inicio, 2);
+    const std::uint64_t dados = le32(inicio, 10);
+    const std::uint32_t info = le32(inicio, 14);
+    std::int64_t largura = 0;
+    std::int64_t altura = 0;
+    std::uint16_t bits = 0;
+    std::uint32_t compressao = 0;
+    std::uint64_t tamanho_imagem = 0;
+    if (info == 12) { // the old OS/2 header
+        largura = le16(inicio, 18);
+        altura = le16(inicio, 20);
+        bits = le16(inicio, 24);
+    } else {
+        if (info < 40 || inicio.size() < maior_cabecalho_lido) return false;
+        largura = static_cast<std::int32_t>(le32(inicio, 18));
+        altura = static_cast<std::int32_t>(le32(inicio, 22));
+        bits = le16(inicio, 28);
+        compressao = le32(inicio, 30);
+        tamanho_imagem = le32(inicio, 34);
+    }
+    if (altura < 0) altura = -altura; // top-down rows
+    if (largura <= 0 || altura == 0 || dados < cabecalho_arquivo + info) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    // Uncompressed rows are padded to four bytes; compressed data says its own size.
+    std::uint64_t necessario = dados + tamanho_imagem;
+    if (compressao == 0 || compressao == 3) {
+        const std::uint64_t linha = (static_cast<std::uint64_t>(largura) * bits + 31) / 32 * 4;
+        necessario = dados + linha * static_cast<std::uint64_t>(altura);
+    }
+    return tamanho >= necessario && tamanho >= declarado;
+}
+
+std::optional<FiguraRecusada> figura_recusada(const std::filesystem::path& pasta_programa,
+                                              std::string_view programa) {
+    for (const auto& f : figuras) {
+        if (programa != f.programa) continue;
+        const std::filesystem::path caminho = caminho_figura(pasta_programa, f);
+        const std::string nome = std::string(f.pasta) + "/" + f.arquivo;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(caminho, ec)) return FiguraRecusada{nome, false};
+        const std::uintmax_t tamanho = std::filesystem::file_size(caminho, ec);
+        std::array<std::uint8_t, maior_cabecalho_lido> inicio{};
+        std::ifstream arquivo(caminho, std::ios::binary);
+        arquivo.read(reinterpret_cast<char*>(inicio.data()), static_cast<std::streamsize>(inicio.size()));
+        const auto lidos = static_cast<std::size_t>(std::max<std::streamsize>(arquivo.gcount(), 0));
+        if (ec || !bmp_inteiro(std::span(inicio).first(lidos), tamanho)) return FiguraRecusada{nome, true};
+    }
     return std::nullopt;
 }
 

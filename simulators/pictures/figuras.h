@@ -3,6 +3,7 @@
 // file names the plants ask for, and the size each is drawn at (pixels; 15 twips to the pixel).
 // The build draws them (gera_figuras); a plant checks them before it links.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -25,8 +26,18 @@ std::span<const FiguraPlanta> figuras_plantas();
 // The path of a picture beside a program installed in `pasta_programa`.
 std::filesystem::path caminho_figura(const std::filesystem::path& pasta_programa, const FiguraPlanta& f);
 
-// The first of the program's pictures missing beside it, as "<pasta>/<arquivo>"; nullopt if none.
-std::optional<std::string> figura_ausente(const std::filesystem::path& pasta_programa,
-                                          std::string_view programa);
+// Whether a BMP file whose first bytes are `inicio` (at least its two headers) and whose size is
+// `tamanho` holds the whole picture its headers describe. Anything else, a text file or a picture cut
+// short, is damaged.
+bool bmp_inteiro(std::span<const std::uint8_t> inicio, std::uintmax_t tamanho);
+
+struct FiguraRecusada {
+    std::string nome; // "<pasta>/<arquivo>"
+    bool danificada;  // false: missing
+};
+
+// The first of the program's pictures beside it that is missing or damaged; nullopt if none.
+std::optional<FiguraRecusada> figura_recusada(const std::filesystem::path& pasta_programa,
+                                              std::string_view programa);
 
 } // namespace korvel::simuladores

@@ -86,6 +86,14 @@ QString legenda_modelo(int modelo) {
     return QString::fromStdString(*korvel::modelos::ajusta_tipo_controlador(modelo).legenda_status);
 }
 
+// An open that stopped before the grid was replaced leaves the status window up, reading the file,
+// until the user closes it.
+bool status_fica_aberto(Bancada& b) {
+    const auto& status = b.partida.form3();
+    return status.isVisible() && status.windowTitle() == QStringLiteral("STATUS - Abrindo Arquivo") &&
+           status.findChild<QLabel*>(nomes_form3::atividade)->isVisible();
+}
+
 } // namespace
 
 class TesteArquivoJanela : public QObject {
@@ -200,7 +208,8 @@ private slots:
             QVERIFY(b.ultima_caixa().texto.find(caminho(b, nome)) != std::string::npos);
             QCOMPARE(b.estado().programa, antes);
             QCOMPARE(b.rotulo(nomes_form1::status_modelo), legenda_modelo(12));
-            QVERIFY(!b.partida.form3().isVisible());
+            QVERIFY(status_fica_aberto(b));
+            b.partida.form3().close(); // by the user
         }
         // Cancelling the dialog does nothing at all.
         b.botao(nomes_form1::simul)->setEnabled(true);
@@ -258,7 +267,7 @@ private slots:
         QCOMPARE(b.rotulo(nomes_form1::status_modelo), legenda_modelo(12));
         QVERIFY(b.botao(nomes_form1::simul)->isEnabled());
         QVERIFY(!b.botao(nomes_form1::depuracao)->isEnabled());
-        QVERIFY(!b.partida.form3().isVisible());
+        QVERIFY(status_fica_aberto(b));
     }
 
     // Files that look odd but are programs still open: a short file, no model header, length bytes

@@ -72,12 +72,35 @@ private slots:
             QFAIL("opened a missing port");
         } catch (const ErroPorta& e) {
             QCOMPARE(e.tipo(), ErroPorta::Tipo::nao_abriu);
-            QVERIFY(std::string(e.what()).find((pasta / "ttyV9").string()) != std::string::npos);
+            // The port, and the system's reason in the user's words.
+            QCOMPARE(std::string(e.what()), "Não foi possível abrir a porta de comunicação " +
+                                                (pasta / "ttyV9").string() +
+                                                ".\nDispositivo não encontrado.");
         }
         QVERIFY(!porta.aberta());
         // A name that is not a bare device name never reaches the open.
         porta.define_nome("../ttyV0");
         QVERIFY_THROWS_EXCEPTION(ErroPorta, porta.abre());
+    }
+
+    // A port another program holds is busy, and the message says so.
+    void aPortInUseSaysItIsBusy() {
+        teste::PastaTemporaria pasta;
+        teste::Pty pty(pasta.caminho(), "ttyV0");
+        PortaSerialQt dono(pasta.caminho());
+        dono.define_nome("ttyV0");
+        dono.abre();
+        PortaSerialQt outra(pasta.caminho());
+        outra.define_nome("ttyV0");
+        try {
+            outra.abre();
+            QFAIL("opened a port in use");
+        } catch (const ErroPorta& e) {
+            QCOMPARE(std::string(e.what()), "Não foi possível abrir a porta de comunicação " +
+                                                (pasta / "ttyV0").string() +
+                                                ".\nO dispositivo ou recurso está ocupado.");
+        }
+        QVERIFY(dono.aberta());
     }
 
     // The controller reads the last byte of a write ("E", avrdude's "V") after the close: the port

@@ -49,11 +49,11 @@ TEST(ArquivoPcs, SavedSheetOpensToTheSameChoices) {
 }
 
 TEST(ArquivoPcs, ReaderTakesLfAndIgnoresLinesAfterTheEleventh) {
-    const auto r = le_texto_pcs("1\n0\n1\r\n2\n5\n0\n0\n0\n0\n0\n0\nqualquer coisa\r\n");
+    const auto r = le_texto_pcs("1\n0\n1\r\n2\n5\n0\n0\n0\n0\n0\n0\nqualquer coisa\r\n", "f.pcs");
     ASSERT_FALSE(r.erro) << r.erro->texto;
     EXPECT_EQ(r.estado, (EstadoPlanilha{1, 0, 1, 2, 5, 0, 0, 0, 0, 0, 0}));
     // No line end after the last line, and leading zeros.
-    EXPECT_EQ(le_texto_pcs("01\r\n0\r\n1\r\n2\r\n5\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0").estado,
+    EXPECT_EQ(le_texto_pcs("01\r\n0\r\n1\r\n2\r\n5\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0", "f.pcs").estado,
               (EstadoPlanilha{1, 0, 1, 2, 5, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -82,10 +82,13 @@ TEST(ArquivoPcs, BadFilesAreRefusedNamingTheLine) {
          "a linha 5 (21) não é um item de ComboBox4 (0 a 20)."},
     };
     for (const auto& c : casos) {
-        const auto r = le_texto_pcs(c.texto);
+        const auto r = le_texto_pcs(c.texto, "/pasta/folha.pcs");
         EXPECT_FALSE(r.estado) << c.nome;
         ASSERT_TRUE(r.erro) << c.nome;
-        EXPECT_EQ(r.erro->texto, std::string("Arquivo de planilha inválido: ") + c.motivo) << c.nome;
+        EXPECT_EQ(r.erro->texto,
+                  std::string("O arquivo \"/pasta/folha.pcs\" não é uma planilha de comunicação: ") +
+                      c.motivo + "\nA planilha não foi alterada.")
+            << c.nome;
         EXPECT_EQ(r.erro->titulo, "ERRO !!!") << c.nome;
     }
 }

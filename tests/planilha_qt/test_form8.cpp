@@ -193,8 +193,11 @@ private slots:
         j.dialogos.arquivos.push_back(ruim.string());
         j.aciona(nomes_form8::abrir);
         QCOMPARE(j.dialogos.registros.back().tipo, DialogosRoteiro::Tipo::mostra);
+        // Named as a refused program file is.
         QCOMPARE(j.dialogos.registros.back().texto,
-                 std::string("Arquivo de planilha inválido: a linha 5 não é um número inteiro."));
+                 "O arquivo \"" + ruim.string() +
+                     "\" não é uma planilha de comunicação: a linha 5 não é um número inteiro.\n"
+                     "A planilha não foi alterada.");
         QCOMPARE(j.form->estado(), (EstadoPlanilha{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
         // Cancelled dialogs do nothing.
         const auto n = j.dialogos.registros.size();

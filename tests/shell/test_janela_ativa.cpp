@@ -5,15 +5,21 @@
 #include "ide/link/qt/dialogo_modelo.h"
 #include "ide/shell/partida.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using korvel::Mensagem;
 using korvel::TipoCaixa;
@@ -39,6 +45,36 @@ void fecha_a_caixa_quando_abrir(QPointer<QWidget>& dono) {
     });
     t->start();
 }
+
+// Plays the user through an action: types `nome` into its file dialog, if one comes, and accepts
+// it, then presses OK on every box that follows. Notes the window each stood over.
+struct Usuario {
+    QString nome;
+    QPointer<QWidget> dono_dialogo;
+    std::vector<QPointer<QWidget>> donos_caixas;
+    QStringList textos_caixas;
+    QTimer relogio;
+
+    explicit Usuario(QString n = {}) : nome(std::move(n)) {
+        relogio.setInterval(10);
+        QObject::connect(&relogio, &QTimer::timeout, &relogio, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            const auto dono = [](QWidget* d) {
+                return d->parentWidget() ? d->parentWidget()->window() : nullptr;
+            };
+            if (auto* d = qobject_cast<QFileDialog*>(modal)) {
+                dono_dialogo = dono(d);
+                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(nome);
+                QMetaObject::invokeMethod(d, "accept");
+            } else if (auto* c = qobject_cast<QMessageBox*>(modal)) {
+                donos_caixas.emplace_back(dono(c));
+                textos_caixas << c->text();
+                c->button(QMessageBox::Ok)->click();
+            }
+        });
+        relogio.start();
+    }
+};
 
 } // namespace
 
@@ -85,6 +121,93 @@ private slots:
         QCOMPARE(dono.data(), alvo);
         QTRY_COMPARE(QApplication::activeWindow(), alvo);
         QVERIFY(alvo->isVisible());
+    }
+
+    // Right after a file dialog no window is active: the box that follows must still stand over the
+    // window whose menu started it, not over the main window.
+    void aBoxAfterAFileDialogStandsOverTheWindowThatOpenedIt_data() {
+        QTest::addColumn<int>("janela");  // 7 HMI designer, 8 communication sheet
+        QTest::addColumn<bool>("salvar"); // "Salvar Como..." that fails, or "Abrir..." of a refused file
+        QTest::newRow("IHM, Salvar Como") << 7 << true;
+        QTest::newRow("IHM, Abrir") << 7 << false;
+        QTest::newRow("planilha, Salvar Como") << 8 << true;
+        QTest::newRow("planilha, Abrir") << 8 << false;
+    }
+    void aBoxAfterAFileDialogStandsOverTheWindowThatOpenedIt() {
+        QFETCH(int, janela);
+        QFETCH(bool, salvar);
+        QTemporaryDir pasta;
+        DialogosQt dialogos;
+        Partida partida(dialogos, pasta.path().toStdString(), {}, 1);
+        dialogos.define_pai(&partida.form1());
+        partida.inicia();
+        for (int i = 0; i < Partida::ticks_para_montar; ++i)
+            partida.Timer7Timer();
+        QVERIFY(QTest::qWaitForWindowActive(&partida.form1()));
+
+        QWidget* alvo = janela == 7 ? static_cast<QWidget*>(&partida.form7()) : &partida.form8();
+        const QString extensao = janela == 7 ? QStringLiteral("mmi") : QStringLiteral("pcs");
+        QString nome;
+        if (salvar) {
+            // Its folder is a file: the save fails.
+            QFile f(pasta.filePath(QStringLiteral("arquivo")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            nome = f.fileName() + "/nome." + extensao;
+        } else if (janela == 7) {
+            // No plain file: the reader refuses it.
+            nome = pasta.filePath(QStringLiteral("fila.mmi"));
+            QCOMPARE(::mkfifo(QFile::encodeName(nome).constData(), 0600), 0);
+        } else {
+            nome = pasta.filePath(QStringLiteral("texto.pcs"));
+            QFile f(nome);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("não é planilha\n");
+        }
+        if (janela == 7)
+            partida.form7().mostra_na_frente();
+        else
+            partida.form8().mostra_na_frente();
+        QVERIFY(QTest::qWaitForWindowActive(alvo));
+
+        Usuario usuario(nome);
+        alvo->findChild<QAction*>(salvar ? QStringLiteral("FileSaveAs1") : QStringLiteral("FileOpen1"))
+            ->trigger();
+        QCOMPARE(usuario.dono_dialogo.data(), alvo);
+        QCOMPARE(usuario.donos_caixas.size(), std::size_t(1));
+        QCOMPARE(usuario.donos_caixas[0].data(), alvo);
+        QTRY_COMPARE(QApplication::activeWindow(), alvo);
+
+        // That action is over: the next box, from the main window, stands over the main window.
+        partida.form1().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&partida.form1()));
+        dialogos.mostra(Mensagem{"Programa Compilado", "", TipoCaixa::titulada});
+        QCOMPARE(usuario.donos_caixas.size(), std::size_t(2));
+        QCOMPARE(usuario.donos_caixas[1].data(), &partida.form1());
+    }
+
+    // A box right after another finds no window active either: "x" typed into a memory field is
+    // refused twice (the text, then the emptied field), both times over the memory monitor.
+    void aSecondBoxInARowStandsOverTheSameWindow() {
+        QTemporaryDir pasta;
+        DialogosQt dialogos;
+        Partida partida(dialogos, pasta.path().toStdString(), {}, 1);
+        dialogos.define_pai(&partida.form1());
+        partida.inicia();
+        for (int i = 0; i < Partida::ticks_para_montar; ++i)
+            partida.Timer7Timer();
+        QVERIFY(QTest::qWaitForWindowActive(&partida.form1()));
+        QWidget* monitor = &partida.form4();
+        partida.form4().mostra_na_frente();
+        monitor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(monitor));
+
+        Usuario usuario;
+        QTest::keyClicks(monitor->findChild<QLineEdit*>(QStringLiteral("Mint7")), QStringLiteral("x"));
+        QCOMPARE(usuario.textos_caixas,
+                 QStringList(2, QStringLiteral("Valor digitado não é um inteiro Válido!!!")));
+        for (const auto& dono : usuario.donos_caixas)
+            QCOMPARE(dono.data(), monitor);
+        QTRY_COMPARE(QApplication::activeWindow(), monitor);
     }
 };
 

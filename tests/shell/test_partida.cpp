@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -96,10 +98,44 @@ private slots:
                          qPrintable(janela->objectName() + u'.' + QLatin1String(n)));
     }
 
+    // Each window opens, from the main window's menus and buttons, where the design puts it: the
+    // main window, splash, status window and model dialog centred on the desktop, the memory monitor
+    // clear of the grid's first columns, the menu designer at its own place.
+    void windowsOpenWhereTheDesignPutsThem() {
+        Abertura a;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // Give or take the frame's few pixels.
+        const auto centrada = [&](QWidget& w) {
+            const QPoint d = w.frameGeometry().center() - area.center();
+            return w.isVisible() && std::abs(d.x()) <= 4 && std::abs(d.y()) <= 4;
+        };
+        a.partida.inicia();
+        QVERIFY(centrada(a.form1()));
+        QVERIFY(centrada(a.partida.form10()));
+        for (int i = 0; i < Partida::ticks_para_montar; ++i)
+            a.partida.Timer7Timer();
+        QVERIFY(centrada(a.form1()));
+
+        a.form1().acao("conf_hardware")->trigger();
+        QVERIFY(centrada(a.partida.form5()));
+        // A model with a menu, so that "IHM" opens the designer.
+        auto* lista = a.partida.form5().findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        lista->setCurrentIndex(20);
+        emit lista->activated(20);
+        a.botao("SpeedButton31")->click();
+        QVERIFY(a.partida.form7().isVisible());
+        QCOMPARE(a.partida.form7().pos(), QPoint(317, 107));
+
+        a.dialogos.arquivos.push_back((a.pasta.path() + "/nenhum.LD").toStdString());
+        a.form1().acao("FileOpen1")->trigger();
+        QVERIFY(centrada(a.partida.form3()));
+
+        a.partida.form4().mostra_na_frente(); // as the simulation and debugging show it
+        QCOMPARE(a.partida.form4().pos(), QPoint(41, 131));
+    }
+
     void windowsInTheirPlaceAndOnTop() {
         Abertura a;
-        // The memory monitor keeps its own place, clear of the grid where I1 usually is.
-        QCOMPARE(a.partida.form4().pos(), QPoint(41, 131));
         // The compile report belongs to the main window and so stays above it.
         QCOMPARE(a.partida.form3().parentWidget(), &a.form1());
         QVERIFY(a.partida.form3().isWindow());

@@ -24,4 +24,11 @@ inline bool estraga_figura(const QString& arquivo, const QByteArray& conteudo) {
     return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
 }
 
+// Cuts a picture short: its first half stays, headers and all.
+inline bool trunca_figura(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    return f.resize(f.size() / 2);
+}
+
 } // namespace korvel::teste

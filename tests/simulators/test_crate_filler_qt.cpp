@@ -104,6 +104,13 @@ std::string saidas(bool q1, bool q2, bool q3, bool q4) {
 class TesteCrateFiller : public QObject {
     Q_OBJECT
 private slots:
+    // Named as the program names itself.
+    void initTestCase() {
+        QCoreApplication::setApplicationName(QStringLiteral("crate_filler"));
+        QApplication::setApplicationDisplayName(
+            QStringLiteral("Enchimento de Caixas  Para Controlador KT-RV1 >> VELMORA"));
+    }
+
     void firstShowingLinksAndPlacesThePlant() {
         Bancada b;
         b.janela->show();
@@ -227,29 +234,49 @@ private slots:
         QCOMPARE(*b.servidor->texto("I1"), std::string("0"));
     }
 
-    // A damaged picture is a missing one: the program ends naming it.
+    // A missing or damaged picture ends the program before it links, with a box that stands in front
+    // of every other window (Korvel1's among them) although the plant's window has no say in it.
     void aMissingOrDamagedRollerPictureEndsTheProgramNamingIt_data() {
-        QTest::addColumn<QByteArray>("conteudo"); // empty: the file is missing
+        QTest::addColumn<int>("estrago"); // 0 missing, 1 text in its place, 2 cut short
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("ausente") << QByteArray() << QStringLiteral("figuras_sis_enchimento/rolo_meio2.bmp");
-        QTest::newRow("danificada") << QByteArray("BM não é figura")
-                                    << QStringLiteral(
-                                           "figuras_sis_enchimento/rolo_meio2.bmp (arquivo danificado)");
+        const QString nome = QStringLiteral("figuras_sis_enchimento/rolo_meio2.bmp");
+        QTest::newRow("ausente") << 0 << "Arquivo de figura não encontrado: " + nome;
+        QTest::newRow("texto") << 1 << "Arquivo de figura danificado: " + nome;
+        QTest::newRow("truncada") << 2 << "Arquivo de figura danificado: " + nome;
     }
     void aMissingOrDamagedRollerPictureEndsTheProgramNamingIt() {
-        QFETCH(QByteArray, conteudo);
+        QFETCH(int, estrago);
         QFETCH(QString, mensagem);
         QTemporaryDir copia;
         const QString pasta = QStringLiteral("figuras_sis_enchimento");
         QVERIFY(teste::copia_figuras(QStringLiteral(KORVEL_PASTA_CRATE_FILLER), copia.path(), pasta));
-        QVERIFY(teste::estraga_figura(copia.path() + "/" + pasta + "/rolo_meio2.bmp", conteudo));
+        const QString alvo = copia.path() + "/" + pasta + "/rolo_meio2.bmp";
+        if (estrago == 2)
+            QVERIFY(teste::trunca_figura(alvo));
+        else
+            QVERIFY(
+                teste::estraga_figura(alvo, estrago == 1 ? QByteArray("BM não é figura\n") : QByteArray()));
+        // Korvel1's main window, in use when the simulator starts.
+        QWidget korvel1;
+        korvel1.show();
+        korvel1.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&korvel1));
         Bancada b(copia.path().toStdString());
         RespondeCaixas caixas(*b.sim, {QMessageBox::Ok});
+        bool na_frente = false;
+        caixas.ao_abrir = [&] {
+            QMessageBox* c = b.sim->caixa_atual();
+            na_frente = c->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && c->isVisible() &&
+                        QApplication::activeWindow() == c;
+        };
         b.janela->show();
         QVERIFY(b.sim->encerrado());
         QCOMPARE(b.sim->encerramento().codigo_saida, 1);
         QCOMPARE(caixas.vistas.size(), std::size_t(1));
-        QVERIFY2(caixas.vistas[0].second.endsWith(mensagem), qPrintable(caixas.vistas[0].second));
+        // Titled as in every simulator: the program's name.
+        QCOMPARE(caixas.vistas[0].first, QStringLiteral("crate_filler"));
+        QCOMPARE(caixas.vistas[0].second, mensagem);
+        QVERIFY(na_frente);
         QVERIFY(!b.timer1()->isActive());
         QVERIFY(b.pokes.empty());
     }

@@ -223,8 +223,8 @@ private slots:
             const char* mensagem;
         };
         const std::vector<Caso> casos{
-            {"missing", {}, "separador_caixas/esteirah3.bmp"},
-            {"damaged", "não é figura", "separador_caixas/esteirah3.bmp (arquivo danificado)"},
+            {"missing", {}, "Arquivo de figura não encontrado: separador_caixas/esteirah3.bmp"},
+            {"damaged", "não é figura", "Arquivo de figura danificado: separador_caixas/esteirah3.bmp"},
         };
         for (const auto& caso : casos) {
             QTemporaryDir copia;
@@ -255,7 +255,7 @@ private slots:
             delete t;
             QVERIFY2(b.sim->encerrado(), caso.nome);
             QCOMPARE(b.sim->encerramento().codigo_saida, 1);
-            QVERIFY2(mensagem.endsWith(QString::fromUtf8(caso.mensagem)), qPrintable(mensagem));
+            QCOMPARE(mensagem, QString::fromUtf8(caso.mensagem));
             QVERIFY(b.pokes.empty());
         }
     }

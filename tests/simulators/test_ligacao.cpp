@@ -39,6 +39,7 @@ TEST(CicloLigacao, EndPolicyGivesExitCodesAndMessages) {
         {MotivoFim::conexao_perdida, 1, "A ligação com o Korvel1 caiu (x)"},
         {MotivoFim::poke_falhou, 1, "Não foi possível enviar uma entrada ao Korvel1 (x)"},
         {MotivoFim::figura_ausente, 1, "Arquivo de figura não encontrado: x"},
+        {MotivoFim::figura_danificada, 1, "Arquivo de figura danificado: x"},
     };
     for (const auto& c : casos) {
         const Encerramento e = politica_fim(c.motivo, "x");

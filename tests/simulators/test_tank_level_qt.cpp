@@ -270,7 +270,7 @@ private slots:
         QVERIFY(imagem.save(QStringLiteral(KORVEL_ARTEFATOS "/tank_level.png")));
     }
 
-    // A damaged picture is a missing one: the program ends naming it, before it links.
+    // A missing or damaged picture ends the program naming it, before it links.
     void aMissingOrDamagedPictureEndsTheProgramBeforeItLinks() {
         {
             QTemporaryDir vazia;
@@ -287,9 +287,9 @@ private slots:
                                      QStringLiteral("figuras_bomba")));
         QVERIFY(teste::estraga_figura(copia.path() + "/figuras_bomba/Bomba2.bmp", "não é figura"));
         Bancada b(copia.path().toStdString());
-        QCOMPARE(b.sim->encerramento().motivo, MotivoFim::figura_ausente);
-        QCOMPARE(b.caixas, QStringList{QStringLiteral("tank_level | Arquivo de figura não encontrado: "
-                                                      "figuras_bomba/Bomba2.bmp (arquivo danificado)")});
+        QCOMPARE(b.sim->encerramento().motivo, MotivoFim::figura_danificada);
+        QCOMPARE(b.caixas, QStringList{QStringLiteral("tank_level | Arquivo de figura danificado: "
+                                                      "figuras_bomba/Bomba2.bmp")});
         QVERIFY(b.pokes.empty());
     }
 

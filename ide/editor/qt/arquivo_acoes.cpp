@@ -70,8 +70,9 @@ bool ArquivoAcoes::FileOpen1Accept(const std::filesystem::path& caminho) {
         status_.define_posicao(posicao);
     };
     ResultadoAbertura r = abre_arquivo_ld(caminho, programa_, simulacao_, &progresso);
-    // Hidden also after a failure: nothing is left for it to show.
-    status_.hide();
+    // An open that stopped before the grid was replaced leaves the window reading the file until the
+    // user closes it: the box that follows says why.
+    if (r.aberto) status_.hide();
 
     if (r.recusado)
         for (const auto& [b, habilitado] : botoes)

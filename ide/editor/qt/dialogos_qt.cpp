@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 namespace korvel::editor::qt {
 namespace {
@@ -42,29 +43,6 @@ QString filtro_qt(const std::string& filtro, const std::string& sufixo) {
     return f + QStringLiteral(" (*.") + s + QStringLiteral(")");
 }
 
-// A box or a file dialog stands over the window the user is working in (the main window when none of
-// ours is active) and gives that window the keyboard back when it closes. Over the main window
-// always, a box sent every other window behind it: the platform activates the box's parent.
-class SobreJanelaAtiva {
-public:
-    explicit SobreJanelaAtiva(QWidget* padrao) : janela_(QApplication::activeWindow()) {
-        const Qt::WindowType tipo = janela_ ? janela_->windowType() : Qt::Widget;
-        if (!janela_ || tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::SplashScreen)
-            janela_ = padrao;
-    }
-    ~SobreJanelaAtiva() {
-        if (!janela_ || !janela_->isVisible()) return;
-        janela_->raise();
-        janela_->activateWindow();
-    }
-    SobreJanelaAtiva(const SobreJanelaAtiva&) = delete;
-    SobreJanelaAtiva& operator=(const SobreJanelaAtiva&) = delete;
-    QWidget* pai() const { return janela_; }
-
-private:
-    QPointer<QWidget> janela_;
-};
-
 // Runs a dialog made over the window in use, which may go while the dialog runs (and take it along).
 int executa(QDialog* d) {
     QPointer<QDialog> dialogo(d);
@@ -82,7 +60,50 @@ std::optional<std::string> escolhido(QFileDialog* d) {
     return nome;
 }
 
+// The window the user works in: the active one, the main window when none of ours is.
+QWidget* janela_em_uso(QWidget* padrao) {
+    QWidget* w = QApplication::activeWindow();
+    const Qt::WindowType tipo = w ? w->windowType() : Qt::Widget;
+    if (!w || tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::SplashScreen) return padrao;
+    return w;
+}
+
 } // namespace
+
+// A dialog stands over the action's window and gives it the keyboard back when it closes. Over any
+// other window it would bring that one to the front: the platform activates a dialog's parent.
+class DialogosQt::SobreJanela {
+public:
+    explicit SobreJanela(DialogosQt& d) : dialogos_(d), janela_(d.janela_da_acao()) { ++dialogos_.abertos_; }
+    ~SobreJanela() {
+        dialogos_.dialogo_fechado();
+        if (!janela_ || !janela_->isVisible()) return;
+        janela_->raise();
+        janela_->activateWindow();
+    }
+    SobreJanela(const SobreJanela&) = delete;
+    SobreJanela& operator=(const SobreJanela&) = delete;
+    QWidget* pai() const { return janela_; }
+
+private:
+    DialogosQt& dialogos_;
+    QPointer<QWidget> janela_;
+};
+
+QWidget* DialogosQt::janela_da_acao() {
+    if (!janela_acao_ || !janela_acao_->isVisible()) janela_acao_ = janela_em_uso(pai_);
+    return janela_acao_;
+}
+
+// The action ends when the event loop takes the next event with none of our dialogs open; until
+// then its later dialogs keep its window. A dialog's own loop takes events too, so each close
+// posts the check afresh.
+void DialogosQt::dialogo_fechado() {
+    if (--abertos_ > 0) return;
+    QTimer::singleShot(0, &contexto_, [this] {
+        if (abertos_ == 0) janela_acao_.clear();
+    });
+}
 
 void DialogosQt::mostra(const Mensagem& m, Icone icone) {
     const std::string& titulo = m.caixa == TipoCaixa::aviso ? std::string() : m.titulo;
@@ -90,7 +111,7 @@ void DialogosQt::mostra(const Mensagem& m, Icone icone) {
         (void)pergunta(m.texto, m.titulo, icone);
         return;
     }
-    const SobreJanelaAtiva sobre(pai_);
+    const SobreJanela sobre(*this);
     auto* caixa =
         new QMessageBox(icone_qt(icone != Icone::nenhum ? icone : m.icone), titulo_ou_aplicacao(titulo),
                         texto_caixa(m.texto), QMessageBox::Ok, sobre.pai());
@@ -99,7 +120,7 @@ void DialogosQt::mostra(const Mensagem& m, Icone icone) {
 }
 
 bool DialogosQt::pergunta(const std::string& texto, const std::string& titulo, Icone icone) {
-    const SobreJanelaAtiva sobre(pai_);
+    const SobreJanela sobre(*this);
     auto* caixa = new QMessageBox(icone_qt(icone), titulo_ou_aplicacao(titulo), texto_caixa(texto),
                                   QMessageBox::Yes | QMessageBox::No, sobre.pai());
     caixa->setWindowModality(Qt::ApplicationModal);
@@ -108,7 +129,7 @@ bool DialogosQt::pergunta(const std::string& texto, const std::string& titulo, I
 }
 
 bool DialogosQt::confirma(const std::string& texto, const std::string& titulo, Icone icone) {
-    const SobreJanelaAtiva sobre(pai_);
+    const SobreJanela sobre(*this);
     auto* caixa = new QMessageBox(icone_qt(icone), titulo_ou_aplicacao(titulo), texto_caixa(texto),
                                   QMessageBox::Ok | QMessageBox::Cancel, sobre.pai());
     caixa->setWindowModality(Qt::ApplicationModal);
@@ -118,7 +139,7 @@ bool DialogosQt::confirma(const std::string& texto, const std::string& titulo, I
 
 std::optional<std::string> DialogosQt::arquivo_abrir(const std::string& pasta, const std::string& filtro,
                                                      const std::string& sufixo) {
-    const SobreJanelaAtiva sobre(pai_);
+    const SobreJanela sobre(*this);
     auto* d =
         new QFileDialog(sobre.pai(), QString(), QString::fromStdString(pasta), filtro_qt(filtro, sufixo));
     d->setAcceptMode(QFileDialog::AcceptOpen);
@@ -129,7 +150,7 @@ std::optional<std::string> DialogosQt::arquivo_abrir(const std::string& pasta, c
 
 std::optional<std::string> DialogosQt::arquivo_salvar(const std::string& pasta, const std::string& filtro,
                                                       const std::string& sufixo) {
-    const SobreJanelaAtiva sobre(pai_);
+    const SobreJanela sobre(*this);
     auto* d =
         new QFileDialog(sobre.pai(), QString(), QString::fromStdString(pasta), filtro_qt(filtro, sufixo));
     d->setAcceptMode(QFileDialog::AcceptSave);

@@ -1,8 +1,15 @@
 #pragma once
 // The program's one implementation of Dialogs on the screen: modal boxes with the given titles and
 // buttons, no icon unless one is asked for.
+//
+// Every box and file dialog of one action (what runs from one event, say a menu item) stands over the
+// window the action started from: the window in use at its first dialog. Right after a file dialog no
+// window is active yet, so asking again for the next box would lose it.
 
 #include "ide/common/dialogos.h"
+
+#include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -23,7 +30,15 @@ public:
                                               const std::string& sufixo) override;
 
 private:
+    class SobreJanela;
+
+    QWidget* janela_da_acao();
+    void dialogo_fechado();
+
     QWidget* pai_;
+    QPointer<QWidget> janela_acao_;
+    int abertos_ = 0;  // our dialogs running now, nested
+    QObject contexto_; // what is posted for the action's end goes with it
 };
 
 } // namespace korvel::editor::qt

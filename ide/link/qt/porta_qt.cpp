@@ -1,5 +1,6 @@
 #include "ide/link/qt/porta_qt.h"
 
+#include "ide/common/motivo_sistema.h"
 #include "ide/link/arquivo_porta.h"
 
 #include <cerrno>
@@ -41,6 +42,22 @@ bool desligada(qintptr descritor) {
     if (descritor < 0) return false;
     pollfd p{static_cast<int>(descritor), POLLIN, 0};
     return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Why the port did not open, as an errno value: the system's answer to our own open first; when that
+// went through, only Qt's lock can have stopped it, which another program holding the port keeps.
+int motivo_abertura(int erro_linha, QSerialPort::SerialPortError erro, int erro_qt) {
+    int e = erro_linha;
+    if (e == 0) {
+        if (erro == QSerialPort::DeviceNotFoundError)
+            e = ENODEV;
+        else if (erro == QSerialPort::PermissionError)
+            e = EBUSY;
+        else
+            e = erro_qt != 0 ? erro_qt : EIO;
+    }
+    // A device node that is not there is a device that is not there.
+    return e == ENOENT ? ENODEV : e;
 }
 
 } // namespace
@@ -122,7 +139,9 @@ void PortaSerialQt::abre() {
     porta_.setFlowControl(QSerialPort::NoFlowControl);
     abrindo_ = true;
     const int linha = ajusta_linha(caminho);
+    const int erro_linha = linha < 0 ? errno : 0;
     const bool ok = porta_.open(QIODevice::ReadWrite);
+    const int erro_qt = errno;
     if (linha >= 0) ::close(linha);
     if (ok) {
         // A pseudo-terminal has no modem lines: its refusal is no fault.
@@ -132,9 +151,10 @@ void PortaSerialQt::abre() {
     }
     abrindo_ = false;
     if (!ok) {
+        const int motivo = motivo_abertura(erro_linha, porta_.error(), erro_qt);
         porta_.clearError();
-        throw ErroPorta(ErroPorta::Tipo::nao_abriu,
-                        "Não foi possível abrir a porta de comunicação " + caminho.string());
+        throw ErroPorta(ErroPorta::Tipo::nao_abriu, "Não foi possível abrir a porta de comunicação " +
+                                                        caminho.string() + ".\n" + motivo_sistema(motivo));
     }
     perdida_ = false;
 }

@@ -65,15 +65,18 @@ bool Simulador::confere_figuras(std::string_view programa) {
 
 bool Simulador::confere_figuras(const std::filesystem::path& pasta_programa, std::string_view programa) {
     if (encerrado()) return false;
-    std::optional<std::string> falta = figura_ausente(pasta_programa, programa);
+    std::optional<FiguraRecusada> recusada = figura_recusada(pasta_programa, programa);
+    // Whole by its headers, yet a picture the platform cannot draw is as damaged.
     for (const FiguraPlanta& f : figuras_plantas()) {
-        if (falta) break;
+        if (recusada) break;
         if (programa != f.programa) continue;
         if (QImage(QString::fromStdString(caminho_figura(pasta_programa, f).string())).isNull())
-            falta = std::string(f.pasta) + "/" + f.arquivo + " (arquivo danificado)";
+            recusada = FiguraRecusada{std::string(f.pasta) + "/" + f.arquivo, true};
     }
-    if (falta) encerra(MotivoFim::figura_ausente, *falta);
-    return !falta;
+    if (recusada)
+        encerra(recusada->danificada ? MotivoFim::figura_danificada : MotivoFim::figura_ausente,
+                recusada->nome);
+    return !recusada;
 }
 
 bool Simulador::envia(const std::string& item, const std::string& texto) {
@@ -101,11 +104,15 @@ void Simulador::encerra(MotivoFim motivo, std::string_view detalhe, std::string_
     if (caixa_) caixa_->done(QMessageBox::NoButton);
     emit terminando();
     // A start-up failure is told to the user; a lost link ends the program as "fim" does.
-    if (motivo == MotivoFim::sem_servidor || motivo == MotivoFim::figura_ausente) {
+    if (motivo == MotivoFim::sem_servidor || motivo == MotivoFim::figura_ausente ||
+        motivo == MotivoFim::figura_danificada) {
         // The user reads the message alone; the link's account of it went to stderr.
         const std::string& aviso = motivo == MotivoFim::sem_servidor ? e.aviso : e.mensagem;
-        QMessageBox b(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                      QString::fromStdString(aviso), QMessageBox::Ok);
+        // Titled with the program's name, as the plant's window may never have come up; and in front of
+        // every window, Korvel1's too, since it has no window of its own to stand over.
+        QMessageBox b(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(aviso),
+                      QMessageBox::Ok);
+        b.setWindowFlag(Qt::WindowStaysOnTopHint);
         b.setObjectName(QStringLiteral("caixa"));
         caixa_ = &b;
         emit caixa_mudou();

@@ -48,9 +48,8 @@ public:
     const std::string& erro_religacao() const { return erro_religacao_; }
 
     // Before linking: the program's picture files in `pasta_programa` (its own folder, never the
-    // working directory; by default the running program's). False when one is missing or is no
-    // picture (a damaged file counts as a missing one): the box naming it has been shown and the
-    // program ends.
+    // working directory; by default the running program's). False when one is missing or damaged
+    // (no whole picture): the box naming it has been shown and the program ends.
     bool confere_figuras(std::string_view programa);
     bool confere_figuras(const std::filesystem::path& pasta_programa, std::string_view programa);
 
