@@ -21,7 +21,7 @@ TEST(LiteralC, EscapesWhatWouldEndOrBendTheLiteral) {
                      "7",
                      2),
          "\\0007"},
-        {"??=", "\\?\\?="}, // no trigraphs
+        {"?\?=", "\\?\\?="}, // no trigraphs
         {"\x7f", "\\177"},
     };
     for (const Caso& c : casos)

@@ -200,10 +200,11 @@ TEST_P(Planilha, FramesLeaveTheSerialLineWhenTheTimerGivesThem) {
     const double unidade = 50.0 / 6;
     for (std::size_t i = 0; i < q.size(); ++i) {
         EXPECT_EQ(q[i].bytes, i % 2 ? escrita : leitura) << "frame " << i;
-        if (i % 2)
+        if (i % 2) {
             EXPECT_NEAR(q[i].ms - q[i - 1].ms, 4 * unidade, unidade) << "frame " << i;
-        else if (i > 0)
+        } else if (i > 0) {
             EXPECT_NEAR(q[i].ms - q[i - 2].ms, 13 * unidade, unidade) << "frame " << i;
+        }
     }
     // The first read block two units after start-up.
     EXPECT_NEAR(q[0].ms, 2 * unidade, unidade);

@@ -71,7 +71,9 @@ TEST(Operandos, BlockParametersInBracketsOrAsConstants) {
     for (const Caso& c : casos) {
         const auto op = le_parametro(c.texto, {O::M, O::CA, O::AT, O::L, O::K});
         ASSERT_EQ(op.has_value(), c.c != nullptr) << c.texto;
-        if (op) EXPECT_EQ(op->c(), c.c) << c.texto;
+        if (op) {
+            EXPECT_EQ(op->c(), c.c) << c.texto;
+        }
     }
     EXPECT_FALSE(le_parametro("K5", {O::M}));
 }
