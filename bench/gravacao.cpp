@@ -1,13 +1,16 @@
-// The serial page download of a 16 KB image into the virtual controller on a pty, with the
-// controller pacing its bytes at 19200 baud (10 bits a byte) and answering at once, through the
-// real link (Qt SerialPort, the receive path and parser) and the connect-and-write sequencer.
-// Two figures, each as a ratio of the time measured from "M" to the last "m"'s answer:
-// - razao_fio, against the bare wire time: every byte of the download both ways at 10 bits and
-//   19200 baud, one after the other, as each command waits for its answer. The physical limit:
-//   no download beats it, so the ratio is at least 1.
-// - razao_cronograma, against the fixed-pause schedule: each write returning once its bytes are on
-//   the wire, each fixed pause after it, each step after its CR. Our writes return once the kernel
-//   has the bytes, so pauses run during the wire time and this ratio may be below 1.
+// The serial page download into the virtual controller on a pty, with the controller pacing its
+// bytes at 19200 baud (10 bits a byte), through the real link (Qt SerialPort, the receive path and
+// parser) and the connect-and-write sequencer: a 16 KB image with a controller that answers at once,
+// and a smaller one with every answer 40 ms late. Measured on the controller's clock from "M":
+// - ate_e_ms, to the "E" that ends the write, and ate_resposta_ms, to the last "m"'s answer; their
+//   difference is the wait for the sequencer's next tick (at most its 100 ms period);
+// - razao_e_fio: ate_e_ms against the bare wire time, every byte of the download both ways and the
+//   "E" at 10 bits and 19200 baud, one after the other. The physical limit: no download beats it,
+//   so the ratio is at least 1;
+// - razao_cronograma: the last answer against the fixed-pause schedule of a prompt controller,
+//   each write returning once its bytes are on the wire, each fixed pause after it, each step after
+//   its CR. Our writes return once the kernel has the bytes, so pauses run during the wire time and
+//   this ratio may be below 1.
 #include "ide/common/dialogos.h"
 #include "ide/common/ferramenta.h"
 #include "ide/link/conecta_grava.h"
@@ -61,40 +64,38 @@ struct Tempos {
 Tempos no_papel(const ImagemHex& im, unsigned inicio_bloco) {
     EstadoDownload e = reinicia_download(inicio_bloco);
     Tempos t;
+    // Each command is answered by one CR.
     auto conta = [&](const std::vector<Escrita>& w) {
+        int comandos = 0;
         for (const Escrita& x : w) {
             t.fio_ms += static_cast<double>(x.bytes.size()) * ms_por_byte;
             t.cronograma_ms += x.pausa_ms + static_cast<double>(x.bytes.size()) * ms_por_byte;
+            comandos += x.comando;
         }
+        t.fio_ms += comandos * ms_por_byte;
+        t.cronograma_ms += comandos * ms_por_byte;
+        return comandos;
     };
-    auto resposta = [&](int bytes) {
-        t.fio_ms += bytes * ms_por_byte;
-        t.cronograma_ms += bytes * ms_por_byte;
-    };
-    conta(inicia_download(e));
-    resposta(3); // "OK\r"
-    int crs = 1;
-    while (e.gravando_serial && crs > 0) {
-        --crs;
-        const int antes = e.comandos;
-        conta(passo_download(e, im.imagem_download, im.total_download));
-        const int n = e.comandos - antes;
-        resposta(n); // one CR per command
-        crs += n;
-    }
+    const int m = conta(inicia_download(e));
+    t.fio_ms += 2 * ms_por_byte; // "M" is answered "OK\r"
+    t.cronograma_ms += 2 * ms_por_byte;
+    for (int crs = m; e.gravando_serial && crs > 0;)
+        crs += conta(passo_download(e, im.imagem_download, im.total_download)) - 1;
     return t;
 }
 
-void BM_Download16K(benchmark::State& st) {
+// Arguments: the image's bytes, and how late every answer leaves the controller (ms).
+void BM_Download(benchmark::State& st) {
     int argc = 1;
     char nome[] = "bench_gravacao";
     char* argv[] = {nome, nullptr};
     static QCoreApplication* app = new QCoreApplication(argc, argv);
     (void)app;
     auto im = std::make_shared<ImagemHex>();
-    for (int k = 1; k <= 16 * 1024; ++k)
+    const int bytes = static_cast<int>(st.range(0));
+    for (int k = 1; k <= bytes; ++k)
         im->imagem_download[k] = static_cast<std::uint8_t>(k * 7 + 3);
-    im->total_download = 16 * 1024;
+    im->total_download = bytes;
     const Tempos papel = no_papel(*im, 0x1000);
 
     for (auto _ : st) {
@@ -103,6 +104,7 @@ void BM_Download16K(benchmark::State& st) {
         Configuracao c;
         c.modelo = 5;
         c.mcu = "atmega32"; // room for 16 KB above the block
+        c.falhas.atraso = st.range(1) * 1000;
         ServidorPty s(std::make_unique<ControladorVirtual>(c), OpcoesServidor{dev / "ttyVC0", {}, true});
         std::string erro;
         if (!s.abre(erro)) {
@@ -159,17 +161,25 @@ void BM_Download16K(benchmark::State& st) {
         while (cg.fim() == FimGravacao::nenhum)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
-        double medido = 0;
+        double ate_e = 0, ate_resposta = 0;
         bool igual = false;
+        // The "E" is on its way when the write ends.
+        s.espera([](ControladorVirtual& cv) { return cv.modo() == Modo::rodando; }, std::chrono::seconds(2));
         s.com([&](ControladorVirtual& cv, Micros) {
-            Micros t_m = 0, t_fim = 0;
+            Micros t_m = 0, t_fim = 0, t_e = 0;
             for (const Comando& k : cv.comandos()) {
-                if (k.modo == Modo::boot && k.bytes[0] == 'M') t_m = k.quando;
-                if (k.modo == Modo::boot && k.bytes == "m") t_fim = k.quando;
+                if (k.modo != Modo::boot) continue;
+                if (k.bytes[0] == 'M') t_m = k.quando;
+                if (k.bytes == "m") t_fim = k.quando;
+                if (k.bytes == "E" && t_m > 0) t_e = k.quando;
             }
-            // From the first byte of "M" leaving to the last "m"'s answer arriving.
-            medido = static_cast<double>(t_fim - t_m) / 1000.0 + 3 * ms_por_byte + 60 + ms_por_byte;
-            igual = cv.flash().perigos().empty();
+            // From the first byte of "M" leaving: its three bytes and its two 20 ms pauses come
+            // before the controller has it.
+            const double antes_m = 3 * ms_por_byte + 60;
+            ate_resposta = static_cast<double>(t_fim - t_m) / 1000.0 + antes_m +
+                           static_cast<double>(st.range(1)) + ms_por_byte;
+            ate_e = static_cast<double>(t_e - t_m) / 1000.0 + antes_m;
+            igual = t_e > t_fim && cv.flash().perigos().empty();
             for (int k = 1; k <= im->total_download && igual; ++k)
                 igual = cv.flash().bytes()[0x1000 + static_cast<unsigned>(k) - 1] == im->imagem_download[k];
         });
@@ -184,15 +194,24 @@ void BM_Download16K(benchmark::State& st) {
             st.SkipWithError(porque.c_str());
             return;
         }
-        st.SetIterationTime(medido / 1000.0);
-        st.counters["download_ms"] = medido;
-        st.counters["fio_ms"] = papel.fio_ms;
-        st.counters["razao_fio"] = medido / papel.fio_ms;
+        const double fio_e = papel.fio_ms + ms_por_byte; // and the "E"
+        st.SetIterationTime(ate_e / 1000.0);
+        st.counters["ate_e_ms"] = ate_e;
+        st.counters["ate_resposta_ms"] = ate_resposta;
+        st.counters["e_apos_resposta_ms"] = ate_e - ate_resposta;
+        st.counters["fio_ms"] = fio_e;
+        st.counters["razao_e_fio"] = ate_e / fio_e;
         st.counters["cronograma_ms"] = papel.cronograma_ms;
-        st.counters["razao_cronograma"] = medido / papel.cronograma_ms;
+        st.counters["razao_cronograma"] = ate_resposta / papel.cronograma_ms;
     }
 }
 
-BENCHMARK(BM_Download16K)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Download)
+    ->ArgNames({"bytes", "atraso_ms"})
+    ->Args({16 * 1024, 0})
+    ->Args({512, 40})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

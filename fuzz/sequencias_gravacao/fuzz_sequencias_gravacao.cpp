@@ -6,6 +6,8 @@
 // - the serial download sends "E" (which starts the program) and reports a write only once every
 //   command since "M" has had its carriage return, and then the controller's flash holds the image
 //   whenever every command reached its boot loader;
+// - it never has more than two commands out without their carriage returns, and never sends "E"
+//   once more carriage returns came than commands went out;
 // - the avrdude and USB roads, and the recovery, report a write only after their tools succeeded.
 //
 // Input: the model, the controller's set-up and the image size, then pairs (operation, argument).
@@ -77,6 +79,11 @@ public:
         if (!aberta_ || b.empty()) return;
         for (char c : b)
             crs_desde_m += c == '\r';
+        if (m_completo_) {
+            bytes_apos_m_ += static_cast<int>(b.size());
+            for (char c : b)
+                crs_apos_m_ += c == '\r';
+        }
         entrada_.append(b);
         if (ao_receber) ao_receber();
     }
@@ -97,9 +104,14 @@ public:
     // A new write starts: what an earlier one left is judged no more (its probe may send "E").
     void nova_sequencia() {
         m_escrito = false;
+        m_completo_ = false;
         e_apos_m = false;
         faltam_ = 0;
     }
+
+    // The CRs that count as answers: those after "M" is whole (the write empties its buffer then),
+    // a lone first CR only once a second byte is there.
+    int respostas() const { return crs_apos_m_ - (bytes_apos_m_ == 1 && crs_apos_m_ == 1 ? 1 : 0); }
 
     bool cortada = false;
     // The download as the controller saw it, from the last "M" of this write.
@@ -118,6 +130,7 @@ private:
                 if (!m_escrito && bytes != "M") return; // before the download: nothing to frame
                 if (c == 'M') {
                     m_escrito = true;
+                    m_completo_ = false;
                     comandos_desde_m = 0;
                     crs_desde_m = 0;
                     todos_no_boot = true;
@@ -125,14 +138,21 @@ private:
                 }
                 comando_ = c;
                 faltam_ = (c == 'M' || c == 'A') ? 3 : (c == 'c' || c == 'C') ? 2 : 1;
+                // This command and those before it, against the answers so far.
+                if (c != 'E' && m_completo_ && comandos_desde_m + 1 - respostas() > 2) std::abort();
             }
             if (cv_.modo() != Modo::boot) todos_no_boot = false;
             if (--faltam_ > 0) continue;
             if (comando_ == 'E') {
                 e_apos_m = true;
+                if (m_completo_ && respostas() != comandos_desde_m) std::abort();
                 if (ao_e) ao_e();
             } else {
                 ++comandos_desde_m;
+                if (comando_ == 'M') {
+                    m_completo_ = true;
+                    crs_apos_m_ = bytes_apos_m_ = 0;
+                }
             }
         }
     }
@@ -154,6 +174,9 @@ private:
     std::multimap<std::int64_t, std::string> agenda_;
     int faltam_ = 0;
     char comando_ = 0;
+    bool m_completo_ = false; // "M" went out whole: its answer and those after it count
+    int crs_apos_m_ = 0;
+    int bytes_apos_m_ = 0;
 };
 
 // Tool runs end when the input says so, later, never inside inicia().

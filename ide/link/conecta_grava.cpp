@@ -104,6 +104,7 @@ std::optional<std::int64_t> ConectaGrava::proximo_prazo() const {
         menor(agenda_base_ + agenda_.front().pausa_ms);
     else if (timer5_)
         menor(proximo_tique_);
+    if (const auto f = fila_.prazo()) menor(*f);
     if (download_iniciado_ && download_pendente()) menor(ultimo_cr_ + limite_silencio_download_ms);
     return p;
 }
@@ -113,8 +114,7 @@ void ConectaGrava::passo() {
     try {
         for (;;) {
             const std::int64_t agora = enlace_.relogio().agora_ms();
-            if (!agenda_.empty()) {
-                if (agora < agenda_base_ + agenda_.front().pausa_ms) break;
+            if (!agenda_.empty() && agora >= agenda_base_ + agenda_.front().pausa_ms) {
                 Etapa e = std::move(agenda_.front());
                 agenda_.pop_front();
                 agenda_base_ = agora;
@@ -122,8 +122,12 @@ void ConectaGrava::passo() {
                 if (geracao != geracao_) break;
                 continue;
             }
-            // A paused step holds the sequencer's tick back until it has run.
-            if (timer5_ && agora >= proximo_tique_) {
+            if (auto bytes = fila_.retira(agora)) {
+                if (!bytes->empty()) enlace_.porta().escreve(*bytes);
+                continue;
+            }
+            // A paused step of the sequencer holds its tick back until it has run.
+            if (agenda_.empty() && timer5_ && agora >= proximo_tique_) {
                 proximo_tique_ += intervalo_timer5_ms;
                 if (proximo_tique_ <= agora) proximo_tique_ = agora + intervalo_timer5_ms;
                 Timer5Timer();
@@ -131,11 +135,12 @@ void ConectaGrava::passo() {
             }
             break;
         }
-        if (download_iniciado_ && download_pendente() &&
-            enlace_.relogio().agora_ms() - ultimo_cr_ >= limite_silencio_download_ms) {
+        const bool calado = download_iniciado_ && download_pendente() &&
+                            enlace_.relogio().agora_ms() - ultimo_cr_ >= limite_silencio_download_ms;
+        if (calado || resposta_a_mais_) {
             // Never "E", which would start the half-written program, and never the normal end,
             // which would look like a success.
-            falha(std::string(texto_download_sem_resposta) + "\r" +
+            falha(std::string(calado ? texto_download_sem_resposta : texto_download_respostas_a_mais) + "\r" +
                   enlace_.marca_gravacao().marca_com_texto(enlace_.porta().nome()));
         }
     } catch (const ErroPorta&) {
@@ -158,6 +163,8 @@ void ConectaGrava::termina(FimGravacao fim) {
     contador_passos_ = 0;
     ferramenta_rodando_ = false;
     agenda_.clear();
+    fila_.reinicia(0);
+    resposta_a_mais_ = false;
     enlace_.modos.gravando_serial = false;
     enlace_.modos.atualizando_firmware = false;
     download_.gravando_serial = false;
@@ -226,7 +233,8 @@ void ConectaGrava::dialogo_fechado() {
     download_ = reinicia_download(ctx_.inicio_bloco);
     download_comecou_ = false;
     download_iniciado_ = false;
-    crs_download_ = 0;
+    resposta_a_mais_ = false;
+    fila_.reinicia(0);
     enlace_.modos.gravando_serial = false;
     try {
         enlace_.porta().abre();
@@ -296,6 +304,7 @@ void ConectaGrava::Timer5Timer() {
             escreve(w.pausa_ms, w.bytes);
         agenda(0, [this] {
             enlace_.esvazia_buffer();
+            fila_.reinicia(1); // "M" waits for its answer
             download_.gravando_serial = true;
             enlace_.modos.gravando_serial = true;
             download_iniciado_ = true;
@@ -374,22 +383,29 @@ void ConectaGrava::para_cruzado(int k) {
     efeitos_.grava_habilitado = true;
 }
 
-// From "M" on the download is not done until every command sent has its CR: the page step sends
-// two commands on one CR, so the last ones may still be in flight when the final "m" goes out.
+// From "M" on the download is not done until every command it made has gone out and has its CR,
+// and a CR too many has not come.
 bool ConectaGrava::download_pendente() const {
     return fase_ == Fase::serial && download_comecou_ &&
-           (!download_iniciado_ || download_.gravando_serial || crs_download_ < download_.comandos);
+           (!download_iniciado_ || download_.gravando_serial || !fila_.vazia() || fila_.sem_resposta() > 0 ||
+            resposta_a_mais_);
 }
 
+// One CR of the download: it answers the oldest command waiting, which makes room for the next
+// one, and it runs the next step while there are steps. The step's commands go out from here when
+// their pause has passed, else when it does.
 void ConectaGrava::passo_cr() {
     if (fase_ != Fase::serial || !download_iniciado_ || !imagem_) return;
-    ultimo_cr_ = enlace_.relogio().agora_ms();
-    ++crs_download_;
-    if (!download_.gravando_serial) return; // all sent: the CRs that follow confirm the last commands
-    const auto escritas = passo_download(download_, imagem_->imagem_download, imagem_->total_download);
-    efeitos_.progresso_posicao = download_.pos_download;
-    for (const Escrita& w : escritas)
-        escreve(w.pausa_ms, w.bytes);
+    const std::int64_t agora = enlace_.relogio().agora_ms();
+    ultimo_cr_ = agora;
+    if (!fila_.resposta()) {
+        // No command was waiting for it: the line carries more than the boot loader's answers, and
+        // counting it would run the download ahead of the controller.
+        resposta_a_mais_ = true;
+    } else if (download_.gravando_serial) {
+        fila_.acrescenta(passo_download(download_, imagem_->imagem_download, imagem_->total_download), agora);
+        efeitos_.progresso_posicao = download_.pos_download;
+    }
     passo();
     if (ao_mudar_prazo) ao_mudar_prazo();
 }

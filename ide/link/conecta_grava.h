@@ -14,6 +14,7 @@
 #include "ide/compiler/ferramentas.h"
 #include "ide/link/download_serial.h"
 #include "ide/link/enlace.h"
+#include "ide/link/fila_download.h"
 
 #include <cstdint>
 #include <deque>
@@ -51,6 +52,9 @@ inline constexpr const char* texto_modelo_nao_gravavel =
     "Escolha no Configurar Hardware o modelo do controlador conectado e compile novamente!";
 inline constexpr const char* texto_download_sem_resposta =
     "O controlador parou de responder durante a gravação.";
+// More CRs came than commands went out: the line carries something besides the boot loader's answers.
+inline constexpr const char* texto_download_respostas_a_mais =
+    "Chegaram mais respostas do que os comandos enviados durante a gravação.";
 inline constexpr const char* texto_imagem_cortada =
     "O programa compilado não cabe na imagem de gravação.\rO programa não foi gravado!";
 inline constexpr const char* texto_usb_sem_porta =
@@ -161,10 +165,12 @@ private:
     int contador_passos_ = 0;
     std::string label2_;
     EstadoDownload download_;
+    // The download's writes; they keep their own pace and never hold the sequencer's ticks back.
+    FilaDownload fila_;
     std::shared_ptr<const compilado::ImagemHex> imagem_; // taken when the write starts
     bool download_comecou_ = false;  // "M" is going out: the flash may change from here on
     bool download_iniciado_ = false; // "M" is out: its CR is the first one counted
-    int crs_download_ = 0;           // CRs received since "M"
+    bool resposta_a_mais_ = false;   // a CR came with no command waiting for it
     std::int64_t ultimo_cr_ = 0;
     std::optional<std::string> erro_usb_; // the protected block's failure, reported at the end
     bool aguarda_reboot_ = false;

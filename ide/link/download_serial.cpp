@@ -9,7 +9,7 @@ std::string byte(int v) {
 }
 
 void endereco(std::vector<Escrita>& w, int pausa_comando, int palavra) {
-    w.push_back({pausa_comando, "A"});
+    w.push_back({pausa_comando, "A", true});
     w.push_back({1, byte(palavra >> 8)});
     w.push_back({1, byte(palavra)});
 }
@@ -24,8 +24,7 @@ EstadoDownload reinicia_download(unsigned inicio_bloco) {
 
 std::vector<Escrita> inicia_download(EstadoDownload& e) {
     e.gravando_serial = true;
-    e.comandos = 1;
-    return {{0, "M"}, {40, byte(e.endereco_pagina >> 8)}, {20, byte(e.endereco_pagina)}};
+    return {{0, "M", true}, {40, byte(e.endereco_pagina >> 8)}, {20, byte(e.endereco_pagina)}};
 }
 
 std::vector<Escrita> Prog_CLP(EstadoDownload& e, const compilado::TImagemDownload& imagem) {
@@ -33,18 +32,16 @@ std::vector<Escrita> Prog_CLP(EstadoDownload& e, const compilado::TImagemDownloa
     switch (e.passo_download) {
     case 1:
         endereco(w, 2, e.endereco_pagina);
-        ++e.comandos;
         e.passo_download = 2;
         break;
     case 2:
     case 3: {
         const bool baixo = e.passo_download == 2;
-        w.push_back({baixo ? 2 : 1, baixo ? "c" : "C"});
+        w.push_back({baixo ? 2 : 1, baixo ? "c" : "C", true});
         w.push_back(
             {1, byte(compilado::TImagemDownload::contem(e.pos_download) ? imagem[e.pos_download] : 0)});
         ++e.pos_download;
         ++e.bytes_pagina;
-        ++e.comandos;
         e.passo_download = baixo ? 3 : 2;
         break;
     }
@@ -62,23 +59,20 @@ std::vector<Escrita> passo_download(EstadoDownload& e, const compilado::TImagemD
         e.bytes_pagina = 0;
         endereco(w, 1, e.endereco_pagina);
         e.endereco_pagina += 32;
-        w.push_back({1, "m"});
+        w.push_back({1, "m", true});
         w.push_back({2, ""});
-        e.comandos += 2;
         e.passo_download = 1;
         --e.pos_download;
         return w;
     }
     if (e.pos_download > total_download) {
         if (e.bytes_pagina % 2 != 0) {
-            w.push_back({1, "C"});
+            w.push_back({1, "C", true});
             w.push_back({1, byte(0)});
-            ++e.comandos;
         }
         endereco(w, 1, e.endereco_pagina);
-        w.push_back({1, "m"});
+        w.push_back({1, "m", true});
         w.push_back({1, ""});
-        e.comandos += 2;
         e.gravando_serial = false;
         return w;
     }

@@ -14,6 +14,7 @@ namespace korvel::link {
 struct Escrita {
     int pausa_ms = 0;
     std::string bytes;
+    bool comando = false; // the first byte of a command, which the boot loader answers with one CR
     bool operator==(const Escrita&) const = default;
 };
 
@@ -23,7 +24,6 @@ struct EstadoDownload {
     int passo_download = 1;  // next command of a page: 1 "A", 2 "c", 3 "C"
     int bytes_pagina = 0;    // "c"/"C" sent since the page was begun
     int endereco_pagina = 0; // word address of the current page
-    int comandos = 0;        // commands sent since "M", "M" included; each is answered by one CR
     bool operator==(const EstadoDownload&) const = default;
 };
 

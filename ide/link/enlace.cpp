@@ -21,6 +21,7 @@ void Enlace::esvazia_buffer() {
     buffer_.clear();
     descartados_ = 0;
     vistos_ = 0;
+    ++esvaziamentos_;
 }
 
 void Enlace::acrescenta(std::string_view bytes) {
@@ -99,20 +100,14 @@ void Enlace::trataserial(bool so_cr) {
     const std::size_t base = descartados_; // s[0] is position base + 1
     const std::size_t l = base + s.size();
     const std::size_t ja_vistos = vistos_;
-    bool esvaziado = false;
     // Every CR of a run reads the same first reply at the start of the buffer: read it once.
     bool modbus_lido = false;
+    const std::uint64_t esvaziamentos = esvaziamentos_;
     // The probe and recovery decodes take what arrived since their previous run, at the first
     // position; later positions find the buffer empty.
     if (!so_cr && l >= 1) {
-        if (modos.testando_controlador && !buffer_.empty()) {
-            esvaziado = true;
-            decodifica(ramos.sonda);
-        }
-        if (modos.atualizando_firmware && !buffer_.empty()) {
-            esvaziado = true;
-            decodifica(ramos.recuperacao);
-        }
+        if (modos.testando_controlador && !buffer_.empty()) decodifica(ramos.sonda);
+        if (modos.atualizando_firmware && !buffer_.empty()) decodifica(ramos.recuperacao);
     }
     for (std::size_t i = std::max(ja_vistos, base) + 1; i <= l && l >= 2; ++i) {
         if (s[i - base - 1] != CR) continue;
@@ -138,15 +133,15 @@ void Enlace::trataserial(bool so_cr) {
                 std::string resto = buffer_.substr(ultimo_cr + 1);
                 esvazia_buffer();
                 buffer_ = std::move(resto);
-                esvaziado = true;
                 if (ramos.depuracao) ramos.depuracao(resposta);
             }
         }
         if (modos.gravando_serial && ramos.passo_download) ramos.passo_download();
     }
-    // An emptied buffer starts its count again (esvazia_buffer); bytes appended during the run (a
-    // reply to a write of a branch) are new.
-    if (!esvaziado && l >= 2) vistos_ = std::max(vistos_, l);
+    // An emptied buffer starts its count again (esvazia_buffer), whichever branch emptied it (a
+    // decode, a debug reply, a sequence that ended); bytes appended during the run (a reply to a
+    // write of a branch) are new.
+    if (esvaziamentos_ == esvaziamentos && l >= 2) vistos_ = std::max(vistos_, l);
     executando_ = false;
     if (cr_pendente_) {
         cr_pendente_ = false;

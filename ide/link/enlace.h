@@ -130,6 +130,7 @@ private:
     // the CRs of positions 1..vistos_ have been acted on (vistos_ >= descartados_).
     std::size_t descartados_ = 0;
     std::size_t vistos_ = 0;
+    std::uint64_t esvaziamentos_ = 0; // a run tells by it that a branch emptied the buffer
     std::optional<std::int64_t> prazo_;
     bool executando_ = false;
     bool cr_pendente_ = false;

@@ -167,6 +167,56 @@ struct Bancada {
     }
 };
 
+// The download as it crossed the line, from the "M" command on: commands framed by their first
+// byte and length, CRs counted as they arrive.
+struct VistaLinha {
+    int max_sem_resposta = 0;          // commands out with no CR back, at the worst moment
+    std::int64_t ultima_resposta = -1; // the last CR before "E"
+    std::int64_t e = -1;               // "E" went out
+    // Every byte from "M" to before "E", with its time.
+    std::vector<std::pair<std::int64_t, char>> bytes;
+
+    explicit VistaLinha(const teste::PortaVirtual& porta) {
+        bool m = false;
+        int enviados = 0, crs = 0, faltam = 0;
+        for (const auto& p : porta.linha) {
+            if (p.chegada) {
+                if (!m || e >= 0) continue;
+                const int n = static_cast<int>(std::count(p.bytes.begin(), p.bytes.end(), '\r'));
+                crs += n;
+                if (n > 0) ultima_resposta = p.ms;
+                continue;
+            }
+            for (char c : p.bytes) {
+                if (!m && c != 'M') continue;
+                m = true;
+                if (e >= 0) return;
+                if (faltam == 0) {
+                    if (c == 'E') {
+                        e = p.ms;
+                        return;
+                    }
+                    faltam = c == 'M' || c == 'A' ? 3 : c == 'c' || c == 'C' ? 2 : 1;
+                    ++enviados;
+                    max_sem_resposta = std::max(max_sem_resposta, enviados - crs);
+                }
+                --faltam;
+                bytes.emplace_back(p.ms, c);
+            }
+        }
+    }
+};
+
+// The download's bytes with the pause each must keep after the byte before it, from its steps.
+std::vector<Escrita> no_papel(const ImagemHex& im) {
+    EstadoDownload e = reinicia_download(0x1000);
+    std::vector<Escrita> w = inicia_download(e);
+    while (e.gravando_serial)
+        for (const Escrita& x : passo_download(e, im.imagem_download, im.total_download))
+            if (!x.bytes.empty()) w.push_back(x);
+    return w;
+}
+
 } // namespace
 
 class SerialComTamanho : public ::testing::TestWithParam<int> {};
@@ -406,6 +456,16 @@ TEST(ConectaGrava, InjectedFaultsEndWithOneMessageAndNoSuccess) {
         // Nothing is written to find out why the answers stopped: any byte could start the program.
         {"disconnect mid-download", [](Configuracao& c) { c.falhas.desconecta_apos = 80; },
          std::string(texto_download_sem_resposta) + "\r" + texto_gravacao_incompleta},
+        // Its CR alone does not count: the download never begins, and no "E" follows.
+        {"lone CR answering the start", [](Configuracao& c) { c.m_cr_sozinho = true; },
+         std::string(texto_download_sem_resposta) + "\r" + texto_gravacao_incompleta},
+        // Lost with two commands in flight.
+        {"dropped late reply",
+         [](Configuracao& c) {
+             c.falhas.descarta = 60;
+             c.falhas.atraso = 40'000;
+         },
+         std::string(texto_download_sem_resposta) + "\r" + texto_gravacao_incompleta},
         {"garbage before every reply", [](Configuracao& c) { c.falhas.lixo = "#"; },
          texto_plc_nao_encontrado},
         // The probe times out and lets the write go on; the type query finds nobody.
@@ -419,9 +479,102 @@ TEST(ConectaGrava, InjectedFaultsEndWithOneMessageAndNoSuccess) {
         b.roda(30'000);
         EXPECT_EQ(b.cg->fim(), FimGravacao::falhou) << c.nome;
         EXPECT_EQ(b.mensagens(), std::vector<std::string>{c.mensagem}) << c.nome;
+        const auto e = b.desde_m();
+        EXPECT_EQ(std::count(e.begin(), e.end(), "E"), 0) << c.nome;
         EXPECT_NE(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true) << c.nome;
         EXPECT_FALSE(b.porta.aberta()) << c.nome;
         EXPECT_FALSE(b.cg->ativo()) << c.nome;
+    }
+}
+
+// Answers that come late must not let commands pile up: the page step sends two commands on one
+// answer, so without a limit every page adds one more command in flight. The stream itself, and
+// every byte's pause, stay what they are with a prompt controller.
+TEST(ConectaGrava, NoMoreThanTwoCommandsAreEverUnanswered) {
+    struct Caso {
+        const char* nome;
+        ferramentas::Micros atraso;
+        int partes;
+    };
+    const Caso casos[] = {
+        {"prompt", 0, 1},
+        {"40 ms late", 40'000, 1},
+        {"40 ms late, in two pieces", 40'000, 2},
+    };
+    std::optional<std::string> fluxo_pronto;
+    for (const Caso& c : casos) {
+        Configuracao cfg;
+        cfg.falhas.atraso = c.atraso;
+        cfg.falhas.partes = c.partes;
+        cfg.falhas.intervalo_partes = 15'000;
+        Bancada b(cfg, 5, 300);
+        b.clica();
+        b.roda(60'000);
+        ASSERT_EQ(b.cg->fim(), FimGravacao::gravado) << c.nome << ::testing::PrintToString(b.mensagens());
+        EXPECT_TRUE(b.flash_igual()) << c.nome;
+        const VistaLinha v(b.porta);
+        EXPECT_LE(v.max_sem_resposta, 2) << c.nome;
+        // The probe before it asks "V" until its answer comes, so the stream is compared from "M".
+        const std::string boot = b.cv.fluxo(Modo::boot);
+        const std::string fluxo = boot.substr(std::min(boot.size(), boot.find('M')));
+        if (!fluxo_pronto) fluxo_pronto = fluxo;
+        EXPECT_EQ(fluxo, *fluxo_pronto) << c.nome;
+        const auto papel = no_papel(*b.imagem);
+        ASSERT_EQ(v.bytes.size(), papel.size()) << c.nome;
+        for (std::size_t k = 1; k < papel.size(); ++k) {
+            ASSERT_EQ(v.bytes[k].second, papel[k].bytes[0]) << c.nome << " byte " << k;
+            ASSERT_GE(v.bytes[k].first - v.bytes[k - 1].first, papel[k].pausa_ms) << c.nome << " byte " << k;
+        }
+    }
+}
+
+// "E" goes out at the sequencer's first tick after the last answer, however long the download ran:
+// its paced writes never hold the ticks back.
+TEST(ConectaGrava, TheEndGoesOutAtTheNextTickAfterTheLastAnswer) {
+    struct Caso {
+        ferramentas::Micros atraso;
+        int bytes;
+    };
+    for (const Caso& c : {Caso{0, 2000}, Caso{40'000, 300}}) {
+        Configuracao cfg;
+        cfg.falhas.atraso = c.atraso;
+        Bancada b(cfg, 5, c.bytes);
+        b.clica();
+        b.roda(120'000);
+        ASSERT_EQ(b.cg->fim(), FimGravacao::gravado) << c.atraso;
+        const VistaLinha v(b.porta);
+        ASSERT_GE(v.e, 0);
+        // The download outlasted the sequencer's tick 50, so its ticks ran meanwhile.
+        EXPECT_GT(v.ultima_resposta - v.bytes.front().first, 15 * intervalo_timer5_ms) << c.atraso;
+        EXPECT_LE(v.e - v.ultima_resposta, intervalo_timer5_ms) << c.atraso;
+    }
+}
+
+// A CR beyond the commands sent is no answer of the boot loader: a noisy line, or another talker.
+// Taken as answers, such CRs would run the download into nothing and end it like a success.
+TEST(ConectaGrava, MoreAnswersThanCommandsEndTheWriteAsAStall) {
+    struct Caso {
+        const char* nome;
+        bool desliga;
+    };
+    for (const Caso& c : {Caso{"powered off on a noisy line", true}, Caso{"noise over the answers", false}}) {
+        Bancada b({}, 5, 300);
+        b.clica();
+        for (int k = 0; k < 20'000 && b.desde_m().size() < 40; ++k)
+            b.roda(1);
+        ASSERT_EQ(b.desde_m().size(), 40u) << c.nome;
+        if (c.desliga) b.cv.desliga(b.relogio.agora_ms() * 1000);
+        b.cv.configuracao().falhas.ruido = "X\r";
+        b.roda(30'000);
+        EXPECT_EQ(b.cg->fim(), FimGravacao::falhou) << c.nome;
+        EXPECT_EQ(b.mensagens(), std::vector<std::string>{std::string(texto_download_respostas_a_mais) +
+                                                          "\r" + texto_gravacao_incompleta})
+            << c.nome;
+        const VistaLinha v(b.porta);
+        EXPECT_LT(v.e, 0) << c.nome;
+        EXPECT_TRUE(b.enlace.marca_gravacao().ativa()) << c.nome;
+        EXPECT_NE(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true) << c.nome;
+        EXPECT_FALSE(b.porta.aberta()) << c.nome;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ide/link/download_serial.h"
+#include "ide/link/fila_download.h"
 #include "tools/controlador_virtual/controlador_virtual.h"
 
 using namespace korvel::compilado;
@@ -115,15 +116,50 @@ TEST(Download, StreamsAroundThePageBoundaryAreExact) {
     }
 }
 
+// Each command's first byte is marked: the boot loader answers each command with one CR, and the
+// download counts its commands by them.
 TEST(Download, EveryByteGoesOutOnItsOwnAfterItsPause) {
     TImagemDownload im = imagem_de(2);
     EstadoDownload e = reinicia_download(0x1000);
-    EXPECT_EQ(inicia_download(e), (std::vector<Escrita>{{0, "M"}, {40, "\x08"}, {20, "\x00"s}}));
-    EXPECT_EQ(passo_download(e, im, 2), (std::vector<Escrita>{{2, "A"}, {1, "\x08"}, {1, "\x00"s}}));
-    EXPECT_EQ(passo_download(e, im, 2), (std::vector<Escrita>{{2, "c"}, {1, std::string(1, char(im[1]))}}));
-    EXPECT_EQ(passo_download(e, im, 2), (std::vector<Escrita>{{1, "C"}, {1, std::string(1, char(im[2]))}}));
+    EXPECT_EQ(inicia_download(e), (std::vector<Escrita>{{0, "M", true}, {40, "\x08"}, {20, "\x00"s}}));
+    EXPECT_EQ(passo_download(e, im, 2), (std::vector<Escrita>{{2, "A", true}, {1, "\x08"}, {1, "\x00"s}}));
     EXPECT_EQ(passo_download(e, im, 2),
-              (std::vector<Escrita>{{1, "A"}, {1, "\x08"}, {1, "\x00"s}, {1, "m"}, {1, ""}}));
+              (std::vector<Escrita>{{2, "c", true}, {1, std::string(1, char(im[1]))}}));
+    EXPECT_EQ(passo_download(e, im, 2),
+              (std::vector<Escrita>{{1, "C", true}, {1, std::string(1, char(im[2]))}}));
+    EXPECT_EQ(passo_download(e, im, 2),
+              (std::vector<Escrita>{{1, "A", true}, {1, "\x08"}, {1, "\x00"s}, {1, "m", true}, {1, ""}}));
     EXPECT_FALSE(e.gravando_serial);
     EXPECT_TRUE(passo_download(e, im, 2).empty()); // a late CR does nothing
+}
+
+// The bytes of a command already begun go on at their pace; the next command waits for the answer
+// that makes room, then goes at once if its pause has passed meanwhile. A CR with no command
+// waiting is refused.
+TEST(Download, ACommandWaitsForRoomAndKeepsItsPause) {
+    FilaDownload f;
+    f.reinicia(1); // "M" is out
+    f.acrescenta({{2, "A", true}, {1, "h"}, {1, "l"}, {1, "m", true}, {2, ""}, {1, "c", true}}, 100);
+    EXPECT_EQ(f.retira(101), std::nullopt);
+    EXPECT_EQ(f.prazo(), 102);
+    std::string saiu;
+    for (std::int64_t t = 102; t <= 104; ++t)
+        saiu += f.retira(t).value_or("?");
+    EXPECT_EQ(saiu, "Ahl") << "an address goes out whole with two commands waiting";
+    EXPECT_EQ(f.sem_resposta(), 2);
+    EXPECT_EQ(f.prazo(), std::nullopt);
+    EXPECT_EQ(f.retira(150), std::nullopt);
+
+    EXPECT_TRUE(f.resposta());
+    EXPECT_EQ(f.retira(150), "m") << "its pause passed long ago";
+    EXPECT_EQ(f.retira(151), std::nullopt);
+    EXPECT_EQ(f.retira(152), "") << "the pause after the page";
+    EXPECT_EQ(f.prazo(), std::nullopt) << "two commands wait again";
+
+    EXPECT_TRUE(f.resposta());
+    EXPECT_EQ(f.prazo(), 153);
+    EXPECT_TRUE(f.resposta());
+    EXPECT_FALSE(f.resposta()) << "no command was waiting for a third answer";
+    EXPECT_EQ(f.retira(153), "c");
+    EXPECT_TRUE(f.vazia());
 }

@@ -221,6 +221,24 @@ TEST(ReplyParser, EveryCarriageReturnOfTheDownloadStepsOnce) {
     EXPECT_EQ(b.enlace.buffer_serial(), "OK\r\r\rx\r") << "the download keeps the buffer";
 }
 
+// A download step may end the write from inside the run, and the write's end empties the buffer:
+// what arrives next is new, and its CRs count from its first byte.
+TEST(ReplyParser, ABranchThatEmptiesTheBufferLeavesTheNextReplyWhole) {
+    Bancada b;
+    b.enlace.modos.gravando_serial = true;
+    b.enlace.ramos.passo_download = [&] {
+        ++b.passos_download;
+        b.enlace.modos.gravando_serial = false;
+        b.enlace.esvazia_buffer();
+    };
+    b.porta.chega("X\rX\rX\r");
+    EXPECT_EQ(b.passos_download, 1);
+    EXPECT_TRUE(b.enlace.buffer_serial().empty());
+    b.enlace.modos.aguarda_ack_boot = true;
+    b.porta.chega("OK\r");
+    EXPECT_TRUE(b.enlace.boot_respondeu);
+}
+
 TEST(ReplyParser, DebugReplyIsTakenWholeAtItsCarriageReturn) {
     Bancada b;
     b.enlace.modos.depuracao_ativa = true;

@@ -1,11 +1,13 @@
 // "Conecta / Grava PLC" through the real main window against the virtual controller on a pty: the
-// model dialog's probe, the type query, the page download into the controller's flash and its "E";
-// the avrdude road with the real avrdude, once writing and once failing.
+// model dialog's probe, the type query, the page download into the controller's flash and its "E",
+// with late answers and on a noisy line; the avrdude road with the real avrdude, once writing and
+// once failing.
 
 #include "ide/common/processo.h"
 #include "ide/compiler/ferramentas.h"
 #include "ide/editor/qt/nomes_form1.h"
 #include "ide/link/arquivo_porta.h"
+#include "ide/link/download_serial.h"
 #include "ide/link/marca_gravacao.h"
 #include "ide/link/qt/nomes_form11.h"
 #include "ide/link/qt/nomes_form9.h"
@@ -74,6 +76,26 @@ void escreve_hex(const fs::path& arquivo, const std::vector<std::uint8_t>& dados
         out << b;
     }
     out << ":00000001FF\n";
+}
+
+// The boot loader's commands from the download's "M" on.
+std::vector<Comando> desde_m(const ControladorVirtual& cv) {
+    std::vector<Comando> v;
+    for (const Comando& k : cv.comandos())
+        if (!v.empty() || (k.modo == Modo::boot && k.bytes[0] == 'M')) v.push_back(k);
+    return v;
+}
+
+// The download's byte stream as its steps make it.
+std::string fluxo_download(const compilado::ImagemHex& im) {
+    link::EstadoDownload e = link::reinicia_download(0x1000);
+    std::string s;
+    for (const auto& w : link::inicia_download(e))
+        s += w.bytes;
+    while (e.gravando_serial)
+        for (const auto& w : link::passo_download(e, im.imagem_download, im.total_download))
+            s += w.bytes;
+    return s;
 }
 
 QColor cor_status(teste::Bancada& b) {
@@ -156,6 +178,83 @@ private slots:
             QCOMPARE(cv.comandos().back().bytes, std::string("E"));
         });
         QVERIFY(fs::exists(b.pasta.path().toStdString() + "/config.prx"));
+    }
+
+    // Every answer 40 ms late: a command goes out only once the one two before it has its answer,
+    // the stream is the one a prompt controller gets, and the window's timers run meanwhile.
+    void lateAnswersKeepTwoCommandsInFlightAndWriteTheImage() {
+        Dispositivos dev;
+        Configuracao c;
+        c.modelo = 5;
+        c.falhas.atraso = 40'000;
+        Controlador plc(c, dev.caminho());
+        teste::Bancada b;
+        prepara(b, 5);
+        const auto im = imagem_de(130);
+        auto& cg = b.partida.conecta_grava();
+        cg.contexto().imagem = im;
+        cg.contexto().inicio_bloco = 0x1000;
+        int tique_no_download = 0;
+        QTimer amostra;
+        QObject::connect(&amostra, &QTimer::timeout, [&] {
+            if (cg.download().gravando_serial)
+                tique_no_download = std::max(tique_no_download, cg.contador_passos());
+        });
+        amostra.start(10);
+        grava(b);
+        QTRY_VERIFY_WITH_TIMEOUT(cg.fim() != link::FimGravacao::nenhum, 60000);
+        QCOMPARE(static_cast<int>(cg.fim()), static_cast<int>(link::FimGravacao::gravado));
+        QVERIFY(b.dialogos.textos().empty());
+        QVERIFY2(tique_no_download > 50, qPrintable(QString::number(tique_no_download)));
+        QVERIFY(plc.s->espera([](ControladorVirtual& cv) { return cv.modo() == Modo::rodando; },
+                              std::chrono::seconds(2)));
+        plc.s->com([&](ControladorVirtual& cv, Micros) {
+            const auto k = desde_m(cv);
+            std::string fluxo;
+            for (std::size_t i = 0; i < k.size(); ++i) {
+                fluxo += k[i].bytes;
+                // The answer to command i leaves 40 ms after it came.
+                if (i >= 2)
+                    QVERIFY2(k[i].quando - k[i - 2].quando >= c.falhas.atraso,
+                             qPrintable(QStringLiteral("command %1").arg(i)));
+            }
+            QCOMPARE(fluxo, fluxo_download(*im) + "E");
+            for (int n = 1; n <= im->total_download; ++n)
+                QCOMPARE(cv.flash().bytes()[0x1000 + static_cast<unsigned>(n) - 1], im->imagem_download[n]);
+        });
+    }
+
+    // The controller goes off mid-download and the line carries "X\r" over and over: more CRs come
+    // than commands went out, and the write ends as a stalled one, never as written.
+    void aControllerPoweredOffOnANoisyLineIsNeverReportedWritten() {
+        Dispositivos dev;
+        Configuracao c;
+        c.modelo = 5;
+        Controlador plc(c, dev.caminho());
+        teste::Bancada b;
+        prepara(b, 5);
+        auto& cg = b.partida.conecta_grava();
+        cg.contexto().imagem = imagem_de(600);
+        cg.contexto().inicio_bloco = 0x1000;
+        grava(b);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            plc.s->com([](ControladorVirtual& cv, Micros) { return desde_m(cv).size() >= 40; }), 30000);
+        plc.s->com([](ControladorVirtual& cv, Micros agora) {
+            cv.desliga(agora);
+            cv.configuracao().falhas.ruido = "X\r";
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(cg.fim() != link::FimGravacao::nenhum, 30000);
+        QCOMPARE(static_cast<int>(cg.fim()), static_cast<int>(link::FimGravacao::falhou));
+        QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 5000);
+        QCOMPARE(b.dialogos.textos(),
+                 std::vector<std::string>{std::string(link::texto_download_respostas_a_mais) + "\r" +
+                                          link::texto_gravacao_incompleta});
+        QVERIFY(!b.botao(nomes_form1::depuracao)->isEnabled());
+        QVERIFY(b.partida.ligacao_serial().enlace().marca_gravacao().ativa());
+        plc.s->com([](ControladorVirtual& cv, Micros) {
+            for (const Comando& k : desde_m(cv))
+                QVERIFY2(k.bytes != "E", "\"E\" after the download began");
+        });
     }
 
     void portPickedInTheDialogIsWrittenThroughWithoutARestart() {

@@ -33,6 +33,7 @@ public:
         if (!aberta_) throw link::ErroPorta(link::ErroPorta::Tipo::fechada, "porta fechada");
         if (perdida_) throw link::ErroPorta(link::ErroPorta::Tipo::perdida, "porta perdida");
         escritas.emplace_back(bytes);
+        linha.push_back({relogio_.agora_ms(), false, std::string(bytes)});
         cv_.recebe(bytes, agora_us());
         coleta();
     }
@@ -47,11 +48,19 @@ public:
             agenda_.erase(agenda_.begin());
             if (!aberta_ || perdida_) continue;
             entrada_ += b;
+            linha.push_back({relogio_.agora_ms(), true, b});
             if (ao_receber) ao_receber();
         }
     }
 
     std::vector<std::string> escritas;
+    // Everything that crossed the line, in order: each write and each delivery, with its time.
+    struct Passagem {
+        std::int64_t ms;
+        bool chegada;
+        std::string bytes;
+    };
+    std::vector<Passagem> linha;
 
 private:
     ferramentas::Micros agora_us() const { return relogio_.agora_ms() * 1000; }

@@ -257,6 +257,14 @@ void ControladorVirtual::tempo(Micros agora) {
 }
 
 void ControladorVirtual::eventos(Micros agora) {
+    const Falhas& f = config_.falhas;
+    if (f.ruido.empty()) {
+        proximo_ruido_.reset();
+    } else {
+        if (!proximo_ruido_) proximo_ruido_ = agora;
+        for (; *proximo_ruido_ <= agora; *proximo_ruido_ += std::max<Micros>(f.intervalo_ruido, 1))
+            acoes_.push_back({Acao::Tipo::envia, *proximo_ruido_, f.ruido});
+    }
     if (fim_janela_ && modo_ == Modo::janela_boot && agora >= *fim_janela_) {
         anota(agora, '*', "boot window over");
         entra_rodando(agora);

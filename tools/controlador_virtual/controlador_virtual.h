@@ -66,6 +66,10 @@ struct Falhas {
     std::string lixo;        // sent before every reply
     int descarta = 0;        // the n-th reply (from 1) is never sent
     int desconecta_apos = 0; // the port goes away at the n-th command (from 1), unanswered
+    // The line itself carries this text every `intervalo_ruido`, powered or not: another talker,
+    // or a floating line.
+    std::string ruido;
+    Micros intervalo_ruido = 1'000;
 };
 
 struct Configuracao {
@@ -151,6 +155,7 @@ private:
     bool porta_presente_ = true;
     std::optional<Micros> fim_janela_;
     std::optional<Micros> volta_porta_;
+    std::optional<Micros> proximo_ruido_;
     std::string pendente_;
     Micros ultimo_byte_ = 0;
     int respostas_ = 0;

@@ -47,7 +47,7 @@ constexpr const char* ajuda = R"(options:
                          in simavr with its symbols; without --hex the flash starts as the firmware
                          area of the ELF with a blank program area, which a write fills
   faults: --silencio, --atraso MS, --partes N, --intervalo-partes MS, --lixo TEXT, --descarta N,
-          --desconecta-apos N
+          --desconecta-apos N, --ruido TEXT (the line carries it, powered or not), --intervalo-ruido MS
 )";
 
 std::string com_cr(std::string s) {
@@ -117,6 +117,10 @@ int main(int argc, char** argv) {
             c.falhas.intervalo_partes = ms();
         else if (a == "--lixo")
             c.falhas.lixo = com_cr(valor());
+        else if (a == "--ruido")
+            c.falhas.ruido = com_cr(valor());
+        else if (a == "--intervalo-ruido")
+            c.falhas.intervalo_ruido = ms();
         else if (a == "--descarta")
             c.falhas.descarta = std::atoi(valor().c_str());
         else if (a == "--desconecta-apos")
