@@ -208,6 +208,17 @@ TEST(GeraCodigoC, EachOutputKind) {
          {"if (M[1]>100){Q[1]=1;}", "else {Q[1]=0;}"},
          "COMP",
          "Q1"},
+        {"compare bypassed by a wire branch",
+         [](auto& p) {
+             linha(p, 1, {"-", "-", "-", "-", "-", "-", "Q1"});
+             comp(p, 1, 1, "M[1]", ">", "K100");
+             linha(p, 2, {"-", "", "", "", "", "", ""});
+             liga(p, {{1, 1}});
+         },
+         {},
+         {"if (1){Q[1]=1;}", "else {Q[1]=0;}"},
+         "1",
+         "Q1"},
         {"move",
          [](auto& p) {
              linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
