@@ -39,6 +39,12 @@ struct Termos {
 
 using TermosOuRecusa = std::optional<Termos>; // nullopt: refused, `erro` set
 
+bool liga_abaixo(const LadderProgram& p, int linha) {
+    for (int c = 1; c <= num_colunas; ++c)
+        if (p.celula(c, linha).ligacao_vertical) return true;
+    return false;
+}
+
 class Tradutor {
 public:
     Tradutor(const LadderProgram& p, std::optional<ErroCompilacao>& erro) : p_(p), erro_(erro) {}
@@ -52,6 +58,12 @@ public:
         if (saida && c != num_colunas) return recusa("elemento de saída fora da coluna 7.");
         if (!saida && c == num_colunas && cel.tipo != TTipoElemento::vazio && cel.tipo != TTipoElemento::H)
             return recusa("elemento de entrada na coluna de saída.");
+        // A MAT row's statements run every scan and are cut apart at "&": any other term in the row
+        // would reach C as a broken or meaningless statement.
+        if (c != num_colunas && p_.celula(num_colunas, r).tipo == TTipoElemento::FMAT &&
+            cel.tipo != TTipoElemento::MAT && cel.tipo != TTipoElemento::H &&
+            cel.tipo != TTipoElemento::vazio)
+            return recusa("a linha de um bloco MAT só aceita blocos MAT e ligações horizontais.");
         const std::string& t = cel.operando;
         switch (cel.tipo) {
         case TTipoElemento::NA:
@@ -100,6 +112,11 @@ public:
         case TTipoElemento::MOVI:
             return movimento(cel);
         case TTipoElemento::MAT:
+            if ((r < num_linhas && liga_abaixo(p_, r)) || (r > 1 && liga_abaixo(p_, r - 1)))
+                return recusa("bloco MAT numa linha ligada a outra por ligação vertical.");
+            if (p_.celula(num_colunas, r).tipo != TTipoElemento::FMAT)
+                return recusa("bloco MAT numa linha com outra saída na coluna 7.");
+            return matematica(cel);
         case TTipoElemento::FMATU:
             return matematica(cel);
         case TTipoElemento::FMAT:
@@ -220,12 +237,6 @@ private:
     int c_ = 0;
     int r_ = 0;
 };
-
-bool liga_abaixo(const LadderProgram& p, int linha) {
-    for (int c = 1; c <= num_colunas; ++c)
-        if (p.celula(c, linha).ligacao_vertical) return true;
-    return false;
-}
 
 } // namespace
 

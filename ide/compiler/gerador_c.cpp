@@ -60,6 +60,17 @@ std::vector<std::string> instrucoes(const std::string& ec) {
     return s;
 }
 
+// A compare row's condition as its `if` test. It is one parenthesised group as a compare term
+// carries its own; a branch of wires beside the comparator leaves the bare constant 1.
+std::string teste_condicao(const std::string& condicao) {
+    int nivel = 0;
+    for (std::size_t i = 0; i < condicao.size(); ++i) {
+        nivel += condicao[i] == '(' ? 1 : condicao[i] == ')' ? -1 : 0;
+        if (nivel == 0) return i + 1 == condicao.size() && i > 0 ? condicao : "(" + condicao + ")";
+    }
+    return "(" + condicao + ")";
+}
+
 std::string potencia(int i) {
     return decimal(1LL << (i - 1));
 }
@@ -197,7 +208,7 @@ private:
             if (k == TTipoElemento::MOV || k == TTipoElemento::MOVI || k == TTipoElemento::S ||
                 k == TTipoElemento::RE || k == TTipoElemento::RBL || k == TTipoElemento::MENU)
                 break;
-            add("if " + ec[1] + "{" + ec[2] + "=1;}");
+            add("if " + teste_condicao(ec[1]) + "{" + ec[2] + "=1;}");
             add("else {" + ec[2] + "=0;}");
             // Once per row, however many compare cells it holds: a second test would see the
             // output the first one wrote when the condition reads it.

@@ -208,6 +208,17 @@ TEST(GeraCodigoC, EachOutputKind) {
          {"if (M[1]>100){Q[1]=1;}", "else {Q[1]=0;}"},
          "COMP",
          "Q1"},
+        {"compare bypassed by a wire branch",
+         [](auto& p) {
+             linha(p, 1, {"-", "-", "-", "-", "-", "-", "Q1"});
+             comp(p, 1, 1, "M[1]", ">", "K100");
+             linha(p, 2, {"-", "", "", "", "", "", ""});
+             liga(p, {{1, 1}});
+         },
+         {},
+         {"if (1){Q[1]=1;}", "else {Q[1]=0;}"},
+         "1",
+         "Q1"},
         {"move",
          [](auto& p) {
              linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
@@ -287,6 +298,62 @@ TEST(GeraCodigoC, CompareRowIsMarked) {
     EXPECT_TRUE(r.expressoes.linha_comparacao[1]);
     EXPECT_FALSE(r.expressoes.linha_comparacao[2]);
     EXPECT_EQ(r.expressoes.expressoes_c[1][1], "(M[1]>100)");
+}
+
+// A MAT row's statements run unconditionally and are cut at "&": anything beside them in the row, or
+// a row joined to it, would reach C as a broken or meaningless statement. Only a file can hold these.
+TEST(GeraCodigoC, MathBlocksOnlyInARowOfTheirOwn) {
+    const struct {
+        const char* nome;
+        std::function<void(LadderProgram&)> monta;
+        int linha, coluna;
+    } casos[] = {
+        {"compare in a math row",
+         [](auto& p) {
+             linha(p, 1, {"-", "-", "-", "-", "-", "-", ""});
+             mat(p, 2, 1, "M[3]", "M[1]", "+", "M[2]");
+             comp(p, 1, 1, "M[1]", ">", "K100");
+         },
+         1, 1},
+        {"contact in a math row",
+         [](auto& p) {
+             linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
+             mat(p, 2, 1, "M[3]", "M[1]", "+", "M[2]");
+         },
+         1, 1},
+        {"math block before a coil",
+         [](auto& p) {
+             linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
+             mat(p, 3, 1, "M[3]", "M[1]", "+", "M[2]");
+             celula(p, 7, 1, "Q1");
+         },
+         1, 3},
+        {"math block before a math output",
+         [](auto& p) {
+             linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});
+             mat(p, 7, 1, "M[5]", "M[1]", "+", "M[2]");
+             mat(p, 2, 1, "M[3]", "M[1]", "+", "M[2]");
+             mat(p, 7, 1, "M[5]", "M[1]", "+", "M[2]");
+         },
+         1, 2},
+        {"math row joined to a row below",
+         [](auto& p) {
+             linha(p, 1, {"-", "-", "-", "-", "-", "-", ""});
+             mat(p, 2, 1, "M[3]", "M[1]", "+", "M[2]");
+             linha(p, 2, {"I1", "I2", "", "", "", "", ""});
+             liga(p, {{2, 1}});
+         },
+         1, 2},
+    };
+    for (const auto& caso : casos) {
+        LadderProgram p;
+        caso.monta(p);
+        const auto r = compila(p, 24);
+        EXPECT_TRUE(r.erro) << caso.nome << "\n" << testing::PrintToString(r.linhas_plc);
+        if (!r.erro) continue;
+        EXPECT_NE(r.erro->mensagem.texto.find("MAT"), std::string::npos) << r.erro->mensagem.texto;
+        EXPECT_EQ(std::pair(r.erro->linha, r.erro->coluna), std::pair(caso.linha, caso.coluna)) << caso.nome;
+    }
 }
 
 TEST(GeraCodigoC, MenuElement) {
