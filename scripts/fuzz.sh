@@ -4,6 +4,7 @@
 #   scripts/fuzz.sh [seconds per target, default 60] [targets at once, default 1]
 # New inputs go to build/fuzz/novos/<target>/ (copy the few worth keeping into the corpus); a finding
 # is saved as build/fuzz/achados/<target>-crash-... and makes the script fail with the target's log.
+# An input that takes over a second counts as a finding (a hang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 segundos=${1:-60}
@@ -23,7 +24,7 @@ done
 roda() {
   local pasta=${1%%:*} nome=${1##*:}
   mkdir -p "$raiz/novos/$nome"
-  "$raiz/$pasta/$nome" "$raiz/novos/$nome" "$pasta/corpus" -max_total_time="$segundos" \
+  "$raiz/$pasta/$nome" "$raiz/novos/$nome" "$pasta/corpus" -max_total_time="$segundos" -timeout=1 \
     -print_final_stats=1 -artifact_prefix="$raiz/achados/$nome-" >"$raiz/registros/$nome.log" 2>&1
 }
 

@@ -290,7 +290,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cg->ao_efeito = [&](const EfeitosGravacao& e) {
             for (const auto& m : e.mensagens)
                 confere_relato(m.texto == texto_fim_avrdude || m.texto == texto_programa_gravado);
-            confere_relato(e.depuracao_habilitada.value_or(false));
+            // The avrdude group's 5 s status display ends as a failure yet gives "Depuração" back: that
+            // is no report of a written program.
+            confere_relato(e.depuracao_habilitada.value_or(false) && cg->fim() != FimGravacao::falhou);
             pergunta_usb |= e.pergunta_modbus_usb;
             aguarde_reboot |= e.aguarde_reboot;
             if (e.mostra_dialogo_modelo) {
