@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A refused sheet file leaves the sheet as it was: empty.
     compiler::PlanilhaComunicacao planilha;
-    const planilha::LeituraPcs pcs = planilha::le_texto_pcs(texto_pcs);
+    const planilha::LeituraPcs pcs = planilha::le_texto_pcs(texto_pcs, "planilha.pcs");
     if (pcs.estado) planilha = planilha::gera_codigo_comunicacao(*pcs.estado).planilha;
 
     auto programa = std::make_unique<LadderProgram>();
