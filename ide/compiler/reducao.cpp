@@ -1,8 +1,11 @@
 #include "ide/compiler/reducao.h"
 
 #include "ide/common/texto.h"
+#include "ide/compiler/condicao_celulas.h"
 #include "ide/compiler/reducao_exata.h"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace korvel::compiler {
@@ -20,12 +23,14 @@ bool liga(const std::string& m) {
     return m == "#";
 }
 
-void serie_linha(TabelaTermos& op, TabelaTermos& tc, int r) {
+// The row-by-row reduction works on one table at a time: `reduz` runs it on cell marks, and both forms
+// of every result follow from them.
+void serie_linha(TabelaTermos& op, int r) {
     int s = 1;
     bool iniciado = false;
     bool contado = false;
     int n = 0;
-    std::string acc, acc_c;
+    std::string acc;
     for (int c = 1; c < 7;) {
         if (!contado) {
             n = 0;
@@ -38,58 +43,45 @@ void serie_linha(TabelaTermos& op, TabelaTermos& tc, int r) {
         }
         if (!vazio(op.termo(r, c))) {
             if (iniciado) {
-                acc += " AND " + op.termo(r, c);
-                acc_c += " & " + tc.termo(r, c);
+                acc.append(" AND ").append(op.termo(r, c));
             } else if (n >= 2) {
-                acc = "(" + op.termo(r, c);
-                acc_c = "(" + tc.termo(r, c);
+                acc.assign(1, '(').append(op.termo(r, c));
             } else {
-                acc = op.termo(r, c);
-                acc_c = tc.termo(r, c);
+                acc = std::move(op.termo(r, c));
             }
             op.termo(r, c) = "v";
-            tc.termo(r, c) = "v";
             iniciado = true;
         }
         if (liga(op.marca(r, c))) {
-            if (acc.empty()) acc = "v", acc_c = "v";
-            op.termo(r, s) = n >= 2 ? acc + ")" : acc;
-            tc.termo(r, s) = n >= 2 ? acc_c + ")" : acc_c;
+            if (acc.empty()) acc = "v";
+            if (n >= 2) acc += ')';
+            op.termo(r, s) = std::move(acc);
             n = 0;
             contado = false;
             iniciado = false;
             s = c + 1;
             acc.clear();
-            acc_c.clear();
         }
         ++c;
         if (c == 7 && !acc.empty()) {
             if (n >= 2) {
-                op.termo(r, s) = acc + ")";
-                tc.termo(r, s) = acc_c + ")";
+                acc += ')';
+                op.termo(r, s) = std::move(acc);
             } else if (n == 1) {
-                op.termo(r, s) = acc;
-                tc.termo(r, s) = acc_c;
+                op.termo(r, s) = std::move(acc);
             }
         }
     }
 }
 
-void marca(AnaliseRungs& a, int r, int c, const char* m) {
-    a.tabela_operandos.marca(r, c) = m;
-    a.tabela_c.marca(r, c) = m;
-}
-
-void paralelo_par(AnaliseRungs& a, const LadderProgram& p, int top, int low, int last) {
-    auto& op = a.tabela_operandos;
-    auto& tc = a.tabela_c;
+void paralelo_par(TabelaTermos& op, const LadderProgram& p, int top, int low, int last) {
     int col = 0, s0 = 1, t = 1, desacordo = 0;
     bool ambos = false;
-    std::string acc_t, acc_l, acc_tc, acc_lc;
+    std::string acc_t, acc_l;
     while (col < 7) {
         ++col;
-        if (!vazio(op.termo(top, col))) acc_t += op.termo(top, col), acc_tc += tc.termo(top, col);
-        if (!vazio(op.termo(low, col))) acc_l += op.termo(low, col), acc_lc += tc.termo(low, col);
+        if (!vazio(op.termo(top, col))) acc_t += op.termo(top, col);
+        if (!vazio(op.termo(low, col))) acc_l += op.termo(low, col);
         if (!acc_t.empty() && !acc_l.empty()) ambos = true;
         const bool mt = liga(op.marca(top, col)), ml = liga(op.marca(low, col));
         if (mt != ml) ++desacordo;
@@ -97,45 +89,45 @@ void paralelo_par(AnaliseRungs& a, const LadderProgram& p, int top, int low, int
         // Stop column: both rows meet here, or the end of the contacts.
         if (col < 7 && desacordo == 0 && p.celula(col, low).tipo == TTipoElemento::vazio &&
             p.celula(col + 1, low).tipo == TTipoElemento::vazio)
-            marca(a, low, col, "o");
+            op.marca(low, col) = "o";
         if (desacordo == 0 && ambos) {
             for (int j = s0; j <= col && j <= 6; ++j) {
                 if (low != last && liga(op.marca(low + 1, j))) {
-                    marca(a, top, j, "#");
-                    marca(a, low, j, "o");
+                    op.marca(top, j) = "#";
+                    op.marca(low, j) = "o";
                 } else {
-                    marca(a, top, j, "o");
-                    marca(a, low, j, "o");
+                    op.marca(top, j) = "o";
+                    op.marca(low, j) = "o";
                 }
                 if (col == 1) {
                     if (!vazio(op.termo(top, j))) {
-                        acc_t = op.termo(top, j), acc_tc = tc.termo(top, j);
-                        op.termo(top, j) = tc.termo(top, j) = "v";
+                        acc_t = std::move(op.termo(top, j));
+                        op.termo(top, j) = "v";
                         t = s0;
                     }
                     if (!vazio(op.termo(low, j))) {
-                        acc_l = op.termo(low, j), acc_lc = tc.termo(low, j);
-                        op.termo(low, j) = tc.termo(low, j) = "v";
+                        acc_l = std::move(op.termo(low, j));
+                        op.termo(low, j) = "v";
                     }
                 }
                 if (col >= j + 1 && col > 1) {
                     if (!vazio(op.termo(top, j + 1))) {
-                        acc_t = op.termo(top, j + 1), acc_tc = tc.termo(top, j + 1);
-                        op.termo(top, j + 1) = tc.termo(top, j + 1) = "v";
+                        acc_t = std::move(op.termo(top, j + 1));
+                        op.termo(top, j + 1) = "v";
                         t = s0 + 1;
                     }
                     if (!vazio(op.termo(low, j + 1))) {
-                        acc_l = op.termo(low, j + 1), acc_lc = tc.termo(low, j + 1);
-                        op.termo(low, j + 1) = tc.termo(low, j + 1) = "v";
+                        acc_l = std::move(op.termo(low, j + 1));
+                        op.termo(low, j + 1) = "v";
                     }
                 }
             }
-            op.termo(top, t) = "(" + acc_t + " OR " + acc_l + ")";
-            tc.termo(top, t) = "(" + acc_tc + " | " + acc_lc + ")";
-            op.termo(low, t) = tc.termo(low, t) = "v";
+            std::string& junto = op.termo(top, t);
+            junto.assign(1, '(').append(acc_t).append(" OR ").append(acc_l) += ')';
+            op.termo(low, t) = "v";
         }
         s0 = col;
-        acc_t.clear(), acc_l.clear(), acc_tc.clear(), acc_lc.clear();
+        acc_t.clear(), acc_l.clear();
         desacordo = 0;
         ambos = false;
         if (col > 6) break;
@@ -146,45 +138,16 @@ std::string onde_linha(const LadderProgram& p, int linha) {
     return "Rung da linha " + p.cita_linha(linha) + ": ";
 }
 
-} // namespace
-
-void combina_serie(TabelaTermos& texto, TabelaTermos& c) {
-    for (int r = 1; r <= num_linhas; ++r)
-        serie_linha(texto, c, r);
-}
-
-namespace {
-
-void combina_paralelo_rung(AnaliseRungs& a, const LadderProgram& p, int k) {
-    const int top = a.inicio_rung[k];
-    const int last = top + a.linhas_rung[k] - 1;
+void combina_paralelo_rung(TabelaTermos& op, const LadderProgram& p, int top, int last) {
     for (int low = top + 1; low <= last; ++low) {
-        paralelo_par(a, p, top, low, last);
+        paralelo_par(op, p, top, low, last);
         for (int r = top; r <= last; ++r)
-            serie_linha(a.tabela_operandos, a.tabela_c, r);
+            serie_linha(op, r);
     }
 }
-
-// Wires only: always true.
-void sempre_verdadeira(AnaliseRungs& a, int k) {
-    if (vazio(a.tabela_operandos.termo(k, 1)) && !vazio(a.tabela_operandos.termo(k, 7))) {
-        a.tabela_operandos.termo(k, 1) = "1";
-        a.tabela_c.termo(k, 1) = "1";
-    }
-}
-
-} // namespace
-
-void combina_paralelo(AnaliseRungs& a, const LadderProgram& p) {
-    for (int k = 1; k <= num_linhas; ++k)
-        if (a.linhas_rung[k] > 1) combina_paralelo_rung(a, p, k);
-}
-
-namespace {
 
 // An output below the rung's first row: two coils on one condition, which no folding mends.
-std::optional<ErroCompilacao> saida_abaixo(const AnaliseRungs& a, const LadderProgram& p, int k) {
-    const int last = k + a.linhas_rung[k] - 1;
+std::optional<ErroCompilacao> saida_abaixo(const LadderProgram& p, int k, int last) {
     for (int r = k + 1; r <= last; ++r)
         if (p.celula(7, r).tipo != TTipoElemento::vazio)
             return erro_em(onde_linha(p, k) + "mais de uma saída na mesma lógica (linha " + p.cita_linha(r) +
@@ -194,8 +157,7 @@ std::optional<ErroCompilacao> saida_abaixo(const AnaliseRungs& a, const LadderPr
 }
 
 // Branch shapes the row-by-row reduction folds wrongly.
-std::optional<ErroCompilacao> ramos_do_rung(const AnaliseRungs& a, const LadderProgram& p, int k) {
-    const int last = k + a.linhas_rung[k] - 1;
+std::optional<ErroCompilacao> ramos_do_rung(const LadderProgram& p, int k, int last) {
     for (int r = k + 1; r <= last; ++r) {
         // The branch meets other rows at the columns a link touches; between two meeting
         // points (or the left rail and the first) the cells conduct in series.
@@ -236,69 +198,106 @@ std::optional<ErroCompilacao> ramos_do_rung(const AnaliseRungs& a, const LadderP
 }
 
 // A term left in the rung anywhere but its first row's condition and output.
-std::optional<ErroCompilacao> sobra_do_rung(const AnaliseRungs& a, const LadderProgram& p, int k) {
-    const int last = k + a.linhas_rung[k] - 1;
+std::optional<ErroCompilacao> sobra_do_rung(const TabelaTermos& op, const std::vector<DuasFormas>& termos,
+                                            const LadderProgram& p, int k, int last) {
     for (int r = k; r <= last; ++r)
         for (int c = 1; c <= 6; ++c) {
             if (r == k && c == 1) continue;
-            if (!vazio(a.tabela_operandos.termo(r, c)))
+            if (!vazio(op.termo(r, c)))
                 return erro_em(onde_linha(p, k) +
                                    "a lógica não pode ser reduzida a uma só condição (sobra \"" +
-                                   a.tabela_operandos.termo(r, c) + "\" na linha " + p.cita_linha(r) +
-                                   ", coluna " + decimal(c) + ").",
+                                   substitui_marcas(op.termo(r, c), termos).texto + "\" na linha " +
+                                   p.cita_linha(r) + ", coluna " + decimal(c) + ").",
                                r, c);
         }
     return std::nullopt;
 }
 
+// Shapes whose row-by-row result, when it leaves nothing over and no branch check has failed, is the
+// circuit's condition by the way it is built. A single row, complete: its contacts in series. Two rows
+// whose lower one has no link of its own: each of the lower row's branches runs between two links (or
+// the rail and a link) that both rows share, and the merge ORs it with the first row's stretch between
+// the same two, then joins the stretches in series, which is the circuit.
+bool linha_a_linha_certa(const LadderProgram& p, int k, int n) {
+    if (n > 2) return false;
+    for (int c = 1; c <= 6; ++c)
+        if (p.celula(c, k).tipo == TTipoElemento::vazio || (n == 2 && p.celula(c, k + 1).ligacao_vertical))
+            return false;
+    return true;
+}
+
 } // namespace
 
-std::optional<ErroCompilacao> verifica_ramos(const AnaliseRungs& a, const LadderProgram& p) {
-    for (int k = 1; k <= num_linhas; ++k) {
-        if (a.linhas_rung[k] <= 1) continue;
-        if (auto e = saida_abaixo(a, p, k)) return e;
-        if (auto e = ramos_do_rung(a, p, k)) return e;
-    }
-    return std::nullopt;
-}
-
-std::optional<ErroCompilacao> conclui_reducao(AnaliseRungs& a, const LadderProgram& p) {
-    for (int k = 1; k <= num_linhas; ++k) {
-        if (a.linhas_rung[k] == 0) continue;
-        if (auto e = sobra_do_rung(a, p, k)) return e;
-        sempre_verdadeira(a, k);
-    }
-    return std::nullopt;
-}
-
 std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const LadderProgram& p) {
-    // The row-by-row reduction keeps its own texts where they are right; a rung it cannot fold is folded from
-    // its circuit, read before the tables are rewritten. Rungs are judged in order, so the first broken one
-    // is the one named.
-    const AnaliseRungs desenho = a;
-    std::vector<bool> pelo_circuito(num_linhas + 1, false);
+    auto& op = a.tabela_operandos;
+    auto& tc = a.tabela_c;
+    // The row-by-row reduction runs on marks that name each cell: its result then reads as a tree over the
+    // cells, to be checked against the circuit's own fold, and gives both forms by putting the terms back.
+    std::vector<DuasFormas> termos;
+    termos.reserve(static_cast<std::size_t>(6 * num_linhas));
+    FolhasCelulas folhas;
     for (int k = 1; k <= num_linhas; ++k)
-        if (a.linhas_rung[k] > 1 && !saida_abaixo(a, p, k) && ramos_do_rung(a, p, k)) pelo_circuito[k] = true;
-    combina_serie(a.tabela_operandos, a.tabela_c);
-    for (int k = 1; k <= num_linhas; ++k)
-        if (a.linhas_rung[k] > 1 && !pelo_circuito[k]) combina_paralelo_rung(a, p, k);
+        for (int r = k; r < k + a.linhas_rung[k]; ++r)
+            for (int c = 1; c <= 6; ++c) {
+                if (vazio(op.termo(r, c))) continue;
+                const int n = static_cast<int>(termos.size());
+                termos.push_back({std::move(op.termo(r, c)), std::move(tc.termo(r, c))});
+                op.termo(r, c) = marca_celula(n);
+                folhas(c, r) = n;
+            }
+
+    // Rungs are judged in order, so the first broken one is the one named.
+    ArvoreCondicao arvore;
+    DobraCircuito circuito_de;
     for (int k = 1; k <= num_linhas; ++k) {
-        if (a.linhas_rung[k] == 0) continue;
-        if (a.linhas_rung[k] > 1)
-            if (auto e = saida_abaixo(a, p, k)) return e;
-        std::optional<ErroCompilacao> erro = a.linhas_rung[k] > 1 ? ramos_do_rung(a, p, k) : std::nullopt;
-        if (!erro) erro = sobra_do_rung(a, p, k);
-        if (erro) {
-            const auto condicao = dobra_circuito(desenho, p, k);
-            if (!condicao) return erro;
-            const int last = k + a.linhas_rung[k] - 1;
-            for (int r = k; r <= last; ++r)
-                for (int c = 1; c <= 6; ++c)
-                    a.tabela_operandos.termo(r, c) = a.tabela_c.termo(r, c) = "v";
-            a.tabela_operandos.termo(k, 1) = condicao->texto;
-            a.tabela_c.termo(k, 1) = condicao->c;
+        const int n = a.linhas_rung[k];
+        if (n == 0) continue;
+        const int last = k + n - 1;
+        std::optional<ErroCompilacao> erro;
+        if (n > 1) {
+            if (auto e = saida_abaixo(p, k, last)) return e;
+            erro = ramos_do_rung(p, k, last);
         }
-        sempre_verdadeira(a, k);
+        for (int r = k; r <= last; ++r)
+            serie_linha(op, r);
+        if (n > 1 && !erro) combina_paralelo_rung(op, p, k, last);
+        if (!erro) erro = sobra_do_rung(op, termos, p, k, last);
+
+        // Where the row-by-row result is not plainly the circuit, it stands only when it is the circuit's own
+        // condition, cell for cell.
+        arvore.limpa();
+        std::optional<int> circuito;
+        bool pelo_circuito = erro.has_value();
+        if (!erro && !linha_a_linha_certa(p, k, n)) {
+            const auto linha_a_linha = le_condicao(op.termo(k, 1), arvore);
+            circuito = circuito_de.dobra(p, k, n, folhas, arvore);
+            pelo_circuito = !linha_a_linha || !circuito || !arvore.mesma(*linha_a_linha, *circuito);
+            if (pelo_circuito && !circuito)
+                erro = erro_em(onde_linha(p, k) + "a lógica não pode ser reduzida a uma só condição.", k, 1);
+        } else if (erro) {
+            circuito = circuito_de.dobra(p, k, n, folhas, arvore);
+        }
+        if (pelo_circuito && !circuito) return erro;
+
+        for (int r = k; r <= last; ++r)
+            for (int c = 1; c <= 6; ++c) {
+                tc.marca(r, c) = op.marca(r, c);
+                if (pelo_circuito || vazio(op.termo(r, c))) {
+                    op.termo(r, c) = tc.termo(r, c) = "v";
+                    continue;
+                }
+                auto formas = substitui_marcas(op.termo(r, c), termos);
+                op.termo(r, c) = std::move(formas.texto);
+                tc.termo(r, c) = std::move(formas.c);
+            }
+        if (pelo_circuito) {
+            auto condicao = arvore.escreve(*circuito, termos);
+            op.termo(k, 1) = std::move(condicao.texto);
+            tc.termo(k, 1) = std::move(condicao.c);
+        } else if (vazio(op.termo(k, 1)) && !vazio(op.termo(k, 7))) {
+            // Wires only: always true.
+            op.termo(k, 1) = tc.termo(k, 1) = "1";
+        }
     }
     return std::nullopt;
 }

@@ -9,21 +9,11 @@
 
 namespace korvel::compiler {
 
-// Joins the terms of each row between branch markers with AND (" AND " / " & ").
-void combina_serie(TabelaTermos& texto, TabelaTermos& c);
-// Merges every row of a multi-row rung into its first row with OR (" OR " / " | ").
-void combina_paralelo(AnaliseRungs& a, const editor::LadderProgram& programa);
-
-// Branch shapes the reduction cannot fold faithfully, refused before it runs: an output below the
-// first row, a gap inside a branch, a branch made of wires only.
-std::optional<ErroCompilacao> verifica_ramos(const AnaliseRungs& a, const editor::LadderProgram& programa);
-// After the reduction: a term left anywhere but the first row's condition and output means a
-// contact would be dropped. A condition of wires only becomes the constant 1.
-std::optional<ErroCompilacao> conclui_reducao(AnaliseRungs& a, const editor::LadderProgram& programa);
-
-// Both reductions, rung by rung in order. A rung they cannot fold faithfully is folded from its
-// circuit instead; refused are only an output below the first row and a circuit that has no
-// series-parallel condition (a bridge).
+// Rung by rung in order: the terms of each row are joined in series between its branch markers, and
+// the rows of a multi-row rung merged into its first one in parallel. That result stands where it is
+// the condition of the circuit the rung draws; elsewhere the rung is folded from its circuit instead.
+// Refused are an output below the first row and a circuit that has no series-parallel condition (a
+// bridge).
 std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const editor::LadderProgram& programa);
 
 } // namespace korvel::compiler

@@ -1,10 +1,9 @@
 #include "ide/compiler/reducao_exata.h"
 
 #include <algorithm>
-#include <map>
+#include <cstddef>
+#include <functional>
 #include <numeric>
-#include <utility>
-#include <vector>
 
 namespace korvel::compiler {
 
@@ -15,131 +14,132 @@ namespace {
 
 constexpr int colunas_condicao = num_colunas - 1;
 
-// A branch's condition; a wire conducts always.
-struct Formula {
-    bool sempre = false;
-    std::string texto, c;
-};
-
-Formula serie(const Formula& a, const Formula& b) {
-    if (a.sempre) return b;
-    if (b.sempre) return a;
-    return {false, "(" + a.texto + " AND " + b.texto + ")", "(" + a.c + " & " + b.c + ")"};
-}
-
-Formula paralelo(const Formula& a, const Formula& b) {
-    if (a.sempre || b.sempre) return {true, {}, {}};
-    return {false, "(" + a.texto + " OR " + b.texto + ")", "(" + a.c + " | " + b.c + ")"};
-}
-
-// A contact or wire passes power from its left point `a` to its right point `b`, never back.
-struct Ramo {
-    int a, b;
-    Formula f;
-};
-
-// Points power reaches from `inicio`: along the branches, or against them when `contra`.
-std::vector<bool> alcance(const std::vector<Ramo>& ramos, std::size_t nos, int inicio, bool contra) {
-    std::vector<std::vector<int>> vizinhos(nos);
-    for (const Ramo& r : ramos)
-        vizinhos[static_cast<std::size_t>(contra ? r.b : r.a)].push_back(contra ? r.a : r.b);
-    std::vector<bool> visto(nos, false);
-    std::vector<int> pilha{inicio};
-    visto[static_cast<std::size_t>(inicio)] = true;
-    while (!pilha.empty()) {
-        const int x = pilha.back();
-        pilha.pop_back();
-        for (int y : vizinhos[static_cast<std::size_t>(x)])
-            if (!visto[static_cast<std::size_t>(y)]) {
-                visto[static_cast<std::size_t>(y)] = true;
-                pilha.push_back(y);
-            }
-    }
-    return visto;
-}
-
-// A branch the rail cannot feed, or one that leads nowhere near the output, carries nothing to it.
-void poda(std::vector<Ramo>& ramos, std::size_t nos, int trilho, int saida) {
-    const auto alimentado = alcance(ramos, nos, trilho, false);
-    const auto leva_a_saida = alcance(ramos, nos, saida, true);
-    std::erase_if(ramos, [&](const Ramo& r) {
-        return !alimentado[static_cast<std::size_t>(r.a)] || !leva_a_saida[static_cast<std::size_t>(r.b)];
-    });
+std::size_t z(int i) {
+    return static_cast<std::size_t>(i);
 }
 
 } // namespace
 
-std::optional<CondicaoRung> dobra_circuito(const AnaliseRungs& a, const editor::LadderProgram& p, int k) {
-    const int n = a.linhas_rung[k];
+int DobraCircuito::raiz(int x) {
+    while (pai_[z(x)] != x)
+        x = pai_[z(x)] = pai_[z(pai_[z(x)])];
+    return x;
+}
+
+// Series and parallel steps until one branch is left. Branches with the same ends are joined in
+// parallel as soon as they meet, the earlier one on the left; of the points with exactly one branch in
+// and one out (neither the rail nor the output), the lowest-numbered one is joined in series first.
+// Each point keeps its branch counts and the sums of their indexes, so that a point with one branch in
+// and one out names them without a search.
+bool DobraCircuito::em_serie(int x) const {
+    return x != trilho_ && x != saida_ && entram_[z(x)] == 1 && saem_[z(x)] == 1;
+}
+
+void DobraCircuito::talvez_serie(int x) {
+    if (!em_serie(x)) return;
+    candidatos_.push_back(x);
+    std::push_heap(candidatos_.begin(), candidatos_.end(), std::greater<>{});
+}
+
+void DobraCircuito::acrescenta(int a, int b, int no, ArvoreCondicao& arvore) {
+    for (int j = primeiro_sai_[z(a)]; j >= 0; j = ramos_[z(j)].proximo) {
+        Ramo& junto = ramos_[z(j)];
+        if (junto.b != b) continue;
+        junto.no = arvore.paralelo(junto.no, no);
+        // After a series step both ends have lost a branch.
+        talvez_serie(a);
+        talvez_serie(b);
+        return;
+    }
+    const int i = static_cast<int>(ramos_.size());
+    ramos_.push_back({a, b, no, primeiro_sai_[z(a)], -1});
+    if (primeiro_sai_[z(a)] >= 0) ramos_[z(primeiro_sai_[z(a)])].anterior = i;
+    primeiro_sai_[z(a)] = i;
+    ++saem_[z(a)], soma_saem_[z(a)] += i;
+    ++entram_[z(b)], soma_entram_[z(b)] += i;
+    talvez_serie(a);
+    talvez_serie(b);
+}
+
+void DobraCircuito::retira(int i) {
+    const Ramo& r = ramos_[z(i)];
+    if (r.anterior >= 0)
+        ramos_[z(r.anterior)].proximo = r.proximo;
+    else
+        primeiro_sai_[z(r.a)] = r.proximo;
+    if (r.proximo >= 0) ramos_[z(r.proximo)].anterior = r.anterior;
+    --saem_[z(r.a)], soma_saem_[z(r.a)] -= i;
+    --entram_[z(r.b)], soma_entram_[z(r.b)] -= i;
+}
+
+std::optional<int> DobraCircuito::dobra(const editor::LadderProgram& p, int k, int n,
+                                        const FolhasCelulas& folhas, ArvoreCondicao& arvore) {
     if (n < 1) return std::nullopt;
-    // Node 0 is the left rail (boundary 0 of every row); boundary b >= 1 of row i is node 1 + i*6 + b-1.
+    // Point 0 is the left rail (boundary 0 of every row); boundary b >= 1 of row i is point 1 + i*6 + b-1.
     const auto no = [](int b, int i) { return b == 0 ? 0 : 1 + i * colunas_condicao + (b - 1); };
-    std::vector<int> pai(static_cast<std::size_t>(1 + n * colunas_condicao));
-    std::iota(pai.begin(), pai.end(), 0);
-    const auto raiz = [&](int x) {
-        while (pai[static_cast<std::size_t>(x)] != x)
-            x = pai[static_cast<std::size_t>(x)] =
-                pai[static_cast<std::size_t>(pai[static_cast<std::size_t>(x)])];
-        return x;
-    };
+    const auto pontos = z(1 + n * colunas_condicao);
+    pai_.resize(pontos);
+    std::iota(pai_.begin(), pai_.end(), 0);
     for (int i = 0; i + 1 < n; ++i)
         for (int c = 1; c <= colunas_condicao; ++c)
-            if (p.celula(c, k + i).ligacao_vertical)
-                pai[static_cast<std::size_t>(raiz(no(c, i)))] = raiz(no(c, i + 1));
+            if (p.celula(c, k + i).ligacao_vertical) pai_[z(raiz(no(c, i)))] = raiz(no(c, i + 1));
+    ponto_.resize(pontos);
+    for (std::size_t x = 0; x < pontos; ++x)
+        ponto_[x] = raiz(static_cast<int>(x));
+    trilho_ = ponto_[0];
+    saida_ = ponto_[z(no(colunas_condicao, 0))];
 
-    std::vector<Ramo> ramos;
+    // A branch the rail cannot feed, or one that leads nowhere near the output, carries nothing to it.
+    // Every branch goes from one column boundary to the next, so a sweep over the columns settles both.
+    const auto conduz = [&](int c, int i) { return p.celula(c, k + i).tipo != TTipoElemento::vazio; };
+    alimentado_.assign(pontos, false);
+    leva_a_saida_.assign(pontos, false);
+    alimentado_[z(trilho_)] = true;
+    leva_a_saida_[z(saida_)] = true;
+    for (int c = 1; c <= colunas_condicao; ++c)
+        for (int i = 0; i < n; ++i)
+            if (conduz(c, i) && alimentado_[z(ponto_[z(no(c - 1, i))])])
+                alimentado_[z(ponto_[z(no(c, i))])] = true;
+    for (int c = colunas_condicao; c >= 1; --c)
+        for (int i = 0; i < n; ++i)
+            if (conduz(c, i) && leva_a_saida_[z(ponto_[z(no(c, i))])])
+                leva_a_saida_[z(ponto_[z(no(c - 1, i))])] = true;
+
+    ramos_.clear();
+    candidatos_.clear();
+    entram_.assign(pontos, 0);
+    saem_.assign(pontos, 0);
+    primeiro_sai_.assign(pontos, -1);
+    soma_entram_.assign(pontos, 0);
+    soma_saem_.assign(pontos, 0);
     for (int i = 0; i < n; ++i)
         for (int c = 1; c <= colunas_condicao; ++c) {
-            const int r = k + i;
-            if (p.celula(c, r).tipo == TTipoElemento::vazio) continue;
-            const std::string& t = a.tabela_operandos.termo(r, c);
-            Formula f = t == "v" ? Formula{true, {}, {}} : Formula{false, t, a.tabela_c.termo(r, c)};
-            ramos.push_back({raiz(no(c - 1, i)), raiz(no(c, i)), std::move(f)});
+            if (!conduz(c, i)) continue;
+            const int a = ponto_[z(no(c - 1, i))], b = ponto_[z(no(c, i))];
+            if (!alimentado_[z(a)] || !leva_a_saida_[z(b)]) continue;
+            const int f = folhas(c, k + i);
+            acrescenta(a, b, f == ArvoreCondicao::sempre ? f : arvore.folha(f), arvore);
         }
-    const int trilho = raiz(0), saida = raiz(no(colunas_condicao, 0));
-    poda(ramos, pai.size(), trilho, saida);
 
-    for (bool mudou = true; mudou;) {
-        mudou = false;
-        // Branches with the same start and end: in parallel.
-        std::map<std::pair<int, int>, std::size_t> vistos;
-        std::vector<Ramo> unidos;
-        for (Ramo& r : ramos) {
-            auto [it, novo] = vistos.emplace(std::pair{r.a, r.b}, unidos.size());
-            if (novo) {
-                unidos.push_back(std::move(r));
-            } else {
-                unidos[it->second].f = paralelo(unidos[it->second].f, r.f);
-                mudou = true;
-            }
-        }
-        ramos = std::move(unidos);
-        // A point with exactly one branch in and one out: the two in series.
-        std::map<int, std::vector<std::size_t>> entram, saem;
-        for (std::size_t i = 0; i < ramos.size(); ++i) {
-            saem[ramos[i].a].push_back(i);
-            entram[ramos[i].b].push_back(i);
-        }
-        for (const auto& [x, chegam] : entram) {
-            const auto partem = saem.find(x);
-            if (x == trilho || x == saida || chegam.size() != 1 || partem == saem.end() ||
-                partem->second.size() != 1)
-                continue;
-            const std::size_t i = chegam[0], o = partem->second[0];
-            Ramo junto{ramos[i].a, ramos[o].b, serie(ramos[i].f, ramos[o].f)};
-            ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(std::max(i, o)));
-            ramos.erase(ramos.begin() + static_cast<std::ptrdiff_t>(std::min(i, o)));
-            ramos.push_back(std::move(junto));
-            // The indexes have moved: one step per pass.
-            mudou = true;
-            break;
-        }
+    while (!candidatos_.empty()) {
+        std::pop_heap(candidatos_.begin(), candidatos_.end(), std::greater<>{});
+        const int x = candidatos_.back();
+        candidatos_.pop_back();
+        if (!em_serie(x)) continue;
+        const auto i = static_cast<int>(soma_entram_[z(x)]), o = static_cast<int>(soma_saem_[z(x)]);
+        const int a = ramos_[z(i)].a, b = ramos_[z(o)].b;
+        const int junto = arvore.serie(ramos_[z(i)].no, ramos_[z(o)].no);
+        retira(i);
+        retira(o);
+        acrescenta(a, b, junto, arvore);
     }
     // What is left is one branch from the rail to the output, or a bridge, which has no such form.
-    if (ramos.size() != 1 || ramos[0].a != trilho || ramos[0].b != saida) return std::nullopt;
-    const Formula& f = ramos[0].f;
-    if (f.sempre) return CondicaoRung{"1", "1"};
-    return CondicaoRung{f.texto, f.c};
+    const int unico = primeiro_sai_[z(trilho_)];
+    if (unico < 0 || ramos_[z(unico)].proximo >= 0 || ramos_[z(unico)].b != saida_ || saem_[z(trilho_)] != 1)
+        return std::nullopt;
+    for (std::size_t x = 0; x < pontos; ++x)
+        if (static_cast<int>(x) != trilho_ && saem_[x] != 0) return std::nullopt;
+    return ramos_[z(unico)].no;
 }
 
 } // namespace korvel::compiler

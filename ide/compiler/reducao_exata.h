@@ -3,25 +3,45 @@
 // of columns 1..6 a contact or a wire passing power from its left column boundary to its right one,
 // never back; each vertical link joining a boundary of two adjacent rows, both ways. Folded by series
 // (AND) and parallel (OR) steps, dropping what the rail cannot feed or what leads nowhere, it gives
-// exactly the condition the circuit conducts on. Rungs whose branches the row-by-row reduction
-// cannot fold are folded here.
+// exactly the condition the circuit conducts on. The row-by-row reduction is checked against it, and
+// rungs that reduction folds wrongly are folded here.
 
-#include "ide/compiler/analise.h"
+#include "ide/compiler/condicao_celulas.h"
+#include "ide/editor/programa.h"
 
 #include <optional>
-#include <string>
+#include <vector>
 
 namespace korvel::compiler {
 
-struct CondicaoRung {
-    std::string texto;
-    std::string c;
-};
+// One object folds rung after rung, keeping its scratch tables between them.
+class DobraCircuito {
+public:
+    // The condition of the `linhas` rows of the rung starting at row `k`, built into `arvore` with the
+    // leaves `folhas` gives its cells. nullopt when the circuit read left to right is no series-parallel
+    // one (a bridge) and so has no such condition.
+    std::optional<int> dobra(const editor::LadderProgram& programa, int k, int linhas,
+                             const FolhasCelulas& folhas, ArvoreCondicao& arvore);
 
-// The condition of the rung starting at row `k`, from the analysis' terms of its cells (taken before
-// the reduction rewrites them). nullopt when the circuit read left to right is no series-parallel one (a bridge) and so
-// has no such condition.
-std::optional<CondicaoRung> dobra_circuito(const AnaliseRungs& a, const editor::LadderProgram& programa,
-                                           int k);
+private:
+    struct Ramo {
+        int a, b;              // power passes from point a to point b only
+        int no;                // its condition in the tree
+        int proximo, anterior; // among the branches leaving a
+    };
+    int raiz(int x);
+    bool em_serie(int x) const;
+    void talvez_serie(int x);
+    void acrescenta(int a, int b, int no, ArvoreCondicao& arvore);
+    void retira(int i);
+
+    std::vector<int> pai_, ponto_;
+    std::vector<bool> alimentado_, leva_a_saida_;
+    std::vector<Ramo> ramos_;
+    std::vector<int> entram_, saem_, primeiro_sai_;
+    std::vector<long long> soma_entram_, soma_saem_;
+    std::vector<int> candidatos_;
+    int trilho_ = 0, saida_ = 0;
+};
 
 } // namespace korvel::compiler

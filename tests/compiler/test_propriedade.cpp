@@ -5,27 +5,37 @@
 // parts.
 
 #include "ide/compiler/compilador.h"
+#include "ide/compiler/reducao.h"
 #include "tests/compiler/construtor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string_view>
 
 using namespace korvel::compiler;
 using namespace korvel::compiler::teste;
+using korvel::editor::num_linhas;
 
 namespace {
 
 constexpr int num_entradas = 5;
 
+// An assignment of the inputs, by input number from 1.
+using Entradas = std::function<bool(int)>;
+
+Entradas bits(unsigned e) {
+    return [e](int k) { return ((e >> (k - 1)) & 1u) != 0; };
+}
+
 // A tiny evaluator for both forms: C ("!", "&", "|", I[k], 1) and text ("NOT", "AND", "OR", Ik, 1).
 class Avaliador {
 public:
-    Avaliador(std::string_view s, unsigned entradas) : s_(s), e_(entradas) {}
+    Avaliador(std::string_view s, Entradas entradas) : s_(s), e_(std::move(entradas)) {}
     bool avalia() {
         bool v = ou();
         espacos();
@@ -66,29 +76,31 @@ private:
         if (aceita("1")) return true;
         if (aceita("I")) {
             aceita("[");
-            const int k = s_[i_++] - '0';
+            int k = 0;
+            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9')
+                k = k * 10 + (s_[i_++] - '0');
             aceita("]");
-            return (e_ >> (k - 1)) & 1u;
+            return e_(k);
         }
         throw std::runtime_error("termo inválido em " + std::string(s_.substr(i_)));
     }
     std::string_view s_;
     std::size_t i_ = 0;
-    unsigned e_;
+    Entradas e_;
 };
 
 struct Rung {
     int linhas = 1;
-    // per cell: 0 empty, 1 wire, 2 open contact, 3 closed contact; operand input 1..5
-    int tipo[8][5] = {};
-    int entrada[8][5] = {};
-    bool liga[8][5] = {};
+    // per cell: 0 empty, 1 wire, 2 open contact, 3 closed contact; operand input from 1
+    int tipo[8][num_linhas + 1] = {};
+    int entrada[8][num_linhas + 1] = {};
+    bool liga[8][num_linhas + 1] = {};
 };
 
 // The rung's nodes: the right edge of column b (0..6) of row r, b = 0 being the left rail shared by
 // every row; a link under (c, r) makes the right edges of column c in rows r and r+1 one node.
 struct Nos {
-    explicit Nos(const Rung& g) : pai(1 + 4 * 6) {
+    explicit Nos(const Rung& g) : pai(static_cast<std::size_t>(1 + g.linhas * 6)) {
         std::iota(pai.begin(), pai.end(), 0);
         for (int r = 1; r < g.linhas; ++r)
             for (int c = 1; c <= 6; ++c)
@@ -109,7 +121,7 @@ struct Nos {
 
 // Power from the left rail through closed contacts and wires, each passing it from its left edge to
 // its right edge only, and through links both ways: does it reach the output?
-bool oraculo(const Rung& g, unsigned entradas) {
+bool oraculo(const Rung& g, const Entradas& entradas) {
     Nos n(g);
     std::vector<bool> energizado(n.pai.size(), false);
     energizado[static_cast<std::size_t>(n.trilho())] = true;
@@ -117,7 +129,7 @@ bool oraculo(const Rung& g, unsigned entradas) {
     for (int c = 1; c <= 6; ++c)
         for (int r = 1; r <= g.linhas; ++r) {
             const int t = g.tipo[c][r];
-            const bool in = t >= 2 && ((entradas >> (g.entrada[c][r] - 1)) & 1u);
+            const bool in = t >= 2 && entradas(g.entrada[c][r]);
             const bool conduz = t == 1 || (t == 2 && in) || (t == 3 && !in);
             if (conduz && energizado[static_cast<std::size_t>(n.de(c, r))])
                 energizado[static_cast<std::size_t>(n.ate(c, r))] = true;
@@ -177,14 +189,16 @@ bool dobravel(const Rung& g) {
     return ramos.size() == 1 && ramos[0] == std::pair{trilho, saida};
 }
 
-Rung sorteia(std::mt19937& rng, bool so_editor) {
+// `cortes` adds shapes a row-by-row reading gets wrong: lower rows emptied from just after one of their
+// links to the end, and a link repeated two rows down in the same column with none between.
+Rung sorteia(std::mt19937& rng, bool so_editor, bool cortes) {
     Rung g;
     g.linhas = std::uniform_int_distribution<int>(1, 4)(rng);
     std::uniform_int_distribution<int> entrada(1, num_entradas), moeda(0, 1), coluna(1, 6);
     for (int r = 1; r <= g.linhas; ++r) {
         for (int c = 1; c <= 6; ++c) {
-            // first row complete; lower rows hold gaps now and then
-            const int t = std::uniform_int_distribution<int>(r == 1 ? 1 : 0, 5)(rng);
+            // first row complete; lower rows hold gaps now and then, or only where they are cut
+            const int t = std::uniform_int_distribution<int>(r == 1 || cortes ? 1 : 0, 5)(rng);
             g.tipo[c][r] = t >= 4 ? 2 : t; // more open contacts
             if (t == 4 && moeda(rng)) g.tipo[c][r] = 3;
             g.entrada[c][r] = entrada(rng);
@@ -206,6 +220,20 @@ Rung sorteia(std::mt19937& rng, bool so_editor) {
             g.liga[c][r] = alguma = true;
         }
     }
+    if (!cortes) return g;
+    // Cut right after a column a link touches, so that no branch is left with a gap.
+    for (int r = 2; r <= g.linhas; ++r) {
+        std::vector<int> toques;
+        for (int c = 1; c < 6; ++c)
+            if (g.liga[c][r - 1] || g.liga[c][r]) toques.push_back(c);
+        if (toques.empty() || !moeda(rng)) continue;
+        const auto i = std::uniform_int_distribution<std::size_t>(0, toques.size() - 1)(rng);
+        for (int c = toques[i] + 1; c <= 6; ++c)
+            g.tipo[c][r] = 0;
+    }
+    for (int r = 1; r + 3 <= g.linhas; ++r)
+        for (int c = 1; c <= 6; ++c)
+            if (g.liga[c][r] && !g.liga[c][r + 1] && moeda(rng)) g.liga[c][r + 2] = true;
     return g;
 }
 
@@ -239,11 +267,21 @@ LadderProgram programa(const Rung& g) {
     return p;
 }
 
-void verifica_familia(bool so_editor, unsigned semente, int casos, bool com_pontes) {
+// With `distintas` every contact cell reads its own input, so that no cell can stand in for another;
+// there are too many inputs then for every combination, and a sample is taken.
+void verifica_familia(bool so_editor, unsigned semente, int casos, bool com_pontes, bool cortes = false,
+                      bool distintas = false) {
     std::mt19937 rng(semente);
     int recusados = 0, aceitos = 0;
     for (int n = 0; n < casos; ++n) {
-        const Rung g = sorteia(rng, so_editor);
+        Rung g = sorteia(rng, so_editor, cortes);
+        int entradas = num_entradas;
+        if (distintas) {
+            entradas = 0;
+            for (int r = 1; r <= g.linhas; ++r)
+                for (int c = 1; c <= 6; ++c)
+                    if (g.tipo[c][r] >= 2) g.entrada[c][r] = ++entradas;
+        }
         const auto r = compila(programa(g), 1);
         if (r.erro) {
             ASSERT_FALSE(dobravel(g))
@@ -255,12 +293,17 @@ void verifica_familia(bool so_editor, unsigned semente, int casos, bool com_pont
         ++aceitos;
         const auto& texto = r.expressoes.expressoes_linha[1][1];
         const auto& c = r.expressoes.expressoes_c[1][1];
-        for (unsigned e = 0; e < (1u << num_entradas); ++e) {
-            const bool esperado = oraculo(g, e);
-            ASSERT_EQ(Avaliador(c, e).avalia(), esperado)
+        const unsigned todas = entradas >= 32 ? ~0u : (1u << entradas) - 1;
+        const unsigned vezes = distintas ? 256 : todas + 1;
+        for (unsigned i = 0; i < vezes; ++i) {
+            const unsigned e = !distintas || i == 0 ? i
+                               : i == 1             ? todas
+                                                    : static_cast<unsigned>(rng()) & todas;
+            const bool esperado = oraculo(g, bits(e));
+            ASSERT_EQ(Avaliador(c, bits(e)).avalia(), esperado)
                 << "case " << n << " C " << c << " inputs " << e << "\n"
                 << desenho(g);
-            ASSERT_EQ(Avaliador(texto, e).avalia(), esperado) << "case " << n << " text " << texto;
+            ASSERT_EQ(Avaliador(texto, bits(e)).avalia(), esperado) << "case " << n << " text " << texto;
         }
     }
     // Both outcomes must occur, or the generator has stopped exploring. The editor lets a lower row
@@ -278,8 +321,10 @@ void verifica_familia(bool so_editor, unsigned semente, int casos, bool com_pont
 // read left to right it has no series-parallel condition.
 TEST(PropriedadeReducao, ShapesFoldAsPowerFlowsOrAreRefused) {
     // Contacts take I1..I5 in reading order, so the smaller shapes use each input once.
+    // Unless `entradas` names them row by row.
     const auto rung = [](std::initializer_list<std::array<int, 6>> tipos,
-                         std::initializer_list<std::pair<int, int>> ligacoes) {
+                         std::initializer_list<std::pair<int, int>> ligacoes,
+                         std::initializer_list<std::array<int, 6>> entradas = {}) {
         Rung g;
         g.linhas = static_cast<int>(tipos.size());
         int r = 1, k = 0;
@@ -288,6 +333,12 @@ TEST(PropriedadeReducao, ShapesFoldAsPowerFlowsOrAreRefused) {
                 g.tipo[c][r] = linha[static_cast<std::size_t>(c - 1)];
                 if (g.tipo[c][r] >= 2) g.entrada[c][r] = 1 + k++ % num_entradas;
             }
+            ++r;
+        }
+        r = 1;
+        for (const auto& linha : entradas) {
+            for (int c = 1; c <= 6; ++c)
+                if (g.tipo[c][r] >= 2) g.entrada[c][r] = linha[static_cast<std::size_t>(c - 1)];
             ++r;
         }
         for (auto [c, lr] : ligacoes)
@@ -322,8 +373,24 @@ TEST(PropriedadeReducao, ShapesFoldAsPowerFlowsOrAreRefused) {
         {"wire bypass shorts the contacts", rung({{2, 2, 1, 1, 1, 1}, {1, 1, 0, 0, 0, 0}}, {{2, 1}}), true},
         {"wire crossed backwards",
          rung({{2, 2, 1, 1, 1, 1}, {0, 1, 0, 0, 0, 0}, {2, 2, 0, 0, 0, 0}}, {{1, 1}, {2, 2}}), true},
+        // Rows 3 and 4 are fed from the rail, but the link under (6, 2) lands on empty cells: Q1 = I3 OR I4.
+        {"rows fed from the rail that never reach the output",
+         rung({{1, 1, 2, 1, 1, 1}, {2, 1, 1, 0, 0, 0}, {1, 3, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0}},
+              {{3, 1}, {6, 2}, {2, 3}},
+              {{0, 0, 3, 0, 0, 0}, {4, 0, 0, 0, 0, 0}, {0, 4, 0, 0, 0, 0}, {0, 5, 0, 0, 0, 0}}),
+         true},
+        // Rows 1-2 and rows 3-4 meet at column 2 each, but no link joins the two pairs there.
+        {"split link column",
+         rung({{2, 2, 1, 1, 1, 1}, {2, 2, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0}},
+              {{2, 1}, {6, 2}, {2, 3}}),
+         true},
         {"bridge",
          rung({{2, 2, 1, 1, 1, 1}, {0, 2, 2, 0, 0, 0}, {2, 2, 0, 0, 0, 0}}, {{1, 1}, {3, 1}, {2, 2}}), false},
+        // The row-by-row merge leaves no term over here, yet rows 3 and 4 cross between rows 1 and 2.
+        {"bridge the row-by-row merge folds completely",
+         rung({{3, 2, 3, 2, 1, 3}, {2, 0, 0, 0, 0, 0}, {2, 3, 1, 3, 2, 0}, {2, 2, 1, 0, 0, 0}},
+              {{1, 1}, {3, 1}, {5, 1}, {1, 2}, {5, 2}, {3, 3}}),
+         false},
     };
     for (const auto& caso : casos) {
         ASSERT_EQ(dobravel(caso.g), caso.dobra) << caso.nome << "\n" << desenho(caso.g);
@@ -335,10 +402,10 @@ TEST(PropriedadeReducao, ShapesFoldAsPowerFlowsOrAreRefused) {
         }
         ASSERT_FALSE(r.erro) << caso.nome << ": " << r.erro->mensagem.texto;
         for (unsigned e = 0; e < (1u << num_entradas); ++e) {
-            const bool esperado = oraculo(caso.g, e);
-            EXPECT_EQ(Avaliador(r.expressoes.expressoes_c[1][1], e).avalia(), esperado)
+            const bool esperado = oraculo(caso.g, bits(e));
+            EXPECT_EQ(Avaliador(r.expressoes.expressoes_c[1][1], bits(e)).avalia(), esperado)
                 << caso.nome << ": " << r.expressoes.expressoes_c[1][1] << " inputs " << e;
-            EXPECT_EQ(Avaliador(r.expressoes.expressoes_linha[1][1], e).avalia(), esperado)
+            EXPECT_EQ(Avaliador(r.expressoes.expressoes_linha[1][1], bits(e)).avalia(), esperado)
                 << caso.nome << ": " << r.expressoes.expressoes_linha[1][1] << " inputs " << e;
         }
     }
@@ -350,4 +417,75 @@ TEST(PropriedadeReducao, EditorLegalRungsMatchTheCircuitOrAreRefused) {
 
 TEST(PropriedadeReducao, FileRungsMatchTheCircuitOrAreRefused) {
     verifica_familia(false, 7u, 2000, true);
+}
+
+TEST(PropriedadeReducao, DeadRowsAndSplitLinkColumnsMatchTheCircuitOrAreRefused) {
+    verifica_familia(false, 34u, 2000, true, true, true);
+}
+
+// The largest rung the grid holds: every row, a contact in every condition cell, each cell on its own
+// input so that no cell can stand in for another. The analysis checks operand names against the
+// controller's tables, which hold far fewer; the reduction only sees terms, so each cell gets its own
+// after the analysis. The truth table is far too big: inputs are sampled at several densities.
+TEST(PropriedadeReducao, WidestRungMatchesTheCircuit) {
+    // Rows joined at columns 3 and 6. With `cauda_morta` the last two rows are fed from the rail but
+    // reach nothing, and the row above them stops at its first join.
+    const auto largo = [](bool cauda_morta) {
+        auto g = std::make_unique<Rung>();
+        g->linhas = num_linhas;
+        int k = 0;
+        for (int r = 1; r <= num_linhas; ++r)
+            for (int c = 1; c <= 6; ++c) {
+                g->tipo[c][r] = (r + c) % 5 == 0 ? 3 : 2;
+                g->entrada[c][r] = ++k;
+                g->liga[c][r] = r < num_linhas && (c == 3 || c == 6);
+            }
+        if (cauda_morta) {
+            const int r = num_linhas - 2;
+            for (int c = 1; c <= 6; ++c) {
+                g->liga[c][r] = c == 6;
+                g->liga[c][r + 1] = c == 2;
+                g->liga[c][r + 2] = false;
+                if (c > 3) g->tipo[c][r] = 0;
+                if (c > 2) g->tipo[c][r + 1] = g->tipo[c][r + 2] = 0;
+            }
+        }
+        return g;
+    };
+    std::mt19937 rng(350);
+    for (bool cauda_morta : {false, true}) {
+        const auto g = largo(cauda_morta);
+        auto h = std::make_unique<Rung>(*g);
+        for (int r = 1; r <= num_linhas; ++r)
+            for (int c = 1; c <= 6; ++c)
+                h->entrada[c][r] = 1;
+        const LadderProgram p = programa(*h);
+        AnaliseRungs a = analisa_rungs(p);
+        ASSERT_FALSE(a.erro) << a.erro->mensagem.texto;
+        for (int r = 1; r <= num_linhas; ++r)
+            for (int c = 1; c <= 6; ++c) {
+                if (g->tipo[c][r] < 2) continue;
+                const std::string k = std::to_string(g->entrada[c][r]);
+                const bool fechado = g->tipo[c][r] == 3;
+                a.tabela_operandos.termo(r, c) = (fechado ? "NOT I" : "I") + k;
+                a.tabela_c.termo(r, c) = (fechado ? "!I[" : "I[") + k + "]";
+            }
+        const auto erro = reduz(a, p);
+        ASSERT_FALSE(erro) << erro->mensagem.texto;
+        bool visto[2] = {};
+        for (double densidade : {0.01, 0.05, 0.2, 0.5, 0.8, 0.95, 0.99}) {
+            std::bernoulli_distribution liga(densidade);
+            for (int amostra = 0; amostra < 20; ++amostra) {
+                std::vector<bool> v(6 * num_linhas + 1);
+                for (std::size_t i = 1; i < v.size(); ++i)
+                    v[i] = liga(rng);
+                const Entradas e = [&v](int i) { return v[static_cast<std::size_t>(i)]; };
+                const bool esperado = oraculo(*g, e);
+                visto[esperado] = true;
+                ASSERT_EQ(Avaliador(a.tabela_c.termo(1, 1), e).avalia(), esperado) << cauda_morta;
+                ASSERT_EQ(Avaliador(a.tabela_operandos.termo(1, 1), e).avalia(), esperado) << cauda_morta;
+            }
+        }
+        EXPECT_TRUE(visto[0] && visto[1]) << cauda_morta;
+    }
 }
