@@ -3,8 +3,12 @@
 
 #include "ide/compiler/compilador.h"
 #include "ide/compiler/reducao.h"
+#include "ide/compiler/reducao_operandos.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 using namespace korvel::compiler;
 using korvel::editor::LadderProgram;
@@ -43,59 +47,95 @@ void BM_CompilaProgramaCheio(benchmark::State& state) {
 }
 BENCHMARK(BM_CompilaProgramaCheio)->Unit(benchmark::kMillisecond);
 
-// One rung over all 350 rows, a contact in every condition cell, rows joined at columns 3 and 6. With
-// `cauda_morta` its last two rows are fed from the rail but reach nothing, and the row above them stops
-// at its first join: the rung is then folded from its circuit.
-LadderProgram rung_mais_largo(bool cauda_morta) {
-    using korvel::editor::num_linhas;
+// One rung over all 350 rows, a contact in every condition cell, rows joined at columns 3 and 6, and the
+// input each contact cell reads. With `cauda_morta` its last two rows are fed from the rail but reach
+// nothing, and the row above them stops at its first join. The contacts read inputs 1..`operandos` in
+// turn, or each its own with 0; with operands to share, each dead row is a contact in series with its
+// own negation, so that the row-by-row reading, which joins the dead rows in, is the circuit's condition
+// only over the operands.
+struct RungLargo {
     LadderProgram p;
+    std::vector<int> entrada; // by cell, 6 * row + column - 1
+};
+
+RungLargo rung_mais_largo(bool cauda_morta, int operandos) {
+    using korvel::editor::num_linhas;
+    RungLargo g;
+    g.entrada.resize(static_cast<std::size_t>(6 * (num_linhas + 1)));
+    const auto entrada = [&g](int c, int r) -> int& {
+        return g.entrada[static_cast<std::size_t>(6 * r + c - 1)];
+    };
+    int k = 0;
     for (int r = 1; r <= num_linhas; ++r) {
         for (int c = 1; c <= 6; ++c) {
-            auto& cel = p.celula(c, r);
+            auto& cel = g.p.celula(c, r);
             cel.tipo = (r + c) % 5 == 0 ? TTipoElemento::NF : TTipoElemento::NA;
             cel.operando = "I1";
             cel.ligacao_vertical = r < num_linhas && (c == 3 || c == 6);
+            entrada(c, r) = operandos > 0 ? 1 + k++ % operandos : ++k;
         }
     }
-    p.celula(7, 1).tipo = TTipoElemento::B;
-    p.celula(7, 1).operando = "Q1";
+    g.p.celula(7, 1).tipo = TTipoElemento::B;
+    g.p.celula(7, 1).operando = "Q1";
     if (cauda_morta) {
         const int r = num_linhas - 2;
         for (int c = 1; c <= 6; ++c) {
-            if (c > 3) p.celula(c, r) = {};
-            if (c > 2) p.celula(c, r + 1) = p.celula(c, r + 2) = {};
-            p.celula(c, r).ligacao_vertical = c == 6;
-            p.celula(c, r + 1).ligacao_vertical = c == 2;
-            p.celula(c, r + 2).ligacao_vertical = false;
+            if (c > 3) g.p.celula(c, r) = {};
+            if (c > 2) g.p.celula(c, r + 1) = g.p.celula(c, r + 2) = {};
+            g.p.celula(c, r).ligacao_vertical = c == 6;
+            g.p.celula(c, r + 1).ligacao_vertical = c == 2;
+            g.p.celula(c, r + 2).ligacao_vertical = false;
+        }
+        for (int morta = r + 1; operandos > 0 && morta <= r + 2; ++morta) {
+            g.p.celula(1, morta).tipo = TTipoElemento::NA;
+            g.p.celula(2, morta).tipo = TTipoElemento::NF;
+            entrada(2, morta) = entrada(1, morta);
         }
     }
-    return p;
+    return g;
 }
 
-// Analysis, reduction and C generation, with every contact cell on its own input. The controller's
-// tables hold far fewer operands than the grid has cells, so the analysis reads one name everywhere and
-// each cell's terms are made distinct before the reduction, which works on terms alone.
+// The analysis of the rung, with each contact cell's terms set to the input it reads. The controller's
+// tables hold far fewer operands than the grid has cells, so the analysis reads one name everywhere; the
+// reduction works on terms alone.
+AnaliseRungs analisa_rung_largo(const RungLargo& g) {
+    AnaliseRungs a = analisa_rungs(g.p);
+    for (int r = 1; r <= korvel::editor::num_linhas; ++r)
+        for (int c = 1; c <= 6; ++c) {
+            const auto t = g.p.celula(c, r).tipo;
+            if (t != TTipoElemento::NA && t != TTipoElemento::NF) continue;
+            const std::string k = std::to_string(g.entrada[static_cast<std::size_t>(6 * r + c - 1)]);
+            const bool fechado = t == TTipoElemento::NF;
+            a.tabela_operandos.termo(r, c) = (fechado ? "NOT I" : "I") + k;
+            a.tabela_c.termo(r, c) = (fechado ? "!I[" : "I[") + k + "]";
+        }
+    return a;
+}
+
+// Analysis, reduction and C generation of the widest rung. Arguments: the dead tail, and the operands.
+// With a dead tail and as many operands as the reduction compares over, it runs that comparison in full
+// (every value of the operands) and keeps the row-by-row text: the slowest case there is.
 void BM_CompilaRungMaisLargo(benchmark::State& state) {
-    const LadderProgram p = rung_mais_largo(state.range(0) != 0);
+    const RungLargo g = rung_mais_largo(state.range(0) != 0, static_cast<int>(state.range(1)));
     const auto modelo = korvel::modelos::modelo(24);
+    if (state.range(0) != 0 && state.range(1) > 0) {
+        AnaliseRungs a = analisa_rung_largo(g);
+        const auto linha_a_linha = reduz_linha_a_linha(a, g.p, 1);
+        if (reduz(a, g.p) || !linha_a_linha || a.tabela_c.termo(1, 1) != linha_a_linha->c)
+            state.SkipWithError("the row-by-row text was not kept");
+    }
     for (auto _ : state) {
-        AnaliseRungs a = analisa_rungs(p);
-        int k = 0;
-        for (int r = 1; r <= korvel::editor::num_linhas; ++r)
-            for (int c = 1; c <= 6; ++c) {
-                const auto t = p.celula(c, r).tipo;
-                if (t != TTipoElemento::NA && t != TTipoElemento::NF) continue;
-                const std::string n = std::to_string(++k);
-                const bool fechado = t == TTipoElemento::NF;
-                a.tabela_operandos.termo(r, c) = (fechado ? "NOT I" : "I") + n;
-                a.tabela_c.termo(r, c) = (fechado ? "!I[" : "I[") + n + "]";
-            }
-        if (auto e = reduz(a, p)) state.SkipWithError(e->mensagem.texto.c_str());
+        AnaliseRungs a = analisa_rung_largo(g);
+        if (auto e = reduz(a, g.p)) state.SkipWithError(e->mensagem.texto.c_str());
         ExpressoesRungs expressoes;
-        auto g = gera_codigo_c(a, p, *modelo, {}, expressoes);
-        benchmark::DoNotOptimize(g.linhas.data());
+        auto c = gera_codigo_c(a, g.p, *modelo, {}, expressoes);
+        benchmark::DoNotOptimize(c.linhas.data());
     }
 }
-BENCHMARK(BM_CompilaRungMaisLargo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompilaRungMaisLargo)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, ComparaOperandos::max_variaveis})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

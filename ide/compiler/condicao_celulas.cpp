@@ -128,6 +128,22 @@ bool ArvoreCondicao::mesma(int a, int b) {
     return passos(a, true, passos_a_) && passos(b, false, passos_b_) && passos_a_ == passos_b_;
 }
 
+std::uint64_t ArvoreCondicao::avalia(int no, const std::vector<std::uint64_t>& celulas,
+                                     std::vector<std::uint64_t>& valores) const {
+    if (no == sempre) return ~std::uint64_t{0};
+    // A node's parts are always built before it.
+    const auto fim = static_cast<std::size_t>(no) + 1;
+    valores.resize(fim);
+    for (std::size_t i = 0; i < fim; ++i) {
+        const No& n = nos_[i];
+        const auto a = static_cast<std::size_t>(n.a), b = static_cast<std::size_t>(n.b);
+        valores[i] = n.tipo == Tipo::celula ? celulas[a]
+                     : n.tipo == Tipo::e    ? valores[a] & valores[b]
+                                            : valores[a] | valores[b];
+    }
+    return valores[fim - 1];
+}
+
 FolhasCelulas::FolhasCelulas()
     : v_(static_cast<std::size_t>(editor::num_linhas + 1) * 6, ArvoreCondicao::sempre) {}
 

@@ -5,6 +5,7 @@
 // only in the order and grouping of the parts of a series or of a parallel; `mesma` says so.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ public:
     // with a series inside a series and a parallel inside a parallel taken as one step, they have
     // the same steps over the same cells, each cell standing in each tree once.
     bool mesma(int a, int b);
+    // The condition under `no` in 64 cases at once: bit i of `celulas[c]` says whether cell c conducts
+    // in case i, and bit i of the result whether the condition holds. Every node built before `no` is
+    // evaluated as well, into the scratch `valores`.
+    std::uint64_t avalia(int no, const std::vector<std::uint64_t>& celulas,
+                         std::vector<std::uint64_t>& valores) const;
 
 private:
     enum class Tipo : unsigned char { celula, e, ou };

@@ -3,6 +3,7 @@
 #include "ide/common/texto.h"
 #include "ide/compiler/condicao_celulas.h"
 #include "ide/compiler/reducao_exata.h"
+#include "ide/compiler/reducao_operandos.h"
 
 #include <cstddef>
 #include <string>
@@ -226,6 +227,33 @@ bool linha_a_linha_certa(const LadderProgram& p, int k, int n) {
     return true;
 }
 
+// The row-by-row reduction of the rung's rows k..last, on the cell marks in `op`: a broken branch, or a
+// term it leaves over, is its refusal.
+std::optional<ErroCompilacao> reduz_linhas(TabelaTermos& op, const std::vector<DuasFormas>& termos,
+                                           const LadderProgram& p, int k, int last) {
+    std::optional<ErroCompilacao> erro;
+    if (last > k) erro = ramos_do_rung(p, k, last);
+    for (int r = k; r <= last; ++r)
+        serie_linha(op, r);
+    if (last > k && !erro) combina_paralelo_rung(op, p, k, last);
+    if (!erro) erro = sobra_do_rung(op, termos, p, k, last);
+    return erro;
+}
+
+// Marks in place of the terms of the rows k..last, each naming its cell, which `termos` and `folhas`
+// then hold.
+void marca_celulas(TabelaTermos& op, TabelaTermos& tc, int k, int last, std::vector<DuasFormas>& termos,
+                   FolhasCelulas& folhas) {
+    for (int r = k; r <= last; ++r)
+        for (int c = 1; c <= 6; ++c) {
+            if (vazio(op.termo(r, c))) continue;
+            const int n = static_cast<int>(termos.size());
+            termos.push_back({std::move(op.termo(r, c)), std::move(tc.termo(r, c))});
+            op.termo(r, c) = marca_celula(n);
+            folhas(c, r) = n;
+        }
+}
+
 } // namespace
 
 std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const LadderProgram& p) {
@@ -237,34 +265,22 @@ std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const LadderProgram& p) {
     termos.reserve(static_cast<std::size_t>(6 * num_linhas));
     FolhasCelulas folhas;
     for (int k = 1; k <= num_linhas; ++k)
-        for (int r = k; r < k + a.linhas_rung[k]; ++r)
-            for (int c = 1; c <= 6; ++c) {
-                if (vazio(op.termo(r, c))) continue;
-                const int n = static_cast<int>(termos.size());
-                termos.push_back({std::move(op.termo(r, c)), std::move(tc.termo(r, c))});
-                op.termo(r, c) = marca_celula(n);
-                folhas(c, r) = n;
-            }
+        if (a.linhas_rung[k] > 0) marca_celulas(op, tc, k, k + a.linhas_rung[k] - 1, termos, folhas);
 
     // Rungs are judged in order, so the first broken one is the one named.
     ArvoreCondicao arvore;
     DobraCircuito circuito_de;
+    ComparaOperandos operandos;
     for (int k = 1; k <= num_linhas; ++k) {
         const int n = a.linhas_rung[k];
         if (n == 0) continue;
         const int last = k + n - 1;
-        std::optional<ErroCompilacao> erro;
-        if (n > 1) {
+        if (n > 1)
             if (auto e = saida_abaixo(p, k, last)) return e;
-            erro = ramos_do_rung(p, k, last);
-        }
-        for (int r = k; r <= last; ++r)
-            serie_linha(op, r);
-        if (n > 1 && !erro) combina_paralelo_rung(op, p, k, last);
-        if (!erro) erro = sobra_do_rung(op, termos, p, k, last);
+        std::optional<ErroCompilacao> erro = reduz_linhas(op, termos, p, k, last);
 
         // Where the row-by-row result is not plainly the circuit, it stands only when it is the circuit's own
-        // condition, cell for cell.
+        // condition: cell for cell, or else over the operands the cells read.
         arvore.limpa();
         std::optional<int> circuito;
         bool pelo_circuito = erro.has_value();
@@ -272,6 +288,13 @@ std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const LadderProgram& p) {
             const auto linha_a_linha = le_condicao(op.termo(k, 1), arvore);
             circuito = circuito_de.dobra(p, k, n, folhas, arvore);
             pelo_circuito = !linha_a_linha || !circuito || !arvore.mesma(*linha_a_linha, *circuito);
+            // With more operands than the comparison takes, the cell trees alone decide. That is safe: a
+            // match proves the two conditions equal, and a mismatch gives the circuit's own fold, so the
+            // rung never compiles to another condition. What can be lost is the row-by-row text, and a
+            // bridge whose row-by-row result was right is then refused.
+            if (pelo_circuito && linha_a_linha &&
+                operandos.mesma(k, n, folhas, termos, arvore, *linha_a_linha, circuito_de).value_or(false))
+                pelo_circuito = false;
             if (pelo_circuito && !circuito)
                 erro = erro_em(onde_linha(p, k) + "a lógica não pode ser reduzida a uma só condição.", k, 1);
         } else if (erro) {
@@ -300,6 +323,20 @@ std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const LadderProgram& p) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<DuasFormas> reduz_linha_a_linha(const AnaliseRungs& a, const LadderProgram& p, int k) {
+    const int n = a.linhas_rung[k];
+    if (n == 0) return std::nullopt;
+    const int last = k + n - 1;
+    if (n > 1 && saida_abaixo(p, k, last)) return std::nullopt;
+    TabelaTermos op = a.tabela_operandos, tc = a.tabela_c;
+    std::vector<DuasFormas> termos;
+    FolhasCelulas folhas;
+    marca_celulas(op, tc, k, last, termos, folhas);
+    if (reduz_linhas(op, termos, p, k, last)) return std::nullopt;
+    if (vazio(op.termo(k, 1))) return DuasFormas{"1", "1"};
+    return substitui_marcas(op.termo(k, 1), termos);
 }
 
 } // namespace korvel::compiler

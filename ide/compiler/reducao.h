@@ -4,6 +4,7 @@
 // simulation evaluates and what the firmware compiles.
 
 #include "ide/compiler/analise.h"
+#include "ide/compiler/condicao_celulas.h"
 
 #include <optional>
 
@@ -15,5 +16,10 @@ namespace korvel::compiler {
 // Refused are an output below the first row and a circuit that has no series-parallel condition (a
 // bridge).
 std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const editor::LadderProgram& programa);
+
+// The rung at row `k` of an analysis not yet reduced, folded row by row alone in both forms ("1" for
+// wires only), whether or not that is the circuit's condition; nullopt where that reading refuses it.
+std::optional<DuasFormas> reduz_linha_a_linha(const AnaliseRungs& a, const editor::LadderProgram& programa,
+                                              int k);
 
 } // namespace korvel::compiler

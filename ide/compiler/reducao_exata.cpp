@@ -105,6 +105,14 @@ std::optional<int> DobraCircuito::dobra(const editor::LadderProgram& p, int k, i
             if (conduz(c, i) && leva_a_saida_[z(ponto_[z(no(c, i))])])
                 leva_a_saida_[z(ponto_[z(no(c - 1, i))])] = true;
 
+    passagens_.clear();
+    for (int c = 1; c <= colunas_condicao; ++c)
+        for (int i = 0; i < n; ++i) {
+            if (!conduz(c, i)) continue;
+            const int a = ponto_[z(no(c - 1, i))], b = ponto_[z(no(c, i))];
+            if (alimentado_[z(a)] && leva_a_saida_[z(b)]) passagens_.push_back({a, b, folhas(c, k + i)});
+        }
+
     ramos_.clear();
     candidatos_.clear();
     entram_.assign(pontos, 0);
@@ -140,6 +148,19 @@ std::optional<int> DobraCircuito::dobra(const editor::LadderProgram& p, int k, i
     for (std::size_t x = 0; x < pontos; ++x)
         if (static_cast<int>(x) != trilho_ && saem_[x] != 0) return std::nullopt;
     return ramos_[z(unico)].no;
+}
+
+std::uint64_t DobraCircuito::conduz(const std::vector<std::uint64_t>& celulas) {
+    // Links join points of one column boundary, and every cell leads from one boundary to the next: a
+    // single sweep from left to right settles every point.
+    energia_.assign(ponto_.size(), 0);
+    energia_[z(trilho_)] = ~std::uint64_t{0};
+    for (const Passagem& c : passagens_) {
+        const std::uint64_t passa =
+            c.folha == ArvoreCondicao::sempre ? ~std::uint64_t{0} : celulas[z(c.folha)];
+        energia_[z(c.b)] |= energia_[z(c.a)] & passa;
+    }
+    return energia_[z(saida_)];
 }
 
 } // namespace korvel::compiler

@@ -9,6 +9,7 @@
 #include "ide/compiler/condicao_celulas.h"
 #include "ide/editor/programa.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     // one (a bridge) and so has no such condition.
     std::optional<int> dobra(const editor::LadderProgram& programa, int k, int linhas,
                              const FolhasCelulas& folhas, ArvoreCondicao& arvore);
+    // Whether power reaches the output of the rung last given to `dobra`, bridge or not, in 64 cases at
+    // once: bit i of `celulas[f]` says whether the cell whose leaf is f conducts in case i.
+    std::uint64_t conduz(const std::vector<std::uint64_t>& celulas);
 
 private:
     struct Ramo {
@@ -41,6 +45,13 @@ private:
     std::vector<int> entram_, saem_, primeiro_sai_;
     std::vector<long long> soma_entram_, soma_saem_;
     std::vector<int> candidatos_;
+    // The cells on some road from the rail to the output, column by column, each with its leaf
+    // (ArvoreCondicao::sempre for a wire).
+    struct Passagem {
+        int a, b, folha;
+    };
+    std::vector<Passagem> passagens_;
+    std::vector<std::uint64_t> energia_;
     int trilho_ = 0, saida_ = 0;
 };
 

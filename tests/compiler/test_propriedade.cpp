@@ -6,6 +6,7 @@
 
 #include "ide/compiler/compilador.h"
 #include "ide/compiler/reducao.h"
+#include "ide/compiler/reducao_operandos.h"
 #include "tests/compiler/construtor.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string_view>
 
@@ -191,10 +193,10 @@ bool dobravel(const Rung& g) {
 
 // `cortes` adds shapes a row-by-row reading gets wrong: lower rows emptied from just after one of their
 // links to the end, and a link repeated two rows down in the same column with none between.
-Rung sorteia(std::mt19937& rng, bool so_editor, bool cortes) {
+Rung sorteia(std::mt19937& rng, bool so_editor, bool cortes, int entradas) {
     Rung g;
     g.linhas = std::uniform_int_distribution<int>(1, 4)(rng);
-    std::uniform_int_distribution<int> entrada(1, num_entradas), moeda(0, 1), coluna(1, 6);
+    std::uniform_int_distribution<int> entrada(1, entradas), moeda(0, 1), coluna(1, 6);
     for (int r = 1; r <= g.linhas; ++r) {
         for (int c = 1; c <= 6; ++c) {
             // first row complete; lower rows hold gaps now and then, or only where they are cut
@@ -267,38 +269,90 @@ LadderProgram programa(const Rung& g) {
     return p;
 }
 
-// With `distintas` every contact cell reads its own input, so that no cell can stand in for another;
-// there are too many inputs then for every combination, and a sample is taken.
-void verifica_familia(bool so_editor, unsigned semente, int casos, bool com_pontes, bool cortes = false,
-                      bool distintas = false) {
-    std::mt19937 rng(semente);
-    int recusados = 0, aceitos = 0;
-    for (int n = 0; n < casos; ++n) {
-        Rung g = sorteia(rng, so_editor, cortes);
-        int entradas = num_entradas;
-        if (distintas) {
+// The row-by-row reading of the rung, when it folds the rung and is the circuit's condition on every
+// one of `todas` + 1 input combinations.
+std::optional<DuasFormas> linha_a_linha_certa(const Rung& g, unsigned todas) {
+    const LadderProgram p = programa(g);
+    const AnaliseRungs a = analisa_rungs(p);
+    if (a.erro) return std::nullopt;
+    auto linha_a_linha = reduz_linha_a_linha(a, p, 1);
+    for (unsigned e = 0; linha_a_linha && e <= todas; ++e) {
+        const bool esperado = oraculo(g, bits(e));
+        if (Avaliador(linha_a_linha->c, bits(e)).avalia() != esperado ||
+            Avaliador(linha_a_linha->texto, bits(e)).avalia() != esperado)
+            linha_a_linha.reset();
+    }
+    return linha_a_linha;
+}
+
+// Whether the rung, with every contact cell on its own input, keeps its row-by-row text: whether its
+// cells alone, whatever they read, make that text the circuit's condition.
+bool pelas_celulas(Rung g) {
+    int k = 0;
+    for (int r = 1; r <= g.linhas; ++r)
+        for (int c = 1; c <= 6; ++c)
+            if (g.tipo[c][r] >= 2) g.entrada[c][r] = ++k;
+    const LadderProgram p = programa(g);
+    const auto r = compila(p, 1);
+    const auto linha_a_linha = reduz_linha_a_linha(analisa_rungs(p), p, 1);
+    return !r.erro && linha_a_linha && r.expressoes.expressoes_c[1][1] == linha_a_linha->c;
+}
+
+struct Familia {
+    bool so_editor = false;
+    unsigned semente = 0;
+    int casos = 2000;
+    bool com_pontes = true;
+    bool cortes = false;
+    // Every contact cell reads its own input, so that no cell can stand in for another; there are too
+    // many inputs then for every combination, and a sample is taken.
+    bool distintas = false;
+    // Otherwise contacts read inputs 1..entradas.
+    int entradas = num_entradas;
+    // Some rung must keep its row-by-row text only because of what its cells read.
+    bool pelos_operandos = false;
+};
+
+// Every rung compiles to its circuit's condition or is refused as a bridge; and where the row-by-row
+// reading is that condition, the rung keeps its text and is never refused.
+void verifica_familia(const Familia& f) {
+    std::mt19937 rng(f.semente);
+    int recusados = 0, aceitos = 0, so_pelos_operandos = 0;
+    for (int n = 0; n < f.casos; ++n) {
+        Rung g = sorteia(rng, f.so_editor, f.cortes, f.entradas);
+        int entradas = f.entradas;
+        if (f.distintas) {
             entradas = 0;
             for (int r = 1; r <= g.linhas; ++r)
                 for (int c = 1; c <= 6; ++c)
                     if (g.tipo[c][r] >= 2) g.entrada[c][r] = ++entradas;
         }
+        const unsigned todas = entradas >= 32 ? ~0u : (1u << entradas) - 1;
+        const auto linha_a_linha = f.distintas ? std::nullopt : linha_a_linha_certa(g, todas);
         const auto r = compila(programa(g), 1);
         if (r.erro) {
             ASSERT_FALSE(dobravel(g))
                 << "case " << n << " refused though it folds: " << r.erro->mensagem.texto << "\n"
                 << desenho(g);
+            ASSERT_FALSE(linha_a_linha) << "case " << n << " refused though its row-by-row condition "
+                                        << linha_a_linha->texto << " is the circuit's\n"
+                                        << desenho(g);
             ++recusados;
             continue;
         }
         ++aceitos;
         const auto& texto = r.expressoes.expressoes_linha[1][1];
         const auto& c = r.expressoes.expressoes_c[1][1];
-        const unsigned todas = entradas >= 32 ? ~0u : (1u << entradas) - 1;
-        const unsigned vezes = distintas ? 256 : todas + 1;
+        if (linha_a_linha) {
+            ASSERT_EQ(texto, linha_a_linha->texto) << "case " << n << "\n" << desenho(g);
+            ASSERT_EQ(c, linha_a_linha->c) << "case " << n << "\n" << desenho(g);
+            if (f.pelos_operandos && !pelas_celulas(g)) ++so_pelos_operandos;
+        }
+        const unsigned vezes = f.distintas ? 256 : todas + 1;
         for (unsigned i = 0; i < vezes; ++i) {
-            const unsigned e = !distintas || i == 0 ? i
-                               : i == 1             ? todas
-                                                    : static_cast<unsigned>(rng()) & todas;
+            const unsigned e = !f.distintas || i == 0 ? i
+                               : i == 1               ? todas
+                                                      : static_cast<unsigned>(rng()) & todas;
             const bool esperado = oraculo(g, bits(e));
             ASSERT_EQ(Avaliador(c, bits(e)).avalia(), esperado)
                 << "case " << n << " C " << c << " inputs " << e << "\n"
@@ -308,11 +362,14 @@ void verifica_familia(bool so_editor, unsigned semente, int casos, bool com_pont
     }
     // Both outcomes must occur, or the generator has stopped exploring. The editor lets a lower row
     // go on down only where a link arrives from above; no such rung has been a bridge, so all fold.
-    EXPECT_GT(aceitos, casos / 10);
-    if (com_pontes)
+    EXPECT_GT(aceitos, f.casos / 10);
+    if (f.com_pontes)
         EXPECT_GT(recusados, 0);
     else
         EXPECT_EQ(recusados, 0);
+    if (f.pelos_operandos) {
+        EXPECT_GT(so_pelos_operandos, 0);
+    }
 }
 
 } // namespace
@@ -411,16 +468,113 @@ TEST(PropriedadeReducao, ShapesFoldAsPowerFlowsOrAreRefused) {
     }
 }
 
+namespace {
+
+// A rung written as the compiler tests write rows: "" empty, "-" a wire, "I3" open, "/I4" closed; links
+// down from (column, row).
+Rung rung_de(std::initializer_list<std::array<std::string_view, 6>> linhas,
+             std::initializer_list<std::pair<int, int>> ligacoes) {
+    Rung g;
+    g.linhas = static_cast<int>(linhas.size());
+    int r = 1;
+    for (const auto& linha : linhas) {
+        for (int c = 1; c <= 6; ++c) {
+            std::string_view s = linha[static_cast<std::size_t>(c - 1)];
+            g.tipo[c][r] = s.empty() ? 0 : s == "-" ? 1 : s[0] == '/' ? 3 : 2;
+            if (s.starts_with('/')) s.remove_prefix(1);
+            if (g.tipo[c][r] >= 2) g.entrada[c][r] = std::stoi(std::string(s.substr(1)));
+        }
+        ++r;
+    }
+    for (auto [c, lr] : ligacoes)
+        g.liga[c][lr] = true;
+    return g;
+}
+
+} // namespace
+
+// Cells that read one operand can make a row-by-row result built otherwise than the circuit its
+// condition all the same: the rung then keeps that text. Where they do not, the circuit decides.
+TEST(PropriedadeReducao, RowByRowTextStaysWhereRepeatedOperandsMakeItTheCircuitsCondition) {
+    const struct {
+        const char* nome;
+        Rung g;
+        const char* texto; // nullptr: refused as a bridge
+        const char* c;
+    } casos[] = {
+        // Rows 3 and 4 are fed from the rail and reach nothing, but they only repeat what reaches the coil.
+        {"rows that reach nothing repeat the rows that do",
+         rung_de({{"-", "-", "I3", "-", "-", "-"},
+                  {"I4", "-", "-", "", "", ""},
+                  {"-", "I3", "", "", "", ""},
+                  {"-", "I4", "", "", "", ""}},
+                 {{3, 1}, {6, 2}, {2, 3}}),
+         "(((I3 OR I4) OR I3) OR I4)", "(((I[3] | I[4]) | I[3]) | I[4])"},
+        // Row 3's /I1 crosses from row 1's branch to row 4's. With I1 power takes row 1, without it rows 3
+        // and 4, so the crossing never joins two roads that the row-by-row reading keeps apart.
+        {"bridge whose crossing the same input rules out",
+         rung_de({{"I2", "I3", "-", "I1", "-", "-"},
+                  {"I4", "", "", "", "", ""},
+                  {"I5", "/I1", "-", "-", "I6", ""},
+                  {"/I1", "I7", "-", "", "", ""}},
+                 {{1, 1}, {3, 1}, {5, 1}, {1, 2}, {5, 2}, {3, 3}}),
+         "(((((I2 OR I4) OR I5) AND (I3 OR NOT I1)) OR (NOT I1 AND I7)) AND (I1 OR I6))",
+         "(((((I[2] | I[4]) | I[5]) & (I[3] | !I[1])) | (!I[1] & I[7])) & (I[1] | I[6]))"},
+        // Repeated, but not enough: /I4 in a row that reaches nothing would switch Q1 on with every input
+        // off.
+        {"rows that reach nothing add a condition",
+         rung_de({{"-", "-", "I3", "-", "-", "-"},
+                  {"I4", "-", "-", "", "", ""},
+                  {"-", "/I4", "", "", "", ""},
+                  {"-", "I5", "", "", "", ""}},
+                 {{3, 1}, {6, 2}, {2, 3}}),
+         "(I3 OR I4)", "(I[3] | I[4])"},
+        {"bridge whose crossing matters",
+         rung_de({{"I2", "I3", "-", "I1", "-", "-"},
+                  {"I4", "", "", "", "", ""},
+                  {"I5", "/I1", "-", "-", "I6", ""},
+                  {"I1", "I7", "-", "", "", ""}},
+                 {{1, 1}, {3, 1}, {5, 1}, {1, 2}, {5, 2}, {3, 3}}),
+         nullptr, nullptr},
+    };
+    for (const auto& caso : casos) {
+        const auto r = compila(programa(caso.g), 1);
+        if (!caso.texto) {
+            ASSERT_TRUE(r.erro) << caso.nome << ": " << r.expressoes.expressoes_linha[1][1];
+            EXPECT_EQ(r.erro->mensagem.texto,
+                      "Rung da linha 1: a lógica não pode ser reduzida a uma só condição.")
+                << caso.nome;
+            continue;
+        }
+        ASSERT_FALSE(r.erro) << caso.nome << ": " << r.erro->mensagem.texto;
+        EXPECT_EQ(r.expressoes.expressoes_linha[1][1], caso.texto) << caso.nome;
+        EXPECT_EQ(r.expressoes.expressoes_c[1][1], caso.c) << caso.nome;
+        for (unsigned e = 0; e < (1u << 7); ++e) {
+            const bool esperado = oraculo(caso.g, bits(e));
+            EXPECT_EQ(Avaliador(r.expressoes.expressoes_c[1][1], bits(e)).avalia(), esperado)
+                << caso.nome << " inputs " << e;
+            EXPECT_EQ(Avaliador(r.expressoes.expressoes_linha[1][1], bits(e)).avalia(), esperado)
+                << caso.nome << " inputs " << e;
+        }
+    }
+}
+
 TEST(PropriedadeReducao, EditorLegalRungsMatchTheCircuitOrAreRefused) {
-    verifica_familia(true, 20240611u, 2000, false);
+    verifica_familia({.so_editor = true, .semente = 20240611u, .com_pontes = false});
 }
 
 TEST(PropriedadeReducao, FileRungsMatchTheCircuitOrAreRefused) {
-    verifica_familia(false, 7u, 2000, true);
+    verifica_familia({.semente = 7u});
 }
 
 TEST(PropriedadeReducao, DeadRowsAndSplitLinkColumnsMatchTheCircuitOrAreRefused) {
-    verifica_familia(false, 34u, 2000, true, true, true);
+    verifica_familia({.semente = 34u, .cortes = true, .distintas = true});
+}
+
+// Three inputs over up to 24 contact cells: cells repeat operands, and some rungs the row-by-row reading
+// builds otherwise than the circuit are still its condition.
+TEST(PropriedadeReducao, FewInputsKeepTheRowByRowTextWhereItIsTheCircuitsCondition) {
+    verifica_familia({.semente = 3u, .casos = 3000, .cortes = true, .entradas = 3, .pelos_operandos = true});
 }
 
 // The largest rung the grid holds: every row, a contact in every condition cell, each cell on its own
@@ -429,15 +583,18 @@ TEST(PropriedadeReducao, DeadRowsAndSplitLinkColumnsMatchTheCircuitOrAreRefused)
 // after the analysis. The truth table is far too big: inputs are sampled at several densities.
 TEST(PropriedadeReducao, WidestRungMatchesTheCircuit) {
     // Rows joined at columns 3 and 6. With `cauda_morta` the last two rows are fed from the rail but
-    // reach nothing, and the row above them stops at its first join.
-    const auto largo = [](bool cauda_morta) {
+    // reach nothing, and the row above them stops at its first join. With `operandos` the contacts read
+    // inputs 1..operandos in turn, and each of the two dead rows is a contact in series with its own
+    // negation: the row-by-row reading joins them in, and is the circuit's condition only over the
+    // operands.
+    const auto largo = [](bool cauda_morta, int operandos) {
         auto g = std::make_unique<Rung>();
         g->linhas = num_linhas;
         int k = 0;
         for (int r = 1; r <= num_linhas; ++r)
             for (int c = 1; c <= 6; ++c) {
                 g->tipo[c][r] = (r + c) % 5 == 0 ? 3 : 2;
-                g->entrada[c][r] = ++k;
+                g->entrada[c][r] = operandos > 0 ? 1 + k++ % operandos : ++k;
                 g->liga[c][r] = r < num_linhas && (c == 3 || c == 6);
             }
         if (cauda_morta) {
@@ -449,12 +606,30 @@ TEST(PropriedadeReducao, WidestRungMatchesTheCircuit) {
                 if (c > 3) g->tipo[c][r] = 0;
                 if (c > 2) g->tipo[c][r + 1] = g->tipo[c][r + 2] = 0;
             }
+            for (int morta = r + 1; operandos > 0 && morta <= r + 2; ++morta) {
+                g->tipo[1][morta] = 2;
+                g->tipo[2][morta] = 3;
+                g->entrada[2][morta] = g->entrada[1][morta];
+            }
         }
         return g;
     };
+    const struct {
+        bool cauda_morta;
+        int operandos;                     // 0: each contact cell on its own input
+        std::optional<bool> linha_a_linha; // whether the row-by-row text stays; unset: not asked
+    } casos[] = {
+        {false, 0, {}},
+        {true, 0, {}},
+        {true, ComparaOperandos::max_variaveis, true},
+        // Too many operands to compare: the circuit's own fold, still the circuit's condition.
+        {true, ComparaOperandos::max_variaveis + 1, false},
+    };
     std::mt19937 rng(350);
-    for (bool cauda_morta : {false, true}) {
-        const auto g = largo(cauda_morta);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(testing::Message()
+                     << "dead rows " << caso.cauda_morta << ", operands " << caso.operandos);
+        const auto g = largo(caso.cauda_morta, caso.operandos);
         auto h = std::make_unique<Rung>(*g);
         for (int r = 1; r <= num_linhas; ++r)
             for (int c = 1; c <= 6; ++c)
@@ -470,8 +645,14 @@ TEST(PropriedadeReducao, WidestRungMatchesTheCircuit) {
                 a.tabela_operandos.termo(r, c) = (fechado ? "NOT I" : "I") + k;
                 a.tabela_c.termo(r, c) = (fechado ? "!I[" : "I[") + k + "]";
             }
+        const auto linha_a_linha = reduz_linha_a_linha(a, p, 1);
         const auto erro = reduz(a, p);
         ASSERT_FALSE(erro) << erro->mensagem.texto;
+        if (caso.linha_a_linha) {
+            ASSERT_TRUE(linha_a_linha);
+            EXPECT_EQ(a.tabela_operandos.termo(1, 1) == linha_a_linha->texto, *caso.linha_a_linha);
+            EXPECT_EQ(a.tabela_c.termo(1, 1) == linha_a_linha->c, *caso.linha_a_linha);
+        }
         bool visto[2] = {};
         for (double densidade : {0.01, 0.05, 0.2, 0.5, 0.8, 0.95, 0.99}) {
             std::bernoulli_distribution liga(densidade);
@@ -482,10 +663,10 @@ TEST(PropriedadeReducao, WidestRungMatchesTheCircuit) {
                 const Entradas e = [&v](int i) { return v[static_cast<std::size_t>(i)]; };
                 const bool esperado = oraculo(*g, e);
                 visto[esperado] = true;
-                ASSERT_EQ(Avaliador(a.tabela_c.termo(1, 1), e).avalia(), esperado) << cauda_morta;
-                ASSERT_EQ(Avaliador(a.tabela_operandos.termo(1, 1), e).avalia(), esperado) << cauda_morta;
+                ASSERT_EQ(Avaliador(a.tabela_c.termo(1, 1), e).avalia(), esperado);
+                ASSERT_EQ(Avaliador(a.tabela_operandos.termo(1, 1), e).avalia(), esperado);
             }
         }
-        EXPECT_TRUE(visto[0] && visto[1]) << cauda_morta;
+        EXPECT_TRUE(visto[0] && visto[1]);
     }
 }
