@@ -46,19 +46,19 @@ std::optional<ErroPonte> Servidor::inicia() {
     if (escuta_.aberta()) return std::nullopt;
     const std::string& servico = conversa_.servico();
     if (!nome_servico_valido(servico))
-        return ErroPonte{ErroPonte::Tipo::nome_invalido, "nome de serviço inválido: \"" + servico + "\""};
+        return ErroPonte{ErroPonte::Tipo::nome_invalido, "nome de serviço inválido: \"" + servico + "\"", {}};
     const std::string pasta = opcoes_.pasta.empty() ? pasta_padrao() : opcoes_.pasta;
     if (auto e = prepara_pasta(pasta, true))
         return ErroPonte{ErroPonte::Tipo::pasta_invalida, motivo_pasta(*e), e};
     const CaminhoSocket c = caminho_socket(pasta, servico);
-    if (!c.ok()) return ErroPonte{ErroPonte::Tipo::nome_invalido, c.erro};
+    if (!c.ok()) return ErroPonte{ErroPonte::Tipo::nome_invalido, c.erro, {}};
 
     const std::string ja_roda = "O servidor " + servico + " já está em execução.";
     switch (trava_.obtem(c.caminho)) {
     case TravaServico::Resultado::ocupada:
-        return ErroPonte{ErroPonte::Tipo::ja_em_execucao, ja_roda};
+        return ErroPonte{ErroPonte::Tipo::ja_em_execucao, ja_roda, {}};
     case TravaServico::Resultado::falhou:
-        return ErroPonte{ErroPonte::Tipo::falha_socket, trava_.erro()};
+        return ErroPonte{ErroPonte::Tipo::falha_socket, trava_.erro(), {}};
     case TravaServico::Resultado::obtida:
         break;
     }
@@ -66,11 +66,11 @@ std::optional<ErroPonte> Servidor::inicia() {
     // answers belongs to a program that does not take the lock, and stays its own.
     if (QFile::exists(QString::fromStdString(c.caminho)) && socket_vivo(c.caminho)) {
         trava_.libera();
-        return ErroPonte{ErroPonte::Tipo::ja_em_execucao, ja_roda};
+        return ErroPonte{ErroPonte::Tipo::ja_em_execucao, ja_roda, {}};
     }
     if (std::string e = escuta_.abre(c.caminho); !e.empty()) {
         trava_.libera();
-        return ErroPonte{ErroPonte::Tipo::falha_socket, e};
+        return ErroPonte{ErroPonte::Tipo::falha_socket, e, {}};
     }
     caminho_ = c.caminho;
     notificador_ = new QSocketNotifier(escuta_.descritor(), QSocketNotifier::Read, this);

@@ -8,21 +8,21 @@ Encerramento politica_fim(MotivoFim motivo, std::string_view detalhe, std::strin
     switch (motivo) {
     case MotivoFim::fim_recebido:
     case MotivoFim::janela_fechada:
-        return {motivo, 0, {}};
+        return {motivo, 0, {}, {}};
     case MotivoFim::sem_servidor: {
         const std::string m = "Servidor DDE não encontrado";
         return {motivo, 1, com_detalhe(m), explicacao.empty() ? m : m + "\n" + std::string(explicacao)};
     }
     case MotivoFim::conexao_perdida:
-        return {motivo, 1, com_detalhe("A ligação com o Korvel1 caiu")};
+        return {motivo, 1, com_detalhe("A ligação com o Korvel1 caiu"), {}};
     case MotivoFim::poke_falhou:
-        return {motivo, 1, com_detalhe("Não foi possível enviar uma entrada ao Korvel1")};
+        return {motivo, 1, com_detalhe("Não foi possível enviar uma entrada ao Korvel1"), {}};
     case MotivoFim::figura_ausente:
-        return {motivo, 1, "Arquivo de figura não encontrado: " + d};
+        return {motivo, 1, "Arquivo de figura não encontrado: " + d, {}};
     case MotivoFim::figura_danificada:
-        return {motivo, 1, "Arquivo de figura danificado: " + d};
+        return {motivo, 1, "Arquivo de figura danificado: " + d, {}};
     }
-    return {motivo, 1, d};
+    return {motivo, 1, d, {}};
 }
 
 bool CicloLigacao::liga() {
