@@ -6,6 +6,7 @@
 // Counters (MiB over the resident size before the readers came): `pico` the peak while the ticks
 // ran, `depois` once every reader has gone; `derrubados` the readers the server dropped.
 
+#include "bench/servidor_ponte.h"
 #include "bench/textos_tique.h"
 #include "ponte/qt/servidor.h"
 #include "ponte/quadro.h"
@@ -24,6 +25,8 @@
 #include <vector>
 
 using namespace korvel::ponte;
+using korvel::bench::garante_aplicacao;
+using korvel::bench::inicia_servidor_korvel;
 using korvel::bench::textos_de_um_tique;
 
 namespace {
@@ -79,11 +82,7 @@ void le(int fd, std::size_t maximo) {
 }
 
 void BM_LeitoresLentos(benchmark::State& st) {
-    int argc = 1;
-    char nome[] = "bench_ponte_memoria";
-    char* argv[] = {nome, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    (void)app;
+    garante_aplicacao("bench_ponte_memoria");
     const auto n_leitores = static_cast<std::size_t>(st.range(0));
     // Bytes a reader takes per tick, and the ticks.
     const auto por_tique = static_cast<std::size_t>(st.range(1));
@@ -94,12 +93,12 @@ void BM_LeitoresLentos(benchmark::State& st) {
         QTemporaryDir dir;
         const std::string pasta = dir.path().toStdString() + "/p";
         // The defaults Korvel1 runs with.
-        Servidor s("Korvel1", "Editor LADDER >>> KORVEL1", OpcoesServidor{pasta});
-        s.cria_item("enviadde");
-        if (s.inicia()) {
+        const auto servidor = inicia_servidor_korvel(pasta);
+        if (!servidor) {
             st.SkipWithError("servidor não iniciou");
             return;
         }
+        Servidor& s = *servidor;
         QCoreApplication::processEvents();
         const long base = status_kib("VmRSS");
         zera_pico();

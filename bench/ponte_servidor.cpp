@@ -2,6 +2,7 @@
 // clients, then the clients read it all. What the scan pays is the first part; the whole round
 // shows that the link keeps up with a 16 ms tick.
 
+#include "bench/servidor_ponte.h"
 #include "bench/textos_tique.h"
 #include "ponte/qt/cliente.h"
 #include "ponte/qt/servidor.h"
@@ -16,24 +17,22 @@
 #include <vector>
 
 using namespace korvel::ponte;
+using korvel::bench::garante_aplicacao;
+using korvel::bench::inicia_servidor_korvel;
 using korvel::bench::textos_de_um_tique;
 
 namespace {
 
 void BM_TiqueParaClientes(benchmark::State& st) {
-    int argc = 1;
-    char nome[] = "bench_ponte_servidor";
-    char* argv[] = {nome, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    (void)app;
+    garante_aplicacao("bench_ponte_servidor");
     QTemporaryDir dir;
     const std::string pasta = dir.path().toStdString() + "/p";
-    Servidor s("Korvel1", "Editor LADDER >>> KORVEL1", OpcoesServidor{pasta});
-    s.cria_item("enviadde");
-    if (s.inicia()) {
+    const auto servidor = inicia_servidor_korvel(pasta);
+    if (!servidor) {
         st.SkipWithError("servidor não iniciou");
         return;
     }
+    Servidor& s = *servidor;
     const auto n_clientes = static_cast<int>(st.range(0));
     std::vector<std::unique_ptr<Cliente>> clientes;
     std::size_t recebidos = 0;

@@ -87,6 +87,14 @@ struct Bancada {
 
     void clica() { cg->SpeedButton27Click(); }
 
+    // A write whose 60th answer (a download command's) never comes: it stalls part-way.
+    void trava_download() {
+        cv.configuracao().falhas.descarta = 60;
+        clica();
+        roda(30'000);
+        ASSERT_EQ(cg->fim(), FimGravacao::falhou);
+    }
+
     // The Qt room's timers on the clock, one millisecond at a time, for up to `ms` or until the
     // write ended.
     void roda(int ms) {
@@ -689,12 +697,8 @@ TEST(ConectaGrava, UsbDeviceThatIsNotThereYetIsAskedAgain) {
 // A download that stops part-way must not start what it wrote: no "E", the boot loader keeps the
 // controller, and the recovery reaches it there and writes the program again.
 TEST(ConectaGrava, AStalledDownloadStartsNothingAndTheRecoveryStillReachesTheController) {
-    Configuracao cfg;
-    cfg.falhas.descarta = 60; // a download command's answer
-    Bancada b(cfg, 5);
-    b.clica();
-    b.roda(30'000);
-    ASSERT_EQ(b.cg->fim(), FimGravacao::falhou);
+    Bancada b({}, 5);
+    ASSERT_NO_FATAL_FAILURE(b.trava_download());
     const auto m = b.mensagens();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_NE(m[0].find(texto_gravacao_incompleta), std::string::npos) << m[0];
@@ -721,12 +725,8 @@ TEST(ConectaGrava, AStalledDownloadStartsNothingAndTheRecoveryStillReachesTheCon
 // as "leave": every MODBUS button and "Depuração" is refused with the recovery's message instead, and
 // not one byte reaches the controller.
 TEST(ConectaGrava, AfterAStalledDownloadModbusAndDebuggingSendNothing) {
-    Configuracao cfg;
-    cfg.falhas.descarta = 60;
-    Bancada b(cfg, 5);
-    b.clica();
-    b.roda(30'000);
-    ASSERT_EQ(b.cg->fim(), FimGravacao::falhou);
+    Bancada b({}, 5);
+    ASSERT_NO_FATAL_FAILURE(b.trava_download());
     b.cv.configuracao().falhas = {};
     const std::size_t escritas = b.porta.escritas.size();
 
@@ -767,12 +767,8 @@ TEST(ConectaGrava, AfterAStalledDownloadModbusAndDebuggingSendNothing) {
 // A second "Conecta / Grava PLC" after a stalled download finds the boot loader through the probe;
 // it must not start the half-written program either, only a completed recovery lets writes go on.
 TEST(ConectaGrava, ARetryAfterAStalledDownloadStartsNothingUntilTheRecovery) {
-    Configuracao cfg;
-    cfg.falhas.descarta = 60;
-    Bancada b(cfg, 5);
-    b.clica();
-    b.roda(30'000);
-    ASSERT_EQ(b.cg->fim(), FimGravacao::falhou);
+    Bancada b({}, 5);
+    ASSERT_NO_FATAL_FAILURE(b.trava_download());
     b.cv.configuracao().falhas = {};
     const std::size_t antes = b.cv.comandos().size();
     b.efeitos.clear();

@@ -76,6 +76,20 @@ struct Usuario {
     }
 };
 
+// The whole environment started in a scratch folder, its grid built and its main window shown.
+struct Ambiente {
+    QTemporaryDir pasta;
+    DialogosQt dialogos;
+    Partida partida{dialogos, pasta.path().toStdString(), {}, 1};
+
+    Ambiente() {
+        dialogos.define_pai(&partida.form1());
+        partida.inicia();
+        for (int i = 0; i < Partida::ticks_para_montar; ++i)
+            partida.Timer7Timer();
+    }
+};
+
 } // namespace
 
 class TesteJanelaAtiva : public QObject {
@@ -92,13 +106,8 @@ private slots:
     void theWindowInUseStaysActiveAfterItsBoxCloses() {
         QFETCH(int, janela);
         QFETCH(bool, arquivo);
-        QTemporaryDir pasta;
-        DialogosQt dialogos;
-        Partida partida(dialogos, pasta.path().toStdString(), {}, 1);
-        dialogos.define_pai(&partida.form1());
-        partida.inicia();
-        for (int i = 0; i < Partida::ticks_para_montar; ++i)
-            partida.Timer7Timer();
+        Ambiente a;
+        auto& [pasta, dialogos, partida] = a;
         QVERIFY(QTest::qWaitForWindowActive(&partida.form1()));
 
         QWidget* alvo = &partida.form1();
@@ -136,13 +145,8 @@ private slots:
     void aBoxAfterAFileDialogStandsOverTheWindowThatOpenedIt() {
         QFETCH(int, janela);
         QFETCH(bool, salvar);
-        QTemporaryDir pasta;
-        DialogosQt dialogos;
-        Partida partida(dialogos, pasta.path().toStdString(), {}, 1);
-        dialogos.define_pai(&partida.form1());
-        partida.inicia();
-        for (int i = 0; i < Partida::ticks_para_montar; ++i)
-            partida.Timer7Timer();
+        Ambiente a;
+        auto& [pasta, dialogos, partida] = a;
         QVERIFY(QTest::qWaitForWindowActive(&partida.form1()));
 
         QWidget* alvo = janela == 7 ? static_cast<QWidget*>(&partida.form7()) : &partida.form8();
@@ -188,13 +192,8 @@ private slots:
     // A box right after another finds no window active either: "x" typed into a memory field is
     // refused twice (the text, then the emptied field), both times over the memory monitor.
     void aSecondBoxInARowStandsOverTheSameWindow() {
-        QTemporaryDir pasta;
-        DialogosQt dialogos;
-        Partida partida(dialogos, pasta.path().toStdString(), {}, 1);
-        dialogos.define_pai(&partida.form1());
-        partida.inicia();
-        for (int i = 0; i < Partida::ticks_para_montar; ++i)
-            partida.Timer7Timer();
+        Ambiente a;
+        auto& [pasta, dialogos, partida] = a;
         QVERIFY(QTest::qWaitForWindowActive(&partida.form1()));
         QWidget* monitor = &partida.form4();
         partida.form4().mostra_na_frente();
