@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
