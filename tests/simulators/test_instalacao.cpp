@@ -12,7 +12,6 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -48,17 +47,6 @@ std::map<std::string, std::string> retrato(const fs::path& p) {
     return r;
 }
 
-int instala(const fs::path& build, const fs::path& runtime) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execl(KORVEL_INSTALA, KORVEL_INSTALA, build.c_str(), runtime.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The installation as a process, with what it said on stderr; `como_outro`: run as the unprivileged
 // user "nobody" (setpriv), so that permissions hold for a test run as root.
 korvel::teste::FimProcesso instala_vendo(const fs::path& build, const fs::path& runtime,
@@ -67,6 +55,10 @@ korvel::teste::FimProcesso instala_vendo(const fs::path& build, const fs::path& 
     if (como_outro)
         argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     return korvel::teste::executa_limitado(argv, {}, {});
+}
+
+int instala(const fs::path& build, const fs::path& runtime) {
+    return instala_vendo(build, runtime).codigo;
 }
 
 // A build of the four simulators, each picture folder with one picture.
