@@ -1,5 +1,5 @@
 # Checks that includes between rooms run one way: from the windows down through the subsystem
-# cores to the model room, the operand module and ide/common. Run as
+# cores to the model room, the operand module, ide/common and sistema/. Run as
 #   cmake -DRAIZ=<source tree> -P verifica_inclusoes.cmake
 # Prints one line per include that breaks a rule, then fails with their count.
 
@@ -27,6 +27,9 @@ function(regra padrao proibido motivo)
   set(falhas "${falhas}" PARENT_SCOPE)
 endfunction()
 
+# Below the ground floor: the system's reasons in the user's words, shared by Korvel1, the bridge and
+# the simulators.
+regra("sistema/*" "^ide/|^ponte/|^simulators/|^firmware/|^tools/" "the system's reasons stand below every room")
 # The ground floor.
 regra("ide/common/*" "^ide/(operandos|modelos|editor|compilado|compiler|simulation|link|hmi|shell)/|^firmware/|^ponte/"
       "ide/common is the ground floor")

@@ -1,5 +1,7 @@
 #include "ponte/escuta.h"
 
+#include "sistema/motivo_sistema.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,7 +25,7 @@ bool endereco(const std::string& caminho, sockaddr_un& a) {
 }
 
 std::string falha(const std::string& o_que, const std::string& caminho) {
-    return "não foi possível " + o_que + " o socket da ponte " + caminho + " (" + std::strerror(errno) + ")";
+    return "não foi possível " + o_que + " o socket da ponte " + caminho + ": " + motivo_sistema(errno);
 }
 
 } // namespace

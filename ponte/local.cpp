@@ -1,6 +1,7 @@
 #include "ponte/local.h"
 
 #include "ponte/quadro.h"
+#include "sistema/motivo_sistema.h"
 
 #include <array>
 #include <cerrno>
@@ -80,7 +81,7 @@ std::optional<ProblemaPasta> prepara_pasta(const std::string& pasta, bool cria,
 
 std::string motivo_pasta(const ProblemaPasta& p) {
     using T = ProblemaPasta::Tipo;
-    const std::string erro = p.erro ? std::string(" (") + std::strerror(p.erro) + ")" : std::string();
+    const std::string erro = p.erro ? ": " + motivo_sistema(p.erro) : std::string();
     switch (p.tipo) {
     case T::sem_nome:
         return "pasta da ponte não informada";
@@ -113,8 +114,8 @@ std::string explica_pasta(const ProblemaPasta& p) {
         break;
     case T::inacessivel:
     case T::nao_criada:
-        o_que = "Não foi possível usar a pasta da ligação com os simuladores, " + p.pasta + " (" +
-                std::strerror(p.erro) + ").";
+        o_que = "Não foi possível usar a pasta da ligação com os simuladores, " + p.pasta + ": " +
+                motivo_sistema(p.erro);
         break;
     case T::nao_e_pasta: {
         const char* tipo = S_ISLNK(p.modo)   ? "um link simbólico"
@@ -175,14 +176,14 @@ TravaServico::Resultado TravaServico::obtem(const std::string& caminho_socket) {
     const std::string nome = caminho_socket + ".lock";
     const int fd = ::open(nome.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        erro_ = "não foi possível abrir " + nome + " (" + std::strerror(errno) + ")";
+        erro_ = "não foi possível abrir " + nome + ": " + motivo_sistema(errno);
         return Resultado::falhou;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
         ::close(fd);
         if (e == EWOULDBLOCK) return Resultado::ocupada;
-        erro_ = "não foi possível travar " + nome + " (" + std::strerror(e) + ")";
+        erro_ = "não foi possível travar " + nome + ": " + motivo_sistema(e);
         return Resultado::falhou;
     }
     fd_ = fd;

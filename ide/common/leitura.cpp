@@ -1,7 +1,7 @@
 #include "ide/common/leitura.h"
 
 #include "ide/common/descritor.h"
-#include "ide/common/motivo_sistema.h"
+#include "sistema/motivo_sistema.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,8 +2,8 @@
 
 #include "ide/common/cp1252.h"
 #include "ide/common/gravacao.h"
-#include "ide/common/motivo_sistema.h"
 #include "ide/common/texto.h"
+#include "sistema/motivo_sistema.h"
 
 #include <cerrno>
 #include <cstdio>

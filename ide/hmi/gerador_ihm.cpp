@@ -2,12 +2,12 @@
 
 #include "ide/common/cp1252.h"
 #include "ide/common/gravacao.h"
-#include "ide/common/motivo_sistema.h"
 #include "ide/common/pastas.h"
 #include "ide/common/texto.h"
 #include "ide/hmi/geracao.h"
 #include "ide/modelos/limites.h"
 #include "ide/modelos/modelos.h"
+#include "sistema/motivo_sistema.h"
 
 #include <cstring>
 #include <initializer_list>

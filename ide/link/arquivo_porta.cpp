@@ -1,6 +1,6 @@
 #include "ide/link/arquivo_porta.h"
 
-#include "ide/common/motivo_sistema.h"
+#include "sistema/motivo_sistema.h"
 
 #include <cerrno>
 #include <cstdlib>

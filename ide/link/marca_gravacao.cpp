@@ -2,8 +2,8 @@
 
 #include "ide/common/descritor.h"
 #include "ide/common/gravacao.h"
-#include "ide/common/motivo_sistema.h"
 #include "ide/link/arquivo_porta.h"
+#include "sistema/motivo_sistema.h"
 
 #include <cerrno>
 #include <system_error>

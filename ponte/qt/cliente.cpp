@@ -1,6 +1,7 @@
 #include "ponte/qt/cliente.h"
 
 #include "ponte/local.h"
+#include "sistema/motivo_sistema.h"
 
 #include <QEventLoop>
 #include <QLocalSocket>
@@ -8,8 +9,33 @@
 #include <QTimer>
 
 #include <array>
+#include <cerrno>
 
 namespace korvel::ponte {
+
+namespace {
+
+// Why a connection failed, in the words of the system's other reasons: Qt's own texts are English.
+std::string motivo_socket(QLocalSocket::LocalSocketError e) {
+    switch (e) {
+    case QLocalSocket::ServerNotFoundError:
+        return motivo_sistema(ENOENT);
+    case QLocalSocket::ConnectionRefusedError:
+        return motivo_sistema(ECONNREFUSED);
+    case QLocalSocket::SocketAccessError:
+        return motivo_sistema(EACCES);
+    case QLocalSocket::SocketResourceError:
+        return motivo_sistema(EMFILE);
+    case QLocalSocket::SocketTimeoutError:
+        return motivo_sistema(ETIMEDOUT);
+    case QLocalSocket::PeerClosedError:
+        return motivo_sistema(ECONNRESET);
+    default:
+        return "Falha da ligação local (código " + std::to_string(static_cast<int>(e)) + ").";
+    }
+}
+
+} // namespace
 
 Cliente::Cliente(std::string pasta, QObject* parent) : QObject(parent), pasta_(std::move(pasta)) {}
 
@@ -51,7 +77,7 @@ bool Cliente::conecta(const std::string& servico_topico, int espera_ms) {
     });
     socket_->connectToServer(QString::fromStdString(c.caminho));
     if (socket_->state() != QLocalSocket::ConnectedState && !socket_->waitForConnected(espera_ms)) {
-        erro_ = nao_encontrado + " (" + socket_->errorString().toStdString() + ")";
+        erro_ = nao_encontrado + ": " + motivo_socket(socket_->error());
         larga_socket();
         conversa_.reset();
         return false;

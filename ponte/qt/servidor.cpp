@@ -1,5 +1,7 @@
 #include "ponte/qt/servidor.h"
 
+#include "sistema/motivo_sistema.h"
+
 #include <QFile>
 #include <QLocalSocket>
 #include <QSocketNotifier>
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -126,7 +127,7 @@ void Servidor::aceita() {
         case Escuta::Resultado::sem_descritores:
         case Escuta::Resultado::erro:
             // The connection stays waiting; try again shortly rather than spin or give up.
-            qWarning("ponte: accept falhou (%s); a escuta continua", std::strerror(a.erro));
+            qWarning("ponte: accept falhou: %s A escuta continua.", motivo_sistema(a.erro).c_str());
             notificador_->setEnabled(false);
             QTimer::singleShot(pausa_sem_descritores_ms, this, [this] {
                 if (notificador_) notificador_->setEnabled(true);

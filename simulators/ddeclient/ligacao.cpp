@@ -2,6 +2,12 @@
 
 namespace korvel::simuladores {
 
+std::string aviso_sem_servidor(std::string_view explicacao) {
+    std::string m = "Servidor DDE não encontrado";
+    if (!explicacao.empty()) m.append("\n").append(explicacao);
+    return m;
+}
+
 Encerramento politica_fim(MotivoFim motivo, std::string_view detalhe, std::string_view explicacao) {
     const std::string d(detalhe);
     const auto com_detalhe = [&](std::string m) { return d.empty() ? m : m + " (" + d + ")"; };
@@ -9,10 +15,8 @@ Encerramento politica_fim(MotivoFim motivo, std::string_view detalhe, std::strin
     case MotivoFim::fim_recebido:
     case MotivoFim::janela_fechada:
         return {motivo, 0, {}, {}};
-    case MotivoFim::sem_servidor: {
-        const std::string m = "Servidor DDE não encontrado";
-        return {motivo, 1, com_detalhe(m), explicacao.empty() ? m : m + "\n" + std::string(explicacao)};
-    }
+    case MotivoFim::sem_servidor:
+        return {motivo, 1, com_detalhe(aviso_sem_servidor()), aviso_sem_servidor(explicacao)};
     case MotivoFim::conexao_perdida:
         return {motivo, 1, com_detalhe("A ligação com o Korvel1 caiu"), {}};
     case MotivoFim::poke_falhou:

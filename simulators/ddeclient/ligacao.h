@@ -29,6 +29,10 @@ struct Encerramento {
     std::string aviso;
 };
 
+// What the user reads when no server answers a link, at start-up or on a relink: "Servidor DDE não
+// encontrado", followed by `explicacao` (what is wrong with the bridge's folder) when there is one.
+std::string aviso_sem_servidor(std::string_view explicacao = {});
+
 // How the program ends for a reason; `detalhe` is the link's own account of the failure,
 // `explicacao` what the user can do about it (the bridge's folder taken).
 Encerramento politica_fim(MotivoFim motivo, std::string_view detalhe = {}, std::string_view explicacao = {});

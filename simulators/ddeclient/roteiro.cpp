@@ -1,7 +1,7 @@
 #include "simulators/ddeclient/roteiro.h"
 
 #include "ide/common/leitura.h"
-#include "ide/common/motivo_sistema.h"
+#include "sistema/motivo_sistema.h"
 
 #include <array>
 #include <cerrno>

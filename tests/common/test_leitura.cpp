@@ -1,5 +1,5 @@
 #include "ide/common/leitura.h"
-#include "ide/common/motivo_sistema.h"
+#include "sistema/motivo_sistema.h"
 #include "tests/support/pasta_temporaria.h"
 
 #include <gtest/gtest.h>

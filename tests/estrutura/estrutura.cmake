@@ -5,4 +5,4 @@ add_test(NAME test_inclusoes
 add_test(NAME test_inclusoes_contramao
   COMMAND ${CMAKE_COMMAND} -DRAIZ=${CMAKE_CURRENT_LIST_DIR}/contramao -P ${PROJECT_SOURCE_DIR}/cmake/verifica_inclusoes.cmake)
 set_tests_properties(test_inclusoes_contramao PROPERTIES
-  PASS_REGULAR_EXPRESSION "5 includes against the direction of the rooms")
+  PASS_REGULAR_EXPRESSION "6 includes against the direction of the rooms")

@@ -136,6 +136,24 @@ TEST(PastaPonte, EachFolderFaultIsExplainedNamingWhatStandsThere) {
               "A pasta da ligação com os simuladores, /tmp/p, pertence ao usuário de uid 4242.");
 }
 
+// The system's reason comes in the user's language, inside the explanation and in the short reason.
+TEST(PastaPonte, APathUnderAFileIsExplainedWithItsReasonInPortuguese) {
+    PastaTemporaria t;
+    std::fclose(std::fopen((t / "arquivo").c_str(), "w"));
+    const std::string p = t / "arquivo" / "sub";
+    for (const bool cria : {false, true}) {
+        SCOPED_TRACE(cria);
+        const auto e = prepara_pasta(p, cria);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->tipo, ProblemaPasta::Tipo::inacessivel);
+        const std::string x = explica_pasta(*e);
+        EXPECT_EQ(x.substr(0, x.find('\n')), "Não foi possível usar a pasta da ligação com os simuladores, " +
+                                                 p + ": Uma parte do caminho não é uma pasta.");
+        EXPECT_EQ(motivo_pasta(*e),
+                  "pasta da ponte inacessível: " + p + ": Uma parte do caminho não é uma pasta.");
+    }
+}
+
 TEST(PastaPonte, DefaultFolderFollowsTheEnvironment) {
     ::setenv(variavel_pasta, "/x/y", 1);
     EXPECT_EQ(pasta_padrao(), "/x/y");
@@ -184,7 +202,8 @@ TEST(TravaServico, OneOwnerUntilReleased) {
     EXPECT_EQ(b.obtem(s), TravaServico::Resultado::obtida);
     TravaServico c;
     EXPECT_EQ(c.obtem((t / "nada" / "Korvel1").string()), TravaServico::Resultado::falhou);
-    EXPECT_FALSE(c.erro().empty());
+    EXPECT_EQ(c.erro(), "não foi possível abrir " + (t / "nada" / "Korvel1.lock").string() +
+                            ": Arquivo ou pasta não encontrado.");
 }
 
 TEST(SocketVivo, TellsAListeningSocketFromAnAbandonedFile) {

@@ -1,6 +1,7 @@
 // tank_level's windows against a real server in a private socket folder: the plant's step on the
 // view, the push buttons, the output labels and the settings window's relinking.
 
+#include "ponte/local.h"
 #include "ponte/qt/servidor.h"
 #include "simulators/ddeclient/qt/simulador.h"
 #include "simulators/tank_level/qt/janela_nivel.h"
@@ -228,6 +229,21 @@ private slots:
             QCOMPARE(b.sim->topico(), std::string("Korvel1|Editor LADDER >>> KORVEL1"));
             QCOMPARE(b.sim->estado(), EstadoLigacao::ligado);
         }
+        // A relink kept from opening by the bridge's folder says why, as the start-up does.
+        const std::string pasta = b.pasta.path().toStdString();
+        QVERIFY(QFile::setPermissions(b.pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                          QFile::ReadGroup | QFile::ExeGroup));
+        const auto problema = ponte::prepara_pasta(pasta, false);
+        QVERIFY(problema);
+        b.caixas.clear();
+        b.controle<QLineEdit>(n2::topico)->setText(QStringLiteral("Korvel2|Editor LADDER >>> KORVEL1"));
+        b.controle<QPushButton>(n2::gravar)->click();
+        QCOMPARE(b.caixas, QStringList{QString::fromStdString("tank_level | Servidor DDE não encontrado\n" +
+                                                              ponte::explica_pasta(*problema))});
+        QVERIFY(
+            QFile::setPermissions(b.pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(b.sim->topico(), std::string("Korvel1|Editor LADDER >>> KORVEL1"));
+        QCOMPARE(b.sim->estado(), EstadoLigacao::ligado);
         // The old link still brings the outputs and takes the pokes.
         b.servidor->define_texto("enviadde", "01");
         QTRY_COMPARE_WITH_TIMEOUT(b.legenda(n1::saidas[0]), QStringLiteral("1"), 5000);

@@ -1,7 +1,7 @@
 #include "ide/link/qt/porta_qt.h"
 
-#include "ide/common/motivo_sistema.h"
 #include "ide/link/arquivo_porta.h"
+#include "sistema/motivo_sistema.h"
 
 #include <cerrno>
 #include <fcntl.h>

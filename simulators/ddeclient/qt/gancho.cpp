@@ -1,8 +1,8 @@
 #include "simulators/ddeclient/qt/gancho.h"
 
 #include "ide/common/gravacao.h"
-#include "ide/common/motivo_sistema.h"
 #include "simulators/ddeclient/qt/simulador.h"
+#include "sistema/motivo_sistema.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -48,8 +48,13 @@ bool Simulador::liga(const std::vector<std::string>& itens_entrada) {
 bool Simulador::religa(const std::string& servico_topico) {
     if (ciclo_.estado() != EstadoLigacao::ligado) return false;
     erro_religacao_.clear();
-    auto novo = abre(servico_topico, erro_religacao_);
-    if (!novo) return false;
+    aviso_religacao_.clear();
+    std::string explicacao;
+    auto novo = abre(servico_topico, erro_religacao_, &explicacao);
+    if (!novo) {
+        aviso_religacao_ = aviso_sem_servidor(explicacao);
+        return false;
+    }
     // The old conversation ends quietly: its end is not a lost link.
     disconnect(cliente_.get(), nullptr, this, nullptr);
     cliente_->encerra();

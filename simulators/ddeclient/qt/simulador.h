@@ -42,10 +42,12 @@ public:
     bool liga(const std::vector<std::string>& itens_entrada);
 
     // Relinks every link to another "service|topic". On failure the links in use stay as they were
-    // and false is returned (erro_religacao() says why); nothing ends.
+    // and false is returned (erro_religacao() says why, for the log; aviso_religacao() is what the
+    // user reads, as at start-up); nothing ends.
     bool religa(const std::string& servico_topico);
     const std::string& topico() const { return topico_; }
     const std::string& erro_religacao() const { return erro_religacao_; }
+    const std::string& aviso_religacao() const { return aviso_religacao_; }
 
     // Before linking: the program's picture files in `pasta_programa` (its own folder, never the
     // working directory; by default the running program's). False when one is missing or damaged
@@ -96,6 +98,7 @@ private:
     std::string pasta_;
     std::string topico_{topico_ligacao};
     std::string erro_religacao_;
+    std::string aviso_religacao_;
     std::unique_ptr<ponte::Cliente> cliente_;
     std::unique_ptr<ponte::Cliente> anterior_; // the conversation a relink ended, let go of later
     CicloLigacao ciclo_;

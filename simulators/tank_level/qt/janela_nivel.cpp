@@ -176,13 +176,14 @@ void JanelaAjustes::abre() {
 void JanelaAjustes::grava() {
     const TrocaTopico t = troca_topico(simulador_.topico(), topico_->text().toStdString());
     if (t.acao == AcaoTopico::manter) return;
+    std::string aviso = aviso_sem_servidor();
     if (t.acao == AcaoTopico::religar) {
         if (simulador_.religa(t.topico)) return janela_.reenvia_entradas();
         if (simulador_.encerrado()) return;
         std::fprintf(stderr, "%s: %s\n", t.topico.c_str(), simulador_.erro_religacao().c_str());
+        aviso = simulador_.aviso_religacao();
     }
-    simulador_.caixa(this, QApplication::applicationDisplayName(),
-                     QStringLiteral("Servidor DDE não encontrado"));
+    simulador_.caixa(this, QApplication::applicationDisplayName(), QString::fromStdString(aviso));
 }
 
 JanelaNivel::JanelaNivel(simuladores::qt::Simulador& simulador, std::filesystem::path pasta_programa,

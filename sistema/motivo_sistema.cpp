@@ -1,6 +1,4 @@
-#include "ide/common/motivo_sistema.h"
-
-#include "ide/common/texto.h"
+#include "sistema/motivo_sistema.h"
 
 #include <cerrno>
 
@@ -51,11 +49,23 @@ std::string motivo_sistema(int erro) {
     case EXDEV:
         return "O arquivo está em outro disco.";
     case ENOMEM:
+    case ENOBUFS:
         return "Memória insuficiente.";
+    case ECONNREFUSED:
+        return "Ninguém atende nesse endereço.";
+    case ECONNRESET:
+    case EPIPE:
+        return "A ligação foi desfeita pelo outro lado.";
+    case ECONNABORTED:
+        return "A ligação foi interrompida.";
+    case EADDRINUSE:
+        return "O endereço já está em uso.";
+    case ETIMEDOUT:
+        return "O tempo de espera se esgotou.";
     case EINVAL: // also the reader's refusal of a pipe or a device named as a file
         return "Operação inválida para este arquivo.";
     default:
-        return "Erro do sistema número " + decimal(erro) + ".";
+        return "Erro do sistema número " + std::to_string(erro) + ".";
     }
 }
 

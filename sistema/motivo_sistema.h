@@ -1,6 +1,6 @@
 #pragma once
-// Why the system refused a file or device operation, in the words the user reads everywhere else
-// (the C library's own texts are English).
+// Why the system refused an operation on a file, a device or a socket, in the words the user reads
+// everywhere else (the C library's own texts are English).
 
 #include <string>
 
