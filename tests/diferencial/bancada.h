@@ -50,12 +50,12 @@ public:
                                                        std::string& erro);
 
 private:
-    PastaTemporaria tmp_;
-    int modelo_ = 0;
-    std::string mcu_;
     bool executa_make(const std::vector<std::string>& linhas, const std::vector<std::string>& argumentos,
                       std::string& erro);
 
+    PastaTemporaria tmp_;
+    int modelo_ = 0;
+    std::string mcu_;
     std::filesystem::path pasta_;
     std::string erro_;
     unsigned memoria_programa_ = 0;
