@@ -58,7 +58,7 @@ void BM_TickComPonte(benchmark::State& st) {
         return;
     }
     Varredura varredura(tabelas, monitor, programa, vista, &ponte);
-    varredura.carrega(compilado.expressoes);
+    varredura.carrega(compilado.expressoes, 47);
     varredura.SpeedButton11Click();
 
     std::vector<std::unique_ptr<korvel::ponte::Cliente>> clientes;

@@ -100,7 +100,7 @@ struct Cena {
         // Model 47 (an ATmega644P) holds every operand range the simulation knows.
         const auto r = compiler::compila(p, 47);
         if (r.erro) throw std::runtime_error(r.erro->mensagem.texto);
-        s.carrega(r.expressoes);
+        s.carrega(r.expressoes, 47);
         textos_linhas = textos(r.expressoes);
         s.SpeedButton11Click();
         for (int i = 1; i <= 100; i += 3)

@@ -152,7 +152,8 @@ void Partida::liga_simulacao_e_compilacao() {
     form8_->ao_montar = [this](const compiler::PlanilhaComunicacao& p) { compilacao_->planilha = p; };
     // Only a program whose image fits runs in the simulation.
     compilacao_->ao_concluir = [this](const compiler::ConclusaoCompilacao& c) {
-        if (c.fim == compiler::FimCompilacao::cabe && c.expressoes) varredura_->carrega(*c.expressoes);
+        if (c.fim == compiler::FimCompilacao::cabe && c.expressoes)
+            varredura_->carrega(*c.expressoes, c.modelo);
         // A refusal points at a cell: the cursor goes there, in view, unless an entry is open.
         editor::qt::TFrame2* grade = form1_->Frame21();
         if (c.erro && c.erro->linha >= 1 && c.erro->coluna >= 1 && grade->montada() &&

@@ -1,6 +1,8 @@
 #include "ide/simulation/varredura.h"
 
 #include "ide/common/texto.h"
+#include "ide/modelos/modelos.h"
+#include "ide/simulation/taxa_contador.h"
 
 #include <algorithm>
 #include <charconv>
@@ -87,9 +89,11 @@ Varredura::Varredura(TabelasSimulacao& tabelas, MonitorMemorias& monitor,
     texto_.reserve(2 * num_variaveis + num_variaveis * 13);
 }
 
-void Varredura::carrega(const compiler::ExpressoesRungs& expressoes) {
+void Varredura::carrega(const compiler::ExpressoesRungs& expressoes, int modelo) {
     tabela_r_ = std::min(expressoes.tabela_r, num_variaveis);
     tabela_m_ = std::min(expressoes.tabela_m, num_memorias);
+    const auto m = modelos::modelo(modelo);
+    taxa_contador_ = m && m->taxa_contador;
     Tabela1<bool, num_variaveis> com_bloco{}, forcado{};
     for (int r = 1; r <= num_linhas_programa; ++r) {
         linhas_[r] = prepara_linha(expressoes, r, avaliador_);
@@ -221,6 +225,13 @@ void Varredura::bloco_pi(ResultadoVarredura& res) {
     contador_pi = 0;
 }
 
+// The first lines of the program on these models, so every row reads this scan's M8.
+void Varredura::taxa(ResultadoVarredura& res) {
+    if (!taxa_contador_) return;
+    escreve_memoria(8, taxa_contador(valor_memoria(*var(Familia::M, 4)), valor_memoria(*var(Familia::M, 10))),
+                    res);
+}
+
 ResultadoVarredura Varredura::tick() {
     ResultadoVarredura res;
     if (!timer_ativo()) {
@@ -230,6 +241,7 @@ ResultadoVarredura Varredura::tick() {
     res.executou = true;
     carrega_avaliador();
     bloco_pi(res);
+    taxa(res);
     for (int r = 1; r <= num_linhas_programa; ++r)
         if (!executa_linha(r, res)) return res;
     // Nothing enables these timers, so the controller's timer routine clears what a set wrote.

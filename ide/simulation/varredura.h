@@ -71,9 +71,10 @@ public:
     Varredura(const Varredura&) = delete;
     Varredura& operator=(const Varredura&) = delete;
 
-    // The expressions of the last compile that fits; compiles each text once into the evaluator.
-    // Fixed presets of TON and CNT rows go into `preset_t` / `preset_c` by row.
-    void carrega(const compiler::ExpressoesRungs& expressoes);
+    // The expressions of the last compile that fits, for model `modelo` (the compile's); compiles
+    // each text once into the evaluator. Fixed presets of TON and CNT rows go into `preset_t` /
+    // `preset_c` by row. The model says whether each scan starts with the rate memory M8.
+    void carrega(const compiler::ExpressoesRungs& expressoes, int modelo);
 
     // SpeedButton11: switches on when off, off otherwise.
     Comutacao SpeedButton11Click();
@@ -105,6 +106,7 @@ private:
     void carrega_avaliador();
     void publica(std::string_view t);
     void bloco_pi(ResultadoVarredura& r);
+    void taxa(ResultadoVarredura& r);
     // false when the tick must end at once (division by zero).
     bool executa_linha(int r, ResultadoVarredura& res);
     // The steps of a row: its condition, its math (false on a division by zero), a coil, the
@@ -138,6 +140,8 @@ private:
     // The compiled model's R and M table sizes, which bound an indirect move's index.
     int tabela_r_ = num_variaveis;
     int tabela_m_ = num_memorias;
+    // The compiled model's program computes M8 at its top (`taxa_contador`).
+    bool taxa_contador_ = false;
     EstadoSimulacao estado_ = EstadoSimulacao::desligada;
     std::string texto_;
 };

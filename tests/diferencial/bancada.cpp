@@ -1,12 +1,13 @@
 #include "tests/diferencial/bancada.h"
 
 #include "firmware/pastas.h"
+#include "ide/modelos/limites.h"
 #include "ide/modelos/modelos.h"
-#include "ide/simulation/varredura.h"
 #include "tests/diferencial/gerador.h"
 #include "tests/support/ferramentas_avr.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -36,6 +37,9 @@ BancadaDiferencial::BancadaDiferencial(int modelo) : modelo_(modelo) {
         return;
     }
     mcu_ = std::string(m->mcu);
+    const modelos::Chip* chip = modelos::chip(m->mcu);
+    fim_flash_chip_ = chip ? chip->flash : m->mapa.limite_flash;
+    memoria_programa_ = std::min(m->mapa.limite_flash, fim_flash_chip_) - m->mapa.inicio_programa;
     if (!firmware::gera_pastas(KORVEL_FIRMWARE_MODELO, tmp_.caminho()).ok()) {
         erro_ = "model folders not generated";
         return;
@@ -43,20 +47,40 @@ BancadaDiferencial::BancadaDiferencial(int modelo) : modelo_(modelo) {
     pasta_ = firmware::resolve_pasta(tmp_.caminho(), m->pasta_firmware);
 }
 
-bool BancadaDiferencial::constroi(const std::vector<std::string>& linhas, std::string& erro) {
+bool BancadaDiferencial::executa_make(const std::vector<std::string>& linhas,
+                                      const std::vector<std::string>& argumentos, std::string& erro) {
     {
         std::ofstream out(pasta_ / "PLC.c", std::ios::binary);
         for (const auto& l : linhas)
             out << l << "\r\n";
     }
-    for (const char* velho : {"PLC.o", "programa.elf", "PLC_download.hex"})
+    for (const char* velho : {"PLC.o", "programa.elf", "programa.bin", "PLC_download.hex"})
         fs::remove(pasta_ / velho);
-    const auto make = executa_e_espera({"make", "VARREDURA=passo"}, pasta_);
+    std::vector<std::string> argv{"make", "VARREDURA=passo"};
+    argv.insert(argv.end(), argumentos.begin(), argumentos.end());
+    const auto make = executa_e_espera(argv, pasta_);
     if (make.codigo != 0) {
         erro = "make failed:\n" + make.saida;
         return false;
     }
     return true;
+}
+
+bool BancadaDiferencial::constroi(const std::vector<std::string>& linhas, std::string& erro) {
+    return executa_make(linhas, {}, erro);
+}
+
+bool BancadaDiferencial::recusado_pelo_tamanho(const std::string& erro) {
+    return erro.find("the program does not fit in this model's program memory") != std::string::npos;
+}
+
+std::optional<unsigned> BancadaDiferencial::tamanho_programa(const std::vector<std::string>& linhas,
+                                                             std::string& erro) {
+    char limite[16];
+    std::snprintf(limite, sizeof limite, "0x%X", fim_flash_chip_);
+    if (!executa_make(linhas, {std::string("LIMITE_FLASH=") + limite}, erro)) return std::nullopt;
+    // The program area's code and initial data, as one binary from the program start.
+    return static_cast<unsigned>(fs::file_size(pasta_ / "programa.bin"));
 }
 
 std::unique_ptr<ControladorAvr> BancadaDiferencial::monta(const std::vector<std::string>& linhas,
@@ -65,20 +89,13 @@ std::unique_ptr<ControladorAvr> BancadaDiferencial::monta(const std::vector<std:
     return ControladorAvr::abre(pasta_, mcu_, erro);
 }
 
+SimulacaoPc::SimulacaoPc(const editor::LadderProgram& p, const compiler::ExpressoesRungs& e, int modelo)
+    : s(t, monitor, p, vista) {
+    s.carrega(e, modelo);
+    s.SpeedButton11Click();
+}
+
 namespace {
-
-// The PC simulation of one compiled program.
-struct Simulacao {
-    simulation::TabelasSimulacao t;
-    simulation::MonitorMemorias monitor{t};
-    editor::LiveView vista;
-    simulation::Varredura s;
-
-    Simulacao(const editor::LadderProgram& p, const compiler::ExpressoesRungs& e) : s(t, monitor, p, vista) {
-        s.carrega(e);
-        s.SpeedButton11Click();
-    }
-};
 
 struct Leitura {
     std::string nome;
@@ -87,7 +104,7 @@ struct Leitura {
 };
 
 // Every operand the random programs touch, on both roads.
-std::vector<Leitura> le(Simulacao& sim, const ControladorAvr& plc) {
+std::vector<Leitura> le(SimulacaoPc& sim, const ControladorAvr& plc) {
     std::vector<Leitura> v;
     auto bit = [&](const char* f, int n, bool s) {
         v.push_back({f + std::to_string(n), s ? 1 : 0, plc.byte(f, n)});
@@ -130,9 +147,9 @@ std::string entradas_texto(unsigned e) {
 } // namespace
 
 std::string compara_varreduras(ControladorAvr& plc, const editor::LadderProgram& p,
-                               const compiler::ResultadoCompilacao& c, std::uint64_t semente,
+                               const compiler::ResultadoCompilacao& c, int modelo, std::uint64_t semente,
                                int varreduras) {
-    Simulacao sim(p, c.expressoes);
+    SimulacaoPc sim(p, c.expressoes, modelo);
     // Inputs change now and then, so timers get to run out and counters see edges.
     std::mt19937_64 rng(semente);
     unsigned entradas = 0;
@@ -170,7 +187,7 @@ std::string compara(BancadaDiferencial& b, const editor::LadderProgram& p, std::
     std::string erro;
     auto plc = b.monta(c.linhas_plc, erro);
     if (!plc) return "image not built or not loaded: " + erro + "\n" + texto_programa(p);
-    return compara_varreduras(*plc, p, c, semente, varreduras);
+    return compara_varreduras(*plc, p, c, b.modelo(), semente, varreduras);
 }
 
 } // namespace korvel::teste

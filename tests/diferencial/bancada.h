@@ -5,12 +5,14 @@
 
 #include "ide/compiler/compilador.h"
 #include "ide/editor/programa.h"
+#include "ide/simulation/varredura.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tools/simavr/controlador_avr.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,25 +33,51 @@ public:
     const std::string& mcu() const { return mcu_; }
     const std::filesystem::path& pasta() const { return pasta_; }
 
+    // Bytes of the model's program memory: from its program start to its flash limit, or to the
+    // chip's end where the limit lies past it.
+    unsigned memoria_programa() const { return memoria_programa_; }
+
     // Builds `linhas` as "PLC.c" into a lock-step image; false with the reason in `erro`.
     bool constroi(const std::vector<std::string>& linhas, std::string& erro);
+    // Whether a failed build's reason is the link's refusal of a program larger than the model's
+    // program memory.
+    static bool recusado_pelo_tamanho(const std::string& erro);
+    // The bytes `linhas` take in the program area (code and initial data), built against the chip's
+    // whole flash; nullopt, with the reason, when that build fails too.
+    std::optional<unsigned> tamanho_programa(const std::vector<std::string>& linhas, std::string& erro);
     // Builds and loads it; nullptr with the reason in `erro`.
     std::unique_ptr<ferramentas::ControladorAvr> monta(const std::vector<std::string>& linhas,
                                                        std::string& erro);
 
 private:
+    bool executa_make(const std::vector<std::string>& linhas, const std::vector<std::string>& argumentos,
+                      std::string& erro);
+
     PastaTemporaria tmp_;
     int modelo_ = 0;
     std::string mcu_;
     std::filesystem::path pasta_;
     std::string erro_;
+    unsigned memoria_programa_ = 0;
+    unsigned fim_flash_chip_ = 0;
 };
 
-// Runs compiled program `p` on `plc` and on the PC simulation for `varreduras` scans, with inputs
-// drawn from `semente`. Empty when they agree on every scan, else a report: the program, the scan,
-// its inputs and the first differing value.
+// The PC simulation of one program compiled for model `modelo`, switched on.
+struct SimulacaoPc {
+    simulation::TabelasSimulacao t;
+    simulation::MonitorMemorias monitor{t};
+    editor::LiveView vista;
+    simulation::Varredura s;
+
+    SimulacaoPc(const editor::LadderProgram& p, const compiler::ExpressoesRungs& e, int modelo);
+};
+
+// Runs program `p`, compiled as `c` for model `modelo`, on `plc` and on the PC simulation for
+// `varreduras` scans, with inputs drawn from `semente`. Empty when they agree on every scan, else a
+// report: the program, the scan, its inputs and the first differing value.
 std::string compara_varreduras(ferramentas::ControladorAvr& plc, const editor::LadderProgram& p,
-                               const compiler::ResultadoCompilacao& c, std::uint64_t semente, int varreduras);
+                               const compiler::ResultadoCompilacao& c, int modelo, std::uint64_t semente,
+                               int varreduras);
 
 // Compiles `p` for the bench's model, builds it and compares.
 std::string compara(BancadaDiferencial& b, const editor::LadderProgram& p, std::uint64_t semente,

@@ -16,6 +16,11 @@ if(TARGET korvel_simavr)
     LIBS korvel_diferencial)
   target_compile_definitions(test_diferencial PRIVATE KORVEL_DIFERENCIAL_CHIPS="${KORVEL_DIFERENCIAL_CHIPS}")
 
+  # The rate memory M8 of the rate models: the tables the simulation is held to, on the chip.
+  korvel_gtest(test_diferencial_taxa
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_taxa_contador.cpp
+    LIBS korvel_diferencial)
+
   if(TARGET korvel_gravacao AND TARGET korvel_controlador_virtual)
     korvel_gtest(test_diferencial_gravacao
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_programa_sobre_outro.cpp

@@ -4,6 +4,7 @@
 #include "ide/modelos/limites.h"
 #include "tests/compiler/construtor.h"
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -356,6 +357,13 @@ void gera_programa(editor::LadderProgram& p, int modelo, std::uint64_t semente, 
     p = editor::LadderProgram{};
     p.tipo_controlador = modelo;
     Sorteio(p, modelo, semente).gera(rungs);
+}
+
+int rungs_que_cabem(unsigned bytes) {
+    constexpr unsigned fixos = 200, por_rung = 120;
+    constexpr int maximo = 24;
+    if (bytes <= fixos + por_rung) return 1;
+    return std::min(maximo, static_cast<int>((bytes - fixos) / por_rung));
 }
 
 std::string texto_programa(const editor::LadderProgram& p) {

@@ -25,6 +25,10 @@ inline constexpr int memoria_indice = 26;
 // one checked by the compiler (a rung it refuses is drawn again).
 void gera_programa(editor::LadderProgram& p, int modelo, std::uint64_t semente, int rungs);
 
+// The rungs drawn for a program memory of `bytes`, at most 24. A drawn rung takes about 70 bytes of
+// code on the atmega8, the largest draws up to 115 a rung: nearly every draw fits.
+int rungs_que_cabem(unsigned bytes);
+
 // The program's rows as text, one line per used row: "L012 [I1] [/Q2]| --- ... (S Q3)", where "|"
 // after a cell is its link down.
 std::string texto_programa(const editor::LadderProgram& p);

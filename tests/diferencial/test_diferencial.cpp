@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -24,6 +25,7 @@
 using namespace korvel;
 using namespace korvel::teste;
 using namespace korvel::compiler::teste;
+using korvel::ferramentas::ControladorAvr;
 
 namespace {
 
@@ -271,19 +273,68 @@ INSTANTIATE_TEST_SUITE_P(Chips, Bancadas, ::testing::ValuesIn(entradas_do_ajuste
 
 class Aleatorios : public ::testing::TestWithParam<Grupo> {};
 
+// Draws of a group refused for their size that are replaced by a fresh draw; a later one leaves its
+// place empty.
+constexpr int substituicoes_por_grupo = 3;
+
+// The k-th replacement of seed `s`: far from every seed a group draws first.
+std::uint64_t semente_substituta(std::uint64_t s, int k) {
+    return s + (static_cast<std::uint64_t>(k) << 40);
+}
+
+// Each draw is sized to the model's program memory. A draw the link still refuses for its size is
+// replaced, when the size it measures against the chip's whole flash explains the refusal; any
+// other refusal fails.
 TEST_P(Aleatorios, RandomProgramsAgreeScanByScan) {
     BancadaDiferencial& b = bancada(GetParam().entrada);
     PREPARA_BANCADA(b);
     const long por_grupo = variavel_ambiente("KORVEL_DIFERENCIAL_PROGRAMAS", 10);
     const auto primeira = static_cast<std::uint64_t>(variavel_ambiente("KORVEL_DIFERENCIAL_SEMENTE", 1));
+    const int rungs = rungs_que_cabem(b.memoria_programa());
+    const std::string nome_modelo = "model " + std::to_string(b.modelo()) + " (" + b.mcu() + ", " +
+                                    std::to_string(b.memoria_programa()) + " bytes of program memory)";
+    int sorteios = 0, recusados = 0;
     for (long i = 0; i < por_grupo; ++i) {
         const std::uint64_t semente =
             primeira + static_cast<std::uint64_t>(GetParam().sementes * por_grupo + i);
-        editor::LadderProgram p;
-        gera_programa(p, b.modelo(), semente, 24);
-        const std::string falha = compara(b, p, semente, varreduras_por_programa);
-        ASSERT_TRUE(falha.empty()) << "model " << b.modelo() << " (" << b.mcu() << ")\n" << falha;
+        for (int k = 0;; ++k) {
+            const std::uint64_t s = k == 0 ? semente : semente_substituta(semente, k);
+            ++sorteios;
+            editor::LadderProgram p;
+            gera_programa(p, b.modelo(), s, rungs);
+            const auto c = compiler::compila(p, b.modelo());
+            ASSERT_FALSE(c.erro) << "compile refused:\n" << texto_programa(p) << c.erro->mensagem.texto;
+            std::string erro;
+            if (b.constroi(c.linhas_plc, erro)) {
+                auto plc = ControladorAvr::abre(b.pasta(), b.mcu(), erro);
+                ASSERT_TRUE(plc) << erro;
+                const std::string falha =
+                    compara_varreduras(*plc, p, c, b.modelo(), s, varreduras_por_programa);
+                ASSERT_TRUE(falha.empty()) << nome_modelo << "\n" << falha;
+                break;
+            }
+            ASSERT_TRUE(BancadaDiferencial::recusado_pelo_tamanho(erro))
+                << nome_modelo << ", seed " << s << ":\n"
+                << texto_programa(p) << erro;
+            std::string erro_medida;
+            const auto tamanho = b.tamanho_programa(c.linhas_plc, erro_medida);
+            // A program past even the chip's end is refused again, for its size.
+            ASSERT_TRUE(tamanho ? *tamanho > b.memoria_programa()
+                                : BancadaDiferencial::recusado_pelo_tamanho(erro_medida))
+                << nome_modelo << ", seed " << s << ": refused for its size, but it takes "
+                << (tamanho ? std::to_string(*tamanho) + " bytes" : "no size (" + erro_medida + ")") << "\n"
+                << texto_programa(p);
+            ++recusados;
+            if (recusados > substituicoes_por_grupo) break; // this one is not replaced
+        }
     }
+    const int substituidos = std::min(recusados, substituicoes_por_grupo);
+    std::printf("%s: %d of %d draws (%d rungs each) refused for their size, %d replaced\n",
+                nome_modelo.c_str(), recusados, sorteios, rungs, substituidos);
+    RecordProperty("draws_refused_for_size", recusados);
+    EXPECT_LE(2 * recusados, sorteios)
+        << nome_modelo << ": more than half the draws refused for their size, with " << rungs
+        << " rungs a draw";
 }
 
 INSTANTIATE_TEST_SUITE_P(Grupos, Aleatorios, ::testing::ValuesIn(grupos_do_ajuste()), nome_grupo);

@@ -111,7 +111,7 @@ TEST(ProgramaSobreOutro, DownloadedProgramRunsAsTheSimulationDoesOverAnotherProg
 
         auto plc = ControladorAvr::abre_flash(b.pasta() / "firmware.elf", b.mcu(), flash, erro);
         ASSERT_TRUE(plc) << erro;
-        const std::string falha = teste::compara_varreduras(*plc, pb, cb, par.b, 300);
+        const std::string falha = teste::compara_varreduras(*plc, pb, cb, modelo_serial, par.b, 300);
         EXPECT_TRUE(falha.empty()) << falha;
     }
 }

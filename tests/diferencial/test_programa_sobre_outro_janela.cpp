@@ -90,7 +90,7 @@ private slots:
         QVERIFY(flash != flash_a);
         auto plc = ControladorAvr::abre_flash(bd.pasta() / "firmware.elf", bd.mcu(), flash, erro);
         QVERIFY2(plc, erro.c_str());
-        const std::string falha = teste::compara_varreduras(*plc, pb, cb, 202, 300);
+        const std::string falha = teste::compara_varreduras(*plc, pb, cb, modelo_serial, 202, 300);
         QVERIFY2(falha.empty(), falha.c_str());
     }
 };

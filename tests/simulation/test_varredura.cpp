@@ -39,7 +39,7 @@ protected:
     void compila() {
         const auto r = compiler::compila(p, modelo);
         ASSERT_FALSE(r.erro) << r.erro->mensagem.texto;
-        s.carrega(r.expressoes);
+        s.carrega(r.expressoes, modelo);
     }
     void liga() {
         compila();
@@ -366,7 +366,7 @@ TEST(SetEReset, CoilsOnInputsTimersCountersAndLWordsReadAsOnTheController) {
         MonitorMemorias monitor{t};
         editor::LiveView vista;
         Varredura s{t, monitor, p, vista};
-        s.carrega(c.expressoes);
+        s.carrega(c.expressoes, p.tipo_controlador);
         s.SpeedButton11Click();
         int v = 0;
         for (const VarreduraSR& varredura : caso.varreduras) {
@@ -471,7 +471,7 @@ TEST_F(Varre, CompareRungsKeepTheirGrouping) {
         const auto r = compiler::compila(prog, 47);
         ASSERT_FALSE(r.erro) << caso.nome << ": " << r.erro->mensagem.texto;
         ASSERT_TRUE(r.expressoes.linha_comparacao[1]) << caso.nome;
-        sc.carrega(r.expressoes);
+        sc.carrega(r.expressoes, 47);
         sc.SpeedButton11Click();
         caso.entradas(tab, sc.avaliador());
         const auto res = sc.tick();
@@ -580,7 +580,7 @@ TEST_F(Varre, BadRowHaltsOnceNamingTheRow) {
         for (std::size_t i = 0; i < 4; ++i)
             e.expressoes_c[7][i] = caso.ec[i];
         e.expressoes_linha[9] = {"", "I1", "Q3"};
-        sc.carrega(e);
+        sc.carrega(e, 47);
         sc.SpeedButton11Click();
         tab.bits_i[1] = true;
         const auto r = sc.tick();

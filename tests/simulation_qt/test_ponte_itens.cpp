@@ -293,7 +293,7 @@ private slots:
         // Model 47 (an ATmega644P) holds every operand range the simulation knows.
         const auto r = korvel::compiler::compila(sim_->programa, 47);
         QVERIFY2(!r.erro, r.erro ? r.erro->mensagem.texto.c_str() : "");
-        sim_->varredura.carrega(r.expressoes);
+        sim_->varredura.carrega(r.expressoes, 47);
         sim_->liga();
         QTimer timer1;
         timer1.setInterval(50);

@@ -51,7 +51,7 @@ struct Bancada {
         // Model 47 (an ATmega644P) holds every operand range the simulation knows.
         const auto r = compiler::compila(programa, 47);
         if (r.erro) return false;
-        varredura.carrega(r.expressoes);
+        varredura.carrega(r.expressoes, 47);
         botao()->setEnabled(true); // a compile that fits enables "Simul"
         return true;
     }

@@ -105,7 +105,7 @@ QAbstractButton* DoisProcessos::simul() {
 bool DoisProcessos::simula() {
     const auto c = compiler::compila(programa(), modelo);
     if (c.erro) return false;
-    partida_->varredura().carrega(c.expressoes);
+    partida_->varredura().carrega(c.expressoes, modelo);
     simul()->setEnabled(true);
     simul()->click();
     return partida_->estado().simulando;
