@@ -2,13 +2,19 @@
 // a reply, a timer), when any window or none may be the active one: it stands over the window the
 // action started from and gives that window the keyboard back.
 
+#include "ide/compiler/driver.h"
 #include "ide/compiler/ferramentas.h"
+#include "ide/compiler/qt/compilacao_qt.h"
 #include "ide/editor/qt/dialogos_qt.h"
 #include "ide/editor/qt/nomes_form1.h"
 #include "ide/link/conecta_grava.h"
+#include "ide/link/depurador.h"
+#include "ide/link/marca_gravacao.h"
+#include "ide/link/porta_serial.h"
 #include "ide/link/sonda.h"
 #include "ide/modelos/modelos.h"
 #include "ide/shell/partida.h"
+#include "ide/shell/ponte_partida.h"
 #include "tests/shell/usuario.h"
 #include "tools/controlador_virtual/servidor_pty.h"
 
@@ -20,6 +26,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace korvel;
 using namespace korvel::ferramentas;
@@ -38,9 +47,16 @@ struct Ambiente {
     std::unique_ptr<ServidorPty> controlador;
     QTemporaryDir pasta;
     DialogosQt dialogos;
+    std::unique_ptr<shell::PontePartida> ponte;
     std::unique_ptr<Partida> partida;
 
-    explicit Ambiente(Configuracao c) {
+    // `opcoes_ponte`: the bridge offered as Korvel1 offers it, in that folder.
+    explicit Ambiente(Configuracao c, std::optional<ponte::OpcoesServidor> opcoes_ponte = std::nullopt) {
+        shell::PassosPartida passos;
+        if (opcoes_ponte) {
+            ponte = std::make_unique<shell::PontePartida>(dialogos, *opcoes_ponte);
+            ponte->liga(passos);
+        }
         qputenv("KORVEL_DISPOSITIVOS", dispositivos.path().toUtf8());
         const fs::path dev = dispositivos.path().toStdString();
         controlador =
@@ -49,7 +65,7 @@ struct Ambiente {
         std::string erro;
         if (!controlador->abre(erro)) qFatal("%s", erro.c_str());
         controlador->inicia();
-        partida = std::make_unique<Partida>(dialogos, pasta.path().toStdString(), shell::PassosPartida{}, 1);
+        partida = std::make_unique<Partida>(dialogos, pasta.path().toStdString(), std::move(passos), 1);
         dialogos.define_pai(&partida->form1());
         partida->inicia();
         for (int i = 0; i < Partida::ticks_para_montar; ++i)
@@ -58,6 +74,24 @@ struct Ambiente {
         partida->estado().programa.tipo_controlador = c.modelo;
     }
 };
+
+// A program whose compile and write have something to do.
+void desenha_programa(editor::LadderProgram& p) {
+    p.celula(1, 1).tipo = editor::TTipoElemento::NA;
+    p.celula(1, 1).operando = "I1";
+    for (int c = 2; c <= 6; ++c)
+        p.celula(c, 1).tipo = editor::TTipoElemento::H;
+    p.celula(7, 1).tipo = editor::TTipoElemento::B;
+    p.celula(7, 1).operando = "Q1";
+}
+
+// Stands in for a tool that takes a while.
+fs::path ferramenta_lenta(const QTemporaryDir& pasta) {
+    const fs::path f = fs::path(pasta.path().toStdString()) / "lenta";
+    std::ofstream(f) << "#!/bin/sh\nsleep 0.5\n";
+    ::chmod(f.c_str(), 0755);
+    return f;
+}
 
 } // namespace
 
@@ -112,6 +146,89 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), &w);
         QCOMPARE(w.Button1()->text(), QStringLiteral("Sair"));
         w.Button1()->click();
+    }
+
+    // The user has gone on to the menu designer when an action of the main window ends: a compile
+    // whose tools left no image, a write whose download stalled, debugging whose port went away.
+    void anActionOfTheMainWindowEndsOverItWhileTheUserWorksElsewhere_data() {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("texto"); // what the box says
+        QTest::newRow("compilação") << QStringLiteral("compila")
+                                    << QString::fromUtf8(compiler::texto_sem_espaco).section(u'\r', 0, 0);
+        QTest::newRow("gravação") << QStringLiteral("grava")
+                                  << QString::fromUtf8(link::texto_gravacao_incompleta).section(u'\r', 0, 0);
+        QTest::newRow("depuração") << QStringLiteral("depura")
+                                   << QString::fromUtf8(link::texto_porta_desconectada.data(),
+                                                        link::texto_porta_desconectada.size());
+    }
+    void anActionOfTheMainWindowEndsOverItWhileTheUserWorksElsewhere() {
+        QFETCH(QString, acao);
+        QFETCH(QString, texto);
+        Configuracao c;
+        c.modelo = 5;
+        if (acao == "grava") c.falhas.descarta = 60; // a download command's answer
+        if (acao == "depura") c.falhas.desconecta_apos = 5;
+        Ambiente a(c);
+        Partida& p = *a.partida;
+        QVERIFY(QTest::qWaitForWindowActive(&p.form1()));
+        desenha_programa(p.estado().programa);
+        Usuario usuario;
+        if (acao == "compila") {
+            p.estado().programa.tipo_controlador = 1;
+            fs::create_directories(compiler::pasta_firmware_de(a.pasta.path().toStdString(),
+                                                               modelos::modelo(1)->pasta_firmware));
+            p.compilacao().programas.make = ferramenta_lenta(a.pasta).string();
+            p.form1().botao(QLatin1String(nomes_form1::compila))->click();
+        } else if (acao == "grava") {
+            auto im = std::make_shared<compilado::ImagemHex>();
+            for (int k = 1; k <= 130; ++k)
+                im->imagem_download[k] = static_cast<std::uint8_t>(k);
+            im->total_download = 130;
+            p.conecta_grava().contexto().imagem = im;
+            p.conecta_grava().contexto().inicio_bloco = 0x1000;
+            p.estado().modelo_compilado = 5;
+            QAbstractButton* grava = p.form1().botao(QLatin1String(nomes_form1::conecta_grava));
+            grava->setEnabled(true);
+            grava->click();
+            QTRY_VERIFY_WITH_TIMEOUT(p.form5().isVisible(), 5000);
+            p.form5().Button1()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(p.conecta_grava().download().gravando_serial, 30000);
+        } else {
+            compilado::TListaConsultas l;
+            l[1] = "VI\r";
+            p.depurador().define_lista(l);
+            QAbstractButton* depura = p.form1().botao(QLatin1String(nomes_form1::depuracao));
+            depura->setEnabled(true);
+            depura->click();
+            QVERIFY(p.depurador().ativo());
+        }
+        p.form7().mostra_na_frente();
+        QVERIFY(QTest::qWaitForWindowActive(&p.form7()));
+        QTRY_COMPARE_WITH_TIMEOUT(usuario.textos_caixas.size(), 1, 30000);
+        QVERIFY2(usuario.textos_caixas[0].contains(texto), qPrintable(usuario.textos_caixas[0]));
+        QCOMPARE(usuario.donos_caixas[0].data(), &p.form1());
+        QTRY_COMPARE(QApplication::activeWindow(), &p.form1());
+    }
+
+    // "Simul" with the bridge's folder unusable: the word about it comes as the memory monitor opens in
+    // front, and stands over the main window, whose button started the simulation.
+    void theBridgesWordAtSimulStandsOverTheMainWindow() {
+        QTemporaryDir pasta_ponte;
+        ponte::OpcoesServidor opcoes;
+        opcoes.pasta = pasta_ponte.filePath(QStringLiteral("arquivo")).toStdString();
+        std::ofstream(opcoes.pasta) << "não é pasta\n";
+        Ambiente a(Configuracao{}, opcoes);
+        Partida& p = *a.partida;
+        QVERIFY(QTest::qWaitForWindowActive(&p.form1()));
+        Usuario usuario;
+        QAbstractButton* simul = p.form1().botao(QLatin1String(nomes_form1::simul));
+        simul->setEnabled(true);
+        simul->click();
+        QTRY_COMPARE(usuario.textos_caixas.size(), 1);
+        QVERIFY(p.form4().isVisible());
+        QCOMPARE(usuario.donos_caixas[0].data(), &p.form1());
+        QTRY_COMPARE(QApplication::activeWindow(), &p.form1());
+        simul->click();
     }
 };
 
