@@ -11,6 +11,7 @@
 #include "ide/link/depurador.h"
 #include "ide/link/marca_gravacao.h"
 #include "ide/link/porta_serial.h"
+#include "ide/link/qt/nomes_form11.h"
 #include "ide/link/sonda.h"
 #include "ide/modelos/modelos.h"
 #include "ide/shell/partida.h"
@@ -148,11 +149,13 @@ private slots:
         w.Button1()->click();
     }
 
-    // The user has gone on to the menu designer when an action of the main window ends: a compile
-    // whose tools left no image, a write whose download stalled, debugging whose port went away.
-    void anActionOfTheMainWindowEndsOverItWhileTheUserWorksElsewhere_data() {
+    // The user has gone on to another window when an action ends: a compile whose tools left no
+    // image, a write whose download stalled, debugging whose port went away (all of the main window,
+    // the user in the menu designer), the MODBUS window's switch whose read-back finds no port (the
+    // user back in the main window).
+    void anActionEndsOverItsWindowWhileTheUserWorksElsewhere_data() {
         QTest::addColumn<QString>("acao");
-        QTest::addColumn<QString>("texto"); // what the box says
+        QTest::addColumn<QString>("texto"); // what the box says; empty: the system's reason, any
         QTest::newRow("compilação") << QStringLiteral("compila")
                                     << QString::fromUtf8(compiler::texto_sem_espaco).section(u'\r', 0, 0);
         QTest::newRow("gravação") << QStringLiteral("grava")
@@ -160,19 +163,23 @@ private slots:
         QTest::newRow("depuração") << QStringLiteral("depura")
                                    << QString::fromUtf8(link::texto_porta_desconectada.data(),
                                                         link::texto_porta_desconectada.size());
+        QTest::newRow("MODBUS") << QStringLiteral("modbus") << QString();
     }
-    void anActionOfTheMainWindowEndsOverItWhileTheUserWorksElsewhere() {
+    void anActionEndsOverItsWindowWhileTheUserWorksElsewhere() {
         QFETCH(QString, acao);
         QFETCH(QString, texto);
         Configuracao c;
         c.modelo = 5;
         if (acao == "grava") c.falhas.descarta = 60; // a download command's answer
         if (acao == "depura") c.falhas.desconecta_apos = 5;
+        if (acao == "modbus") c.falhas.desconecta_apos = 1;
         Ambiente a(c);
         Partida& p = *a.partida;
         QVERIFY(QTest::qWaitForWindowActive(&p.form1()));
         desenha_programa(p.estado().programa);
         Usuario usuario;
+        QWidget* janela = &p.form1();
+        QWidget* outra = &p.form7();
         if (acao == "compila") {
             p.estado().programa.tipo_controlador = 1;
             fs::create_directories(compiler::pasta_firmware_de(a.pasta.path().toStdString(),
@@ -193,7 +200,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(p.form5().isVisible(), 5000);
             p.form5().Button1()->click();
             QTRY_VERIFY_WITH_TIMEOUT(p.conecta_grava().download().gravando_serial, 30000);
-        } else {
+        } else if (acao == "depura") {
             compilado::TListaConsultas l;
             l[1] = "VI\r";
             p.depurador().define_lista(l);
@@ -201,13 +208,21 @@ private slots:
             depura->setEnabled(true);
             depura->click();
             QVERIFY(p.depurador().ativo());
+        } else {
+            janela = &p.form11();
+            outra = &p.form1();
+            p.form11().mostra_na_frente();
+            QVERIFY(QTest::qWaitForWindowActive(janela));
+            p.form11().findChild<QPushButton*>(QLatin1String(link::qt::nomes_form11::ativa))->click();
         }
-        p.form7().mostra_na_frente();
-        QVERIFY(QTest::qWaitForWindowActive(&p.form7()));
+        outra->show();
+        outra->raise();
+        outra->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(outra));
         QTRY_COMPARE_WITH_TIMEOUT(usuario.textos_caixas.size(), 1, 30000);
         QVERIFY2(usuario.textos_caixas[0].contains(texto), qPrintable(usuario.textos_caixas[0]));
-        QCOMPARE(usuario.donos_caixas[0].data(), &p.form1());
-        QTRY_COMPARE(QApplication::activeWindow(), &p.form1());
+        QCOMPARE(usuario.donos_caixas[0].data(), janela);
+        QTRY_COMPARE(QApplication::activeWindow(), janela);
     }
 
     // "Simul" with the bridge's folder unusable: the word about it comes as the memory monitor opens in
