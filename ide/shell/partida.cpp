@@ -1,5 +1,6 @@
 #include "ide/shell/partida.h"
 
+#include "ide/common/qt/lugar_janela_qt.h"
 #include "ide/compiler/qt/compilacao_qt.h"
 #include "ide/editor/qt/nomes_form1.h"
 #include "ide/link/arquivo_porta.h"
@@ -90,9 +91,12 @@ Partida::Partida(Dialogs& dialogos, std::filesystem::path diretorio, PassosParti
     ordem_ = {form1_.get(), form3_.get(), form4_.get(), form5_.get(),  form6_.get(),
               form7_.get(), form8_.get(), form9_.get(), form10_.get(), form11_.get()};
     // The memory monitor (clear of the grid's first columns) and the menu designer keep the places
-    // they set themselves; every other window opens centred.
+    // they set themselves, where these fit the screen; every other window opens centred.
     for (QWidget* w : ordem_)
-        if (w != form4_.get() && w != form7_.get()) centraliza(*w);
+        if (w == form4_.get() || w == form7_.get())
+            mantem_na_tela(*w);
+        else
+            centraliza(*w);
 
     controle_editor_ = std::make_unique<editor::qt::ControleEditor>(*form1_, estado_.programa, estado_.cursor,
                                                                     estado_.porta_simulacao, dialogos_);

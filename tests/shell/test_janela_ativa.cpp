@@ -1,9 +1,12 @@
 // The window the user works in stays in front after one of its boxes or file dialogs closes.
 
 #include "ide/editor/qt/dialogos_qt.h"
+#include "ide/editor/qt/nomes_form1.h"
 #include "ide/hmi/qt/form7.h"
 #include "ide/link/qt/dialogo_modelo.h"
 #include "ide/shell/partida.h"
+#include "ide/shell/ponte_partida.h"
+#include "tests/shell/usuario.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +28,7 @@ using korvel::Mensagem;
 using korvel::TipoCaixa;
 using korvel::editor::qt::DialogosQt;
 using korvel::shell::Partida;
+using korvel::teste::Usuario;
 
 namespace {
 
@@ -46,37 +50,22 @@ void fecha_a_caixa_quando_abrir(QPointer<QWidget>& dono) {
     t->start();
 }
 
-// Plays the user through an action: types `nome` into its file dialog, if one comes, and accepts
-// it, then presses OK on every box that follows. Notes the window each stood over.
-struct Usuario {
-    QString nome;
-    QPointer<QWidget> dono_dialogo;
-    std::vector<QPointer<QWidget>> donos_caixas;
-    QStringList textos_caixas;
-    QTimer relogio;
-
-    explicit Usuario(QString n = {}) : nome(std::move(n)) {
-        relogio.setInterval(10);
-        QObject::connect(&relogio, &QTimer::timeout, &relogio, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            const auto dono = [](QWidget* d) {
-                return d->parentWidget() ? d->parentWidget()->window() : nullptr;
-            };
-            if (auto* d = qobject_cast<QFileDialog*>(modal)) {
-                dono_dialogo = dono(d);
-                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(nome);
-                QMetaObject::invokeMethod(d, "accept");
-            } else if (auto* c = qobject_cast<QMessageBox*>(modal)) {
-                donos_caixas.emplace_back(dono(c));
-                textos_caixas << c->text();
-                c->button(QMessageBox::Ok)->click();
-            }
-        });
-        relogio.start();
+// The whole environment started in a scratch folder, its grid built and its main window shown.
+// Notes the order in which windows come to the front: shown, or raised.
+struct Empilhamento : QObject {
+    std::vector<QWidget*> ordem;
+    explicit Empilhamento(std::initializer_list<QWidget*> janelas) {
+        for (QWidget* w : janelas)
+            w->installEventFilter(this);
     }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::ZOrderChange)
+            ordem.push_back(static_cast<QWidget*>(o));
+        return false;
+    }
+    QWidget* na_frente() const { return ordem.empty() ? nullptr : ordem.back(); }
 };
 
-// The whole environment started in a scratch folder, its grid built and its main window shown.
 struct Ambiente {
     QTemporaryDir pasta;
     DialogosQt dialogos;
@@ -207,6 +196,95 @@ private slots:
         for (const auto& dono : usuario.donos_caixas)
             QCOMPARE(dono.data(), monitor);
         QTRY_COMPARE(QApplication::activeWindow(), monitor);
+    }
+
+    // A refused ".LD" keeps "STATUS - Abrindo Arquivo" open until the user closes it. The box that
+    // says why gives the main window the keyboard back; the status window, the main window's own tool
+    // window, stays in front of it, and not in front of other programs.
+    void theStatusWindowKeptAfterARefusedOpenStaysInFrontOfTheMainWindow() {
+        Ambiente a;
+        auto& [pasta, dialogos, partida] = a;
+        QVERIFY(QTest::qWaitForWindowActive(&partida.form1()));
+        const QString nome = pasta.filePath(QStringLiteral("curto.LD"));
+        QFile f(nome);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+        f.close();
+
+        QWidget& status = partida.form3();
+        Empilhamento pilha{&partida.form1(), &status};
+        Usuario usuario(nome);
+        partida.form1().acao(QLatin1String(korvel::editor::qt::nomes_form1::abrir))->trigger();
+        QCOMPARE(usuario.donos_caixas.size(), std::size_t(1));
+        QCOMPARE(usuario.donos_caixas[0].data(), &partida.form1());
+        QTRY_COMPARE(QApplication::activeWindow(), &partida.form1());
+        QVERIFY(status.isVisible());
+        QCOMPARE(status.windowTitle(), QStringLiteral("STATUS - Abrindo Arquivo"));
+        QCOMPARE(pilha.na_frente(), &status);
+        QCOMPARE(status.windowType(), Qt::Tool);
+        QCOMPARE(status.windowHandle()->transientParent(), partida.form1().windowHandle());
+        QVERIFY(!status.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    // A second Korvel1 finds the bridge's service held by the first and says so while its splash,
+    // which stays on top, is up. The splash steps aside while the box is open, so the box is seen and
+    // has the keyboard; it comes back after, and start-up goes on.
+    void aBoxShownDuringStartUpIsNotCoveredByTheSplash() {
+        QTemporaryDir pasta_ponte;
+        korvel::ponte::OpcoesServidor opcoes;
+        opcoes.pasta = pasta_ponte.path().toStdString();
+        korvel::shell::EstadoPrograma primeiro;
+        korvel::simulation::qt::PonteDde ponte_primeiro(primeiro.tabelas, primeiro.monitor, opcoes);
+        QVERIFY(!ponte_primeiro.inicia());
+
+        QTemporaryDir pasta;
+        DialogosQt dialogos;
+        korvel::shell::PontePartida ponte(dialogos, opcoes);
+        korvel::shell::PassosPartida passos;
+        ponte.liga(passos);
+        Partida partida(dialogos, pasta.path().toStdString(), std::move(passos), 50);
+        dialogos.define_pai(&partida.form1());
+        Usuario usuario;
+        bool splash_visivel = true;
+        usuario.ao_ver_caixa = [&](QMessageBox& caixa) {
+            splash_visivel = partida.form10().isVisible();
+            QTRY_COMPARE(QApplication::activeWindow(), &caixa);
+        };
+        partida.inicia();
+        QTRY_COMPARE(usuario.textos_caixas.size(), 1);
+        QVERIFY2(usuario.textos_caixas[0].endsWith(
+                     QStringLiteral("Este Korvel1 continua sem a ligação com os simuladores.")),
+                 qPrintable(usuario.textos_caixas[0]));
+        QVERIFY(!splash_visivel);
+        QCOMPARE(usuario.donos_caixas[0].data(), &partida.form1());
+        QVERIFY(partida.form10().isVisible());
+        QTRY_VERIFY(partida.form1().Frame21()->montada());
+        QVERIFY(!partida.form10().isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &partida.form1());
+    }
+
+    // Start-up ends while a box is open: the splash, stepped aside for the box, stays gone after it.
+    void theSplashStaysGoneWhenStartUpEndsUnderABox() {
+        QTemporaryDir pasta;
+        DialogosQt dialogos;
+        Partida partida(dialogos, pasta.path().toStdString(), {}, 60'000);
+        dialogos.define_pai(&partida.form1());
+        partida.inicia();
+        partida.Timer7Timer();
+        partida.Timer7Timer();
+        QVERIFY(partida.form10().isVisible());
+        Usuario usuario;
+        bool splash_visivel = true;
+        usuario.ao_ver_caixa = [&](QMessageBox&) {
+            splash_visivel = partida.form10().isVisible();
+            partida.Timer7Timer();
+        };
+        dialogos.mostra(Mensagem{"Porta Comunicação Desconectada", "ERRO !!!", TipoCaixa::titulada});
+        QVERIFY(!splash_visivel);
+        QVERIFY(partida.form1().Frame21()->montada());
+        QTest::qWait(20);
+        QVERIFY(!partida.form10().isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &partida.form1());
     }
 };
 

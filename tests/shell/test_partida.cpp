@@ -100,7 +100,7 @@ private slots:
 
     // Each window opens, from the main window's menus and buttons, where the design puts it: the
     // main window, splash, status window and model dialog centred on the desktop, the memory monitor
-    // clear of the grid's first columns, the menu designer at its own place.
+    // clear of the grid's first columns, the menu designer at its own place where that fits.
     void windowsOpenWhereTheDesignPutsThem() {
         Abertura a;
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -124,7 +124,8 @@ private slots:
         emit lista->activated(20);
         a.botao("SpeedButton31")->click();
         QVERIFY(a.partida.form7().isVisible());
-        QCOMPARE(a.partida.form7().pos(), QPoint(317, 107));
+        // Wider than this screen: its left edge on the screen's, its own top kept.
+        QCOMPARE(a.partida.form7().pos(), QPoint(0, 107));
 
         a.dialogos.arquivos.push_back((a.pasta.path() + "/nenhum.LD").toStdString());
         a.form1().acao("FileOpen1")->trigger();

@@ -1,6 +1,7 @@
 #include "ide/compiler/qt/compilacao_qt.h"
 
 #include "ide/common/qt/ferramenta_qt.h"
+#include "ide/editor/qt/dialogos_qt.h"
 #include "ide/editor/qt/nomes_form1.h"
 
 #include <QEvent>
@@ -147,7 +148,9 @@ void LigacaoCompilacao::resultado(const std::string& texto, CorRelatorio cor) {
     form3_.define_resultado(QString::fromStdString(texto), cor_de(cor));
 }
 
+// Also from a tool's end, when any window may be in use: the compile started from the main window.
 void LigacaoCompilacao::mostra(const Mensagem& mensagem) {
+    const editor::qt::JanelaDaAcao acao(&form1_);
     dialogos_.mostra(mensagem);
 }
 

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <vector>
+
 namespace korvel::editor::qt {
 namespace {
 
@@ -60,6 +62,18 @@ std::optional<std::string> escolhido(QFileDialog* d) {
     return nome;
 }
 
+// The windows named by the JanelaDaAcao alive now, innermost last.
+std::vector<QPointer<QWidget>>& janelas_nomeadas() {
+    static std::vector<QPointer<QWidget>> v;
+    return v;
+}
+
+QWidget* janela_nomeada() {
+    const auto& v = janelas_nomeadas();
+    if (v.empty() || !v.back() || !v.back()->isVisible()) return nullptr;
+    return v.back();
+}
+
 // The window the user works in: the active one, the main window when none of ours is.
 QWidget* janela_em_uso(QWidget* padrao) {
     QWidget* w = QApplication::activeWindow();
@@ -70,6 +84,14 @@ QWidget* janela_em_uso(QWidget* padrao) {
 
 } // namespace
 
+JanelaDaAcao::JanelaDaAcao(QWidget* janela) {
+    janelas_nomeadas().emplace_back(janela);
+}
+
+JanelaDaAcao::~JanelaDaAcao() {
+    janelas_nomeadas().pop_back();
+}
+
 // A dialog stands over the action's window and gives it the keyboard back when it closes. Over any
 // other window it would bring that one to the front: the platform activates a dialog's parent.
 class DialogosQt::SobreJanela {
@@ -79,6 +101,9 @@ public:
         dialogos_.dialogo_fechado();
         if (!janela_ || !janela_->isVisible()) return;
         janela_->raise();
+        // Its own tool windows stay in front of it, as a window manager keeps them.
+        for (QWidget* w : janela_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isWindow() && w->windowType() == Qt::Tool && w->isVisible()) w->raise();
         janela_->activateWindow();
     }
     SobreJanela(const SobreJanela&) = delete;
@@ -91,6 +116,7 @@ private:
 };
 
 QWidget* DialogosQt::janela_da_acao() {
+    if (QWidget* w = janela_nomeada()) return w;
     if (!janela_acao_ || !janela_acao_->isVisible()) janela_acao_ = janela_em_uso(pai_);
     return janela_acao_;
 }

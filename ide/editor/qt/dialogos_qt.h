@@ -4,7 +4,9 @@
 //
 // Every box and file dialog of one action (what runs from one event, say a menu item) stands over the
 // window the action started from: the window in use at its first dialog. Right after a file dialog no
-// window is active yet, so asking again for the next box would lose it.
+// window is active yet, so asking again for the next box would lose it. A box that ends or interrupts
+// an action later (from a timer, a tool's end, a reply) finds any window in use, or none: the code
+// that shows it names the action's window with a JanelaDaAcao.
 
 #include "ide/common/dialogos.h"
 
@@ -14,6 +16,16 @@
 class QWidget;
 
 namespace korvel::editor::qt {
+
+// While it lives, every box and file dialog stands over `janela` (when it is on screen) and gives it
+// the keyboard back, whatever window is in use.
+class JanelaDaAcao {
+public:
+    explicit JanelaDaAcao(QWidget* janela);
+    ~JanelaDaAcao();
+    JanelaDaAcao(const JanelaDaAcao&) = delete;
+    JanelaDaAcao& operator=(const JanelaDaAcao&) = delete;
+};
 
 class DialogosQt : public Dialogs {
 public:

@@ -35,7 +35,8 @@ void texto_e_ajuste(QLabel* l, const QString& t) {
 
 } // namespace
 
-TForm3::TForm3(QWidget* pai) : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
+// A tool window: with the main window as its owner it stays in front of it, and of no other program.
+TForm3::TForm3(QWidget* pai) : QWidget(pai, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(nomes_form3::janela);
     setWindowTitle(QStringLiteral("STATUS - Compilação"));
     setFixedSize(400, 228);

@@ -4,6 +4,7 @@
 #include "ide/editor/qt/glifos.h"
 #include "ide/editor/qt/rotulos.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -78,6 +79,24 @@ TForm10::TForm10(QWidget* pai)
     imagem->setObjectName(QStringLiteral("Image1"));
     imagem->setGeometry(32, 192, 737, 177);
     imagem->setPixmap(figura_splash(imagem->size()));
+}
+
+void TForm10::setVisible(bool visivel) {
+    afastada_ = false;
+    QWidget::setVisible(visivel);
+}
+
+// Every other window is blocked while a modal one is open, and unblocked when the last one closes.
+bool TForm10::event(QEvent* e) {
+    if (e->type() == QEvent::WindowBlocked && isVisible()) {
+        QWidget::setVisible(false);
+        afastada_ = true;
+    } else if (e->type() == QEvent::WindowUnblocked && afastada_) {
+        afastada_ = false;
+        QWidget::setVisible(true);
+        raise();
+    }
+    return QWidget::event(e);
 }
 
 } // namespace korvel::editor::qt

@@ -1,5 +1,6 @@
 #include "ide/link/qt/depuracao_qt.h"
 
+#include "ide/editor/qt/dialogos_qt.h"
 #include "ide/link/vista_depuracao.h"
 
 #include <QGroupBox>
@@ -27,6 +28,8 @@ void ControladorDepuracao::mostra_depois(std::vector<Mensagem> mensagens) {
         this,
         [eu, mensagens] {
             if (!eu) return;
+            // Debugging runs from the main window, whatever window is in use by now.
+            const editor::qt::JanelaDaAcao acao(eu->p_.form1);
             for (const Mensagem& m : mensagens)
                 eu->p_.dialogos->mostra(m);
         },

@@ -1,5 +1,6 @@
 #include "ide/link/qt/dialogo_modbus.h"
 
+#include "ide/editor/qt/dialogos_qt.h"
 #include "ide/editor/qt/fontes.h"
 #include "ide/link/qt/nomes_form11.h"
 
@@ -87,6 +88,7 @@ void TForm11::aplica(const EfeitosModbus& e) {
         this,
         [eu, mensagens] {
             if (!eu) return;
+            const editor::qt::JanelaDaAcao acao(eu);
             for (const Mensagem& m : mensagens)
                 eu->dialogos_.mostra(m);
         },

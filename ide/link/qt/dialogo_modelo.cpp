@@ -1,5 +1,6 @@
 #include "ide/link/qt/dialogo_modelo.h"
 
+#include "ide/editor/qt/dialogos_qt.h"
 #include "ide/editor/qt/fontes.h"
 #include "ide/link/qt/nomes_form5.h"
 #include "ide/modelos/modelos.h"
@@ -105,6 +106,7 @@ void TForm5::aplica(const EfeitosSonda& e) {
         this,
         [eu, e] {
             if (!eu) return;
+            const editor::qt::JanelaDaAcao acao(eu);
             for (const Mensagem& m : e.mensagens)
                 eu->dialogos_.mostra(m);
             if (e.cor_status && eu->ao_cor_status) eu->ao_cor_status(*e.cor_status);

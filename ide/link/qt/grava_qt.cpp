@@ -2,6 +2,7 @@
 
 #include "ide/compiler/driver.h"
 #include "ide/compiler/ferramentas.h"
+#include "ide/editor/qt/dialogos_qt.h"
 #include "ide/editor/qt/nomes_form1.h"
 #include "ide/link/qt/nomes_form6.h"
 
@@ -120,6 +121,8 @@ void GravacaoQt::aplica(const EfeitosGravacao& e) {
     const bool pergunta = e.pergunta_modbus_usb;
     if (!mensagens.empty() || dialogo || reboot || pergunta) {
         QTimer::singleShot(0, this, [this, mensagens, dialogo, reboot, frente, pergunta] {
+            // The write started from the main window, whatever window is in use by now.
+            const editor::qt::JanelaDaAcao acao(&form1_);
             if (frente) {
                 form1_.raise();
                 form1_.activateWindow();
@@ -213,6 +216,7 @@ void TForm6::aplica(const EfeitosRecuperacao& e) {
     const auto mensagens = e.mensagens;
     if (!mensagens.empty())
         QTimer::singleShot(0, this, [this, mensagens] {
+            const editor::qt::JanelaDaAcao acao(this);
             for (const Mensagem& m : mensagens)
                 dialogos_.mostra(m);
         });

@@ -1,5 +1,6 @@
 #include "ide/simulation/qt/controlador.h"
 
+#include "ide/editor/qt/dialogos_qt.h"
 #include "ide/editor/qt/nomes_form1.h"
 
 #include <QGroupBox>
@@ -41,7 +42,10 @@ void ControladorSimulacao::mostra_ligada(bool ligada) {
     if (ao_mudar_simulando) ao_mudar_simulando(ligada);
 }
 
+// "Simul" is the main window's, also when the scan's timer or the memory monitor shown with it is
+// what runs or is in use.
 void ControladorSimulacao::mostra_mensagens(const std::vector<Mensagem>& mensagens) {
+    const editor::qt::JanelaDaAcao acao(&form1_);
     for (const auto& m : mensagens)
         dialogos_.mostra(m);
 }
