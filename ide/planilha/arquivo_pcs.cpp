@@ -56,6 +56,7 @@ LeituraPcs le_texto_pcs(std::string_view texto, const std::filesystem::path& cam
 }
 
 LeituraPcs abre_arquivo_pcs(const std::filesystem::path& caminho) {
+    remove_temporarios_abandonados(caminho, opcoes_documento());
     LeituraArquivo lido = le_arquivo(caminho, maximo_lido);
     if (lido.erro) return {std::nullopt, std::move(lido.erro)};
     return le_texto_pcs(std::string(lido.bytes.begin(), lido.bytes.end()), caminho);
@@ -63,9 +64,7 @@ LeituraPcs abre_arquivo_pcs(const std::filesystem::path& caminho) {
 
 std::optional<Mensagem> salva_arquivo_pcs(const std::filesystem::path& caminho,
                                           const EstadoPlanilha& estado) {
-    OpcoesGravacao opcoes;
-    opcoes.duravel = true; // a file the user keeps
-    if (auto ec = grava_arquivo(caminho, texto_arquivo_pcs(estado), opcoes))
+    if (auto ec = grava_arquivo(caminho, texto_arquivo_pcs(estado), opcoes_documento()))
         return erro_arquivo("salvar", caminho, ec.value());
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 // anything from them.
 
 #include "ide/planilha/arquivo_pcs.h"
+#include "tests/support/gravacao_interrompida.h"
 #include "tests/support/pasta_temporaria.h"
 
 #include <gtest/gtest.h>
@@ -110,4 +111,35 @@ TEST(ArquivoPcs, UnreadableFilesGiveAMessage) {
     // A file of garbage far longer than a sheet is refused, not read whole.
     escreve(tmp / "grande.pcs", std::string(1 << 20, '7'));
     EXPECT_TRUE(abre_arquivo_pcs(tmp / "grande.pcs").erro);
+}
+
+TEST(ArquivoPcs, SavedThroughALinkAndAfterAKilledSaveLeavesTheLinkAndNoTemporary) {
+    korvel::teste::PastaTemporaria tmp;
+    std::filesystem::create_directories(tmp / "docs");
+    const auto alvo = tmp / "docs" / "folha.pcs";
+    escreve(alvo, "antigo");
+    ::chmod(alvo.c_str(), 0600);
+    const auto elo = tmp / "elo.pcs";
+    std::filesystem::create_symlink("docs/folha.pcs", elo);
+
+    const EstadoPlanilha e{1, 1, 1, 2, 5, 0, 0, 0, 0, 0, 0};
+    ASSERT_FALSE(salva_arquivo_pcs(elo, e));
+    EXPECT_TRUE(std::filesystem::is_symlink(elo));
+    EXPECT_EQ(le(alvo), texto_arquivo_pcs(e));
+    struct stat st {};
+    ::stat(alvo.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // Killed before its rename, then saved again: the save removes what the killed one left.
+    const auto pasta = [&] {
+        return std::distance(std::filesystem::directory_iterator(tmp / "docs"),
+                             std::filesystem::directory_iterator());
+    };
+    ASSERT_TRUE(std::filesystem::exists(korvel::teste::gravacao_morta(elo, texto_arquivo_pcs(e))));
+    ASSERT_FALSE(salva_arquivo_pcs(elo, e));
+    EXPECT_EQ(pasta(), 1);
+    // Killed again, then opened: the open removes it.
+    ASSERT_TRUE(std::filesystem::exists(korvel::teste::gravacao_morta(elo, "meio")));
+    EXPECT_EQ(abre_arquivo_pcs(elo).estado, e);
+    EXPECT_EQ(pasta(), 1);
 }
