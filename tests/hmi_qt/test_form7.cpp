@@ -268,6 +268,31 @@ private slots:
         QCOMPARE(j.combo(n::tipos_l2, 2)->currentText(), QStringLiteral("Editar"));
         QCOMPARE(j.combo(n::tipos_l1, 1)->currentText(), QStringLiteral("Visualizar"));
     }
+
+    // A row filled in but for its line-2 multiplier gets no code: the file is written all the same,
+    // and one box names the row and what it lacks.
+    void montarCodigoNamesTheRowsItLeavesOut() {
+        Janela j;
+        fs::create_directories(j.tmp / "firmware_KTRV31_IHM");
+        j.digita_memo(n::textos_l1, 2, QStringLiteral("Nivel"));
+        j.digita_memo(n::textos_l2, 2, QStringLiteral("Tanque"));
+        j.escolhe(n::tipos_l2, 2, QStringLiteral("Visualizar"));
+        j.escolhe(n::operandos_l2, 2, QStringLiteral("M3"));
+        j.form->findChild<QPushButton*>(n::monta_codigo)->click();
+        QVERIFY(fs::exists(j.tmp / "firmware_KTRV31_IHM" / "ihm.c"));
+        QCOMPARE(j.dialogos.textos().size(), std::size_t{1});
+        QCOMPARE(
+            j.dialogos.textos().back(),
+            std::string("O código foi gerado sem estas linhas do menu:\nLinha 2: o multiplicador da linha 2 "
+                        "ficou em \"Multiplicador\"."));
+
+        j.escolhe(n::mults_l2, 2, QStringLiteral("x 1"));
+        j.form->findChild<QPushButton*>(n::monta_codigo)->click();
+        QCOMPARE(j.dialogos.textos().size(), std::size_t{1});
+        QVERIFY(j.form->findChild<QPlainTextEdit*>(n::codigo_gerado)
+                    ->toPlainText()
+                    .contains(QStringLiteral("imprime_inteiro(M[3],0,0x4a);")));
+    }
 };
 
 QTEST_MAIN(TesteForm7)
