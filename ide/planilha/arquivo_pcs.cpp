@@ -47,7 +47,7 @@ LeituraPcs le_texto_pcs(std::string_view texto, const std::filesystem::path& cam
         if (*v >= static_cast<std::int32_t>(itens.size()))
             return {std::nullopt,
                     invalido(caminho, "a linha " + n + " (" + decimal(*v) + ") não é um item de " +
-                                          std::string(nomes_combos[static_cast<std::size_t>(k)]) + " (0 a " +
+                                          nome_combo(k) + " (0 a " +
                                           decimal(static_cast<long long>(itens.size()) - 1) + ").")};
         e[static_cast<std::size_t>(k)] = *v;
     }

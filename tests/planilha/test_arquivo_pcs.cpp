@@ -73,14 +73,16 @@ TEST(ArquivoPcs, BadFilesAreRefusedNamingTheLine) {
         {"sign", "-1\r\n" + dez, "a linha 1 não é um número inteiro."},
         {"blank after the number", "1 \r\n" + dez, "a linha 1 não é um número inteiro."},
         {"beyond int", "99999999999\r\n" + dez, "a linha 1 não é um número inteiro."},
-        {"timer 4", "4\r\n" + dez, "a linha 1 (4) não é um item de ComboBox1 (0 a 3)."},
-        {"port 2", "0\r\n2\r\n" + dez, "a linha 2 (2) não é um item de ComboBox2 (0 a 1)."},
+        {"timer 4", "4\r\n" + dez,
+         "a linha 1 (4) não é um item de \"Temporizador\" em \"Controle\" (0 a 3)."},
+        {"port 2", "0\r\n2\r\n" + dez,
+         "a linha 2 (2) não é um item de \"Porta de Comunicação\" em \"Controle\" (0 a 1)."},
         {"block 1 count 5", "0\r\n0\r\n0\r\n5\r\n" + dez,
-         "a linha 4 (5) não é um item de ComboBox3 (0 a 4)."},
+         "a linha 4 (5) não é um item de \"Quantidade de Memórias\" em \"Dados - 1\" (0 a 4)."},
         {"block 2 count 6", "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n6\r\n" + dez,
-         "a linha 7 (6) não é um item de ComboBox5 (0 a 5)."},
+         "a linha 7 (6) não é um item de \"Quantidade de Memórias\" em \"Dados - 2\" (0 a 5)."},
         {"memory 21", "0\r\n0\r\n0\r\n0\r\n21\r\n" + dez,
-         "a linha 5 (21) não é um item de ComboBox4 (0 a 20)."},
+         "a linha 5 (21) não é um item de \"Memória Inicial\" em \"Dados - 1\" (0 a 20)."},
     };
     for (const auto& c : casos) {
         const auto r = le_texto_pcs(c.texto, "/pasta/folha.pcs");
