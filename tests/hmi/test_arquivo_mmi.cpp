@@ -351,3 +351,32 @@ TEST(ArquivoMmi, ALine2TypeOfNoListIsRefusedOnSave) {
         EXPECT_FALSE(recusa_salvar_mmi(m)) << t;
     }
 }
+
+// In a folder the user may only read, what a killed save left cannot be removed: the menu opens all
+// the same, without a word about it.
+TEST(ArquivoMmi, OpensFromAReadOnlyFolderWithATemporaryLeftInIt) {
+    korvel::teste::PastaTemporaria tmp;
+    const fs::path pasta = tmp / "so_leitura";
+    fs::create_directories(pasta);
+    Menu m;
+    m[0].texto_l1 = "Guardado";
+    ASSERT_FALSE(salva_arquivo_mmi(pasta / "menu.mmi", m));
+    const fs::path morto = korvel::teste::gravacao_morta(pasta / "menu.mmi", "meio");
+    ASSERT_TRUE(fs::exists(morto));
+    ::chmod(pasta.c_str(), 0555);
+    ::chmod(tmp.caminho().c_str(), 0755);
+    // root may write anywhere: the open runs as another user, for whom the folder is read-only.
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        Menu lido;
+        const auto erro = abre_arquivo_mmi(pasta / "menu.mmi", lido);
+        ::_exit(!erro && lido[0].texto_l1 == "Guardado" && fs::exists(morto) ? 0 : 1);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ::chmod(pasta.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+}
