@@ -1,6 +1,6 @@
 // The sheet file reader: any bytes are either refused or give choices within every combo's list,
 // which save and read back the same; the lines made from them send each block once per cycle, in
-// order, before the cycle ends.
+// order, before the cycle ends; and a sheet with choices that makes no code never says nothing.
 
 #include "ide/planilha/arquivo_pcs.h"
 
@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& p = c.planilha;
     if (p.planilha_ativa != !p.linhas.empty() || p.planilha_ativa != !c.agenda.empty()) std::abort();
     if (p.planilha_ativa != (p.ciclo_comunicacao > 0)) std::abort();
+    bool escolhas = (*r.estado)[temporizador] != 0;
+    for (int k = tipo_1; k < num_combos; ++k)
+        escolhas = escolhas || (*r.estado)[static_cast<std::size_t>(k)] != 0;
+    if (escolhas && !p.planilha_ativa && !c.aviso) std::abort();
     int anterior = 0;
     for (const EnvioBloco& e : c.agenda) {
         if (e.acumulado <= anterior || e.acumulado >= p.ciclo_comunicacao) std::abort();

@@ -4,11 +4,7 @@
 #include "ide/common/leitura.h"
 #include "ide/common/texto.h"
 
-#include <cerrno>
 #include <memory>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace korvel::editor {
 std::filesystem::path com_extensao_padrao(const std::filesystem::path& nome) {
@@ -84,6 +80,7 @@ private:
 ResultadoAbertura abre_arquivo_ld(const std::filesystem::path& caminho, LadderProgram& programa,
                                   PortaSimulacao& simulacao, Progresso* progresso) {
     ResultadoAbertura res;
+    remove_temporarios_abandonados(caminho, opcoes_documento());
     LeituraRegistros leitura = le_registros(caminho, progresso);
     if (leitura.erro) {
         res.mensagens.push_back(std::move(*leitura.erro));
@@ -118,27 +115,9 @@ std::vector<std::uint8_t> bytes_arquivo_ld(const LadderProgram& programa) {
 std::optional<Mensagem> salva_arquivo_ld(const std::filesystem::path& caminho,
                                          const LadderProgram& programa) {
     const std::vector<std::uint8_t> bytes = bytes_arquivo_ld(programa);
-
-    // Through a link the file it names is replaced, not the link.
-    std::error_code ec;
-    std::filesystem::path alvo = caminho;
-    if (std::filesystem::is_symlink(caminho, ec)) {
-        auto real = std::filesystem::weakly_canonical(caminho, ec);
-        if (!ec) alvo = real;
-    }
-    struct stat st_alvo {};
-    const bool existe = ::stat(alvo.c_str(), &st_alvo) == 0;
-    if (existe && S_ISDIR(st_alvo.st_mode)) return erro_arquivo("salvar", caminho, EISDIR);
-    // The rename needs only the folder: a file that could not be written in place (read-only, or
-    // another user's) must not be replaced behind its owner's back.
-    if (existe && (::access(alvo.c_str(), W_OK) != 0 || (st_alvo.st_mode & 0222) == 0))
-        return erro_arquivo("salvar", caminho, EACCES);
-
-    OpcoesGravacao opcoes;
-    opcoes.duravel = true;
-    if (existe) opcoes.permissoes = st_alvo.st_mode & 07777; // keep the old file's permissions
-    if (auto e = grava_arquivo(
-            alvo, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), opcoes))
+    if (auto e = grava_arquivo(caminho,
+                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               opcoes_documento()))
         return erro_arquivo("salvar", caminho, e.value());
     return std::nullopt;
 }

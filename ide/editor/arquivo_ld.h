@@ -51,20 +51,19 @@ LeituraRegistros le_registros(const std::filesystem::path& caminho, Progresso* p
 std::optional<Mensagem> recusa_arquivo_estranho(const std::filesystem::path& caminho,
                                                 std::span<const TRegistroLinha> registros);
 
-// Open ("&Abrir..." confirmed): reads the file, clears the grid, renumbers the rows, decodes the
-// records and rebuilds the grid, with the fixed presets handed to `simulacao` once it completes. A file that
-// cannot be opened or read, or that is no program, changes nothing. Progress: +15 per record, +5 per cleared
-// cell, +3 per character position, +10 per rebuilt cell.
+// Open ("&Abrir..." confirmed): removes what a killed save of the file left, reads the file, clears the grid,
+// renumbers the rows, decodes the records and rebuilds the grid, with the fixed presets handed to `simulacao`
+// once it completes. A file that cannot be opened or read, or that is no program, changes nothing. Progress:
+// +15 per record, +5 per cleared cell, +3 per character position, +10 per rebuilt cell.
 ResultadoAbertura abre_arquivo_ld(const std::filesystem::path& caminho, LadderProgram& programa,
                                   PortaSimulacao& simulacao, Progresso* progresso = nullptr);
 
 // The bytes a save writes for the program (350 records, 177,800 bytes).
 std::vector<std::uint8_t> bytes_arquivo_ld(const LadderProgram& programa);
 
-// Save ("&Salvar Como..." confirmed): writes a temporary file beside the target, flushes it to disk
-// and renames it over the target, so a failure leaves the old file as it was. Overwrites without
-// asking, but only a file that could have been written in place (not a read-only one). The error to show, or
-// nullopt. Warn about `linhas_excedentes` before calling.
+// Save ("&Salvar Como..." confirmed): written as a document (gravacao.h), so a failure leaves the old
+// file as it was. Overwrites without asking, but only a file that could have been written in place
+// (not a read-only one). The error to show, or nullopt. Warn about `linhas_excedentes` before calling.
 std::optional<Mensagem> salva_arquivo_ld(const std::filesystem::path& caminho, const LadderProgram& programa);
 
 } // namespace korvel::editor

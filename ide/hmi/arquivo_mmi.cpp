@@ -5,6 +5,7 @@
 #include "ide/common/leitura.h"
 #include "ide/common/texto.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace korvel::hmi {
@@ -12,6 +13,17 @@ namespace {
 
 std::string campo_1(const LinhaMenu& l) {
     return l.texto_l1 + "!" + l.operando_l1.texto + "!" + l.mult_l1.texto;
+}
+
+bool tipo_l2_da_lista(std::string_view t) {
+    const auto& v = itens_tipo_l2();
+    return std::find(v.begin(), v.end(), t) != v.end();
+}
+
+// Field c of the record at `reg`: its length byte and the bytes it counts.
+std::string_view campo(const std::uint8_t* reg, int c) {
+    const std::uint8_t* p = reg + c * (tamanho_campo_mmi + 1);
+    return {reinterpret_cast<const char*>(p + 1), std::min<std::size_t>(p[0], tamanho_campo_mmi)};
 }
 
 } // namespace
@@ -54,13 +66,37 @@ std::optional<Mensagem> recusa_salvar_mmi(const Menu& menu) {
                                 "ERRO !!!", TipoCaixa::titulada};
         }
         const auto registros = monta_registros_mmi(menu);
-        for (const std::string& campo : registros[k]) {
-            if (utf8_para_cp1252_substituindo(campo).size() > tamanho_campo_mmi)
+        for (const std::string& c : registros[k]) {
+            if (utf8_para_cp1252_substituindo(c).size() > tamanho_campo_mmi)
                 return Mensagem{linha + "um campo passa de 250 caracteres e não cabe no arquivo de menu.",
                                 "ERRO !!!", TipoCaixa::titulada};
         }
+        if (!tipo_l2_da_lista(l.tipo_l2.texto))
+            return Mensagem{linha + "o tipo da linha 2 \"" + l.tipo_l2.texto +
+                                "\" não é um item da lista, e o arquivo de menu não o aceitaria.",
+                            "ERRO !!!", TipoCaixa::titulada};
     }
     return std::nullopt;
+}
+
+std::optional<Mensagem> recusa_arquivo_mmi(const std::filesystem::path& caminho,
+                                           std::span<const std::uint8_t> bytes) {
+    std::string motivo;
+    const std::size_t inteiros = std::min<std::size_t>(bytes.size() / tamanho_registro_mmi, num_linhas_menu);
+    if (inteiros == 0) motivo = "é curto demais para conter uma linha de menu";
+    for (std::size_t k = 0; k < inteiros && motivo.empty(); ++k) {
+        const std::uint8_t* reg = bytes.data() + k * tamanho_registro_mmi;
+        bool de_menu = tipo_l2_da_lista(cp1252_para_utf8(campo(reg, 2)));
+        for (int c = 0; c < 5; ++c)
+            de_menu = de_menu && reg[c * (tamanho_campo_mmi + 1)] <= tamanho_campo_mmi;
+        if (!de_menu)
+            motivo = "o registro " + decimal(static_cast<long long>(k) + 1) +
+                     " não tem o formato de uma linha de menu";
+    }
+    if (motivo.empty()) return std::nullopt;
+    return Mensagem{"O arquivo \"" + caminho.string() + "\" não é um arquivo de menu: " + motivo +
+                        ".\nO menu do editor não foi alterado.",
+                    "ERRO !!!", TipoCaixa::titulada};
 }
 
 std::vector<TRegistroMenu> decodifica_registros_mmi(std::span<const std::uint8_t> bytes) {
@@ -69,12 +105,8 @@ std::vector<TRegistroMenu> decodifica_registros_mmi(std::span<const std::uint8_t
          pos + tamanho_registro_mmi <= bytes.size() && registros.size() < num_linhas_menu;
          pos += tamanho_registro_mmi) {
         TRegistroMenu r;
-        for (int c = 0; c < 5; ++c) {
-            const std::uint8_t* campo = bytes.data() + pos + c * (tamanho_campo_mmi + 1);
-            // A length the field cannot hold reads as the whole field.
-            const std::size_t n = std::min<std::size_t>(campo[0], tamanho_campo_mmi);
-            r[c] = cp1252_para_utf8(std::string_view(reinterpret_cast<const char*>(campo + 1), n));
-        }
+        for (int c = 0; c < 5; ++c)
+            r[c] = cp1252_para_utf8(campo(bytes.data() + pos, c));
         registros.push_back(std::move(r));
     }
     return registros;
@@ -137,9 +169,11 @@ void aplica_registros_mmi(Menu& menu, const std::vector<TRegistroMenu>& registro
 }
 
 std::optional<Mensagem> abre_arquivo_mmi(const std::filesystem::path& caminho, Menu& menu) {
+    remove_temporarios_abandonados(caminho, opcoes_documento());
     // Only the first 15 records matter; the rest of a longer file is never read.
     LeituraArquivo lido = le_arquivo(caminho, tamanho_arquivo_mmi);
     if (lido.erro) return lido.erro;
+    if (auto recusa = recusa_arquivo_mmi(caminho, lido.bytes)) return recusa;
     aplica_registros_mmi(menu, decodifica_registros_mmi(lido.bytes));
     return std::nullopt;
 }
@@ -147,10 +181,9 @@ std::optional<Mensagem> abre_arquivo_mmi(const std::filesystem::path& caminho, M
 std::optional<Mensagem> salva_arquivo_mmi(const std::filesystem::path& caminho, const Menu& menu) {
     if (auto recusa = recusa_salvar_mmi(menu)) return recusa;
     const std::vector<std::uint8_t> bytes = bytes_arquivo_mmi(menu);
-    OpcoesGravacao opcoes;
-    opcoes.duravel = true; // a file the user keeps
-    if (auto ec = grava_arquivo(
-            caminho, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), opcoes))
+    if (auto ec = grava_arquivo(caminho,
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                opcoes_documento()))
         return erro_arquivo("salvar", caminho, ec.value());
     return std::nullopt;
 }

@@ -31,10 +31,18 @@ std::array<TRegistroMenu, num_linhas_menu> monta_registros_mmi(const Menu& menu)
 std::vector<std::uint8_t> bytes_arquivo_mmi(const Menu& menu);
 
 // Why the menu cannot be saved, or nullopt: a "!" in a line-1 text, operand or multiplier would
-// split the field on reading, and a field over 250 bytes would be cut.
+// split the field on reading, a field over 250 bytes would be cut, and a line-2 type that is none
+// of the list's would make a file that no open takes.
 std::optional<Mensagem> recusa_salvar_mmi(const Menu& menu);
 
-// The whole records at the start of `bytes`, at most 15; later ones are ignored.
+// The refusal of `bytes`, read from `caminho`, as no menu file: it holds no whole record (an empty
+// file included), or one of its first 15 records could not come from a save (a length byte above
+// 250, or a line-2 type that is none of the list's). nullopt for a menu file.
+std::optional<Mensagem> recusa_arquivo_mmi(const std::filesystem::path& caminho,
+                                           std::span<const std::uint8_t> bytes);
+
+// The whole records at the start of `bytes`, at most 15; later ones are ignored. A length the
+// field cannot hold reads as the whole field.
 std::vector<TRegistroMenu> decodifica_registros_mmi(std::span<const std::uint8_t> bytes);
 
 // Restores the rows from the records read (fewer than 15 leave the rest as fresh rows) and infers
@@ -42,12 +50,13 @@ std::vector<TRegistroMenu> decodifica_registros_mmi(std::span<const std::uint8_t
 // only; the interactive type rules never run.
 void aplica_registros_mmi(Menu& menu, const std::vector<TRegistroMenu>& registros);
 
-// "&Abrir...": reads the file (read-only) and restores the rows. A file that cannot be opened or
-// read changes nothing and gives the error to show.
+// "&Abrir...": removes what a killed save of the file left, reads the file (read-only) and restores
+// the rows. A file that cannot be opened or read, or that recusa_arquivo_mmi refuses, changes
+// nothing and gives the message to show.
 std::optional<Mensagem> abre_arquivo_mmi(const std::filesystem::path& caminho, Menu& menu);
 
-// "Salvar Como...": refuses as recusa_salvar_mmi says, otherwise writes through a temporary file
-// and a rename. The error to show, or nullopt.
+// "Salvar Como...": refuses as recusa_salvar_mmi says, otherwise writes the file as a document
+// (gravacao.h). The error to show, or nullopt.
 std::optional<Mensagem> salva_arquivo_mmi(const std::filesystem::path& caminho, const Menu& menu);
 
 } // namespace korvel::hmi

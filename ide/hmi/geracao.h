@@ -27,4 +27,8 @@ struct Geracao {
 // Appends row i's templates (1-based); on a refusal sets `erro` and appends nothing for the row.
 void gera_linha(Geracao& g, const LinhaMenu& linha, int i);
 
+// Why a row that got no template gets none: the placeholders left where a template needs a choice,
+// or the two types no template joins.
+std::string motivo_sem_tela(const LinhaMenu& linha);
+
 } // namespace korvel::hmi::detalhe

@@ -22,6 +22,15 @@ bool em_uso(const std::string& t) {
     return t != texto_vazio;
 }
 
+// Every text still the fresh row's, whatever lists a type picked and dropped left behind.
+bool textos_iniciais(const LinhaMenu& l) {
+    static const LinhaMenu nova;
+    return l.texto_l1 == nova.texto_l1 && l.tipo_l1.texto == nova.tipo_l1.texto &&
+           l.operando_l1.texto == nova.operando_l1.texto && l.mult_l1.texto == nova.mult_l1.texto &&
+           l.texto_l2 == nova.texto_l2 && l.tipo_l2.texto == nova.tipo_l2.texto &&
+           l.operando_l2.texto == nova.operando_l2.texto && l.mult_l2.texto == nova.mult_l2.texto;
+}
+
 // Screen numbers: every rule that holds writes the line again (the firmware ORs the same bit).
 void numera_telas(Geracao& g, const Menu& menu) {
     for (int r = 1; r <= num_linhas_menu; ++r) {
@@ -233,21 +242,32 @@ CodigoIhm gera_codigo_ihm(const Menu& menu, int tipo_controlador) {
     g.modelo = tipo_controlador;
     const auto tabelas = tabelas_firmware(tipo_controlador);
     if (!tabelas)
-        return {{}, Mensagem{"Modelo de controlador não definido.", "ERRO !!!", TipoCaixa::titulada}};
+        return {{},
+                Mensagem{"Modelo de controlador não definido.", "ERRO !!!", TipoCaixa::titulada},
+                std::nullopt};
     g.tabelas = *tabelas;
     cabecalho(g);
     teclas_de_tela(g);
     numera_telas(g, menu);
     repeticao_e_volta(g);
     tecla_entra(g);
+    std::string omitidas;
     for (int i = 1; i <= num_linhas_menu; ++i) {
+        const std::size_t antes = g.linhas.size();
         detalhe::gera_linha(g, menu[i - 1], i);
-        if (g.erro) return {{}, std::move(g.erro)};
+        if (g.erro) return {{}, std::move(g.erro), std::nullopt};
+        // A row the user touched that gets nothing would be lost without a word.
+        if (g.linhas.size() == antes && !textos_iniciais(menu[i - 1]))
+            omitidas += "\nLinha " + decimal(i) + ": " + detalhe::motivo_sem_tela(menu[i - 1]) + ".";
     }
     if (!modelos::conjunto_incremento_contdisp(tipo_controlador)) g.add("contdisp=contdisp+1;");
     if (g.cursores > 0) editor_cursor(g);
     g.add("}");
-    return {std::move(g.linhas), std::nullopt};
+    CodigoIhm c{std::move(g.linhas), std::nullopt, std::nullopt};
+    if (!omitidas.empty())
+        c.aviso = Mensagem{"O código foi gerado sem estas linhas do menu:" + omitidas, "Atenção !!!",
+                           TipoCaixa::titulada};
+    return c;
 }
 
 std::filesystem::path pasta_destino_ihm(int tipo_controlador, const std::filesystem::path& dir_ihm) {
@@ -259,7 +279,7 @@ std::filesystem::path pasta_destino_ihm(int tipo_controlador, const std::filesys
 ResultadoMontagem monta_codigo_ihm(const Menu& menu, int tipo_controlador,
                                    const std::filesystem::path& dir_ihm) {
     CodigoIhm codigo = gera_codigo_ihm(menu, tipo_controlador);
-    if (codigo.erro) return {std::move(codigo.erro), {}, {}};
+    if (codigo.erro) return {std::move(codigo.erro), {}, {}, std::nullopt};
     const std::filesystem::path pasta = pasta_destino_ihm(tipo_controlador, dir_ihm);
     const std::filesystem::path arquivo = pasta / "ihm.c";
     auto falha = [&](const std::filesystem::path& nome, int e) {
@@ -267,7 +287,8 @@ ResultadoMontagem monta_codigo_ihm(const Menu& menu, int tipo_controlador,
             Mensagem{"Não foi possível gravar \"" + nome.string() + "\".\n" + motivo_sistema(e), "ERRO !!!",
                      TipoCaixa::titulada},
             {},
-            {}};
+            {},
+            std::nullopt};
     };
     std::error_code ec;
     if (!std::filesystem::is_directory(pasta, ec)) return falha(pasta, ENOENT);
@@ -278,7 +299,7 @@ ResultadoMontagem monta_codigo_ihm(const Menu& menu, int tipo_controlador,
         texto += "\r\n";
     }
     if (auto e = grava_arquivo(arquivo, texto)) return falha(arquivo, e.value());
-    return {std::nullopt, arquivo, std::move(codigo.linhas)};
+    return {std::nullopt, arquivo, std::move(codigo.linhas), std::move(codigo.aviso)};
 }
 
 } // namespace korvel::hmi

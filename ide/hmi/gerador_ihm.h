@@ -28,6 +28,8 @@ std::optional<TabelasFirmware> tabelas_firmware(int tipo_controlador);
 struct CodigoIhm {
     std::vector<std::string> linhas; // empty when refused
     std::optional<Mensagem> erro;    // the row and control that were refused
+    // The rows filled in that got no screen code, each with what it lacks; the code is the same.
+    std::optional<Mensagem> aviso;
 };
 
 // `gera_codigo_ihm`: the lines of "ihm.c" for model `tipo_controlador`.
@@ -41,6 +43,7 @@ struct ResultadoMontagem {
     std::optional<Mensagem> erro;
     std::filesystem::path arquivo;   // the "ihm.c" written, when no error
     std::vector<std::string> linhas; // what it holds
+    std::optional<Mensagem> aviso;   // as CodigoIhm's, to show once the file is written
 };
 
 // The button: generates, then writes "ihm.c" (CR LF, Windows-1252) through a temporary file and a

@@ -1,7 +1,7 @@
 // The row templates of "ihm.c": per menu row, the display, key and EEPROM code of its screen.
 
-#include "ide/common/texto.h"
 #include "ide/common/literal_c.h"
+#include "ide/common/texto.h"
 #include "ide/hmi/geracao.h"
 
 #include <algorithm>
@@ -475,6 +475,31 @@ void gera_linha(Geracao& g, const LinhaMenu& l, int i) {
         if (y2 == "Editar") ok = submenu(x, tabela, true);
     }
     if (!ok) g.linhas.resize(antes);
+}
+
+std::string motivo_sem_tela(const LinhaMenu& l) {
+    const std::string& y1 = l.tipo_l1.texto;
+    const std::string& y2 = l.tipo_l2.texto;
+    const bool valor_l2 = y2 == "Visualizar" || y2 == "Cursor-Edit" || y2 == "Editar";
+    const bool operando_l1 =
+        y1 == "Visualizar" || y1 == "SubMenu-M" || y1 == "SubMenu-R" || y1 == "Evento hora";
+    std::vector<std::string> faltas;
+    const auto ficou = [&](const char* controle, bool ficou_vazio, std::string_view vazio) {
+        if (ficou_vazio) faltas.push_back(std::string(controle) + " ficou em \"" + std::string(vazio) + "\"");
+    };
+    ficou("o texto da linha 1", l.texto_l1 == texto_vazio, texto_vazio);
+    ficou("o operando da linha 1", operando_l1 && l.operando_l1.texto == texto_vazio, texto_vazio);
+    ficou("o tipo da linha 2", y2 == tipo_vazio, tipo_vazio);
+    ficou("o texto da linha 2", (valor_l2 || y2 == "Texto") && l.texto_l2 == texto_vazio, texto_vazio);
+    ficou("o operando da linha 2", valor_l2 && l.operando_l2.texto == operador_vazio, operador_vazio);
+    ficou("o multiplicador da linha 2", valor_l2 && l.mult_l2.texto == multiplicador_vazio,
+          multiplicador_vazio);
+    if (faltas.empty())
+        return "nenhuma tela junta o tipo \"" + y1 + "\" na linha 1 e o tipo \"" + y2 + "\" na linha 2";
+    std::string m = faltas.front();
+    for (std::size_t k = 1; k < faltas.size(); ++k)
+        m += "; " + faltas[k];
+    return m;
 }
 
 } // namespace korvel::hmi::detalhe

@@ -47,7 +47,7 @@ LeituraPcs le_texto_pcs(std::string_view texto, const std::filesystem::path& cam
         if (*v >= static_cast<std::int32_t>(itens.size()))
             return {std::nullopt,
                     invalido(caminho, "a linha " + n + " (" + decimal(*v) + ") não é um item de " +
-                                          std::string(nomes_combos[static_cast<std::size_t>(k)]) + " (0 a " +
+                                          nome_combo(k) + " (0 a " +
                                           decimal(static_cast<long long>(itens.size()) - 1) + ").")};
         e[static_cast<std::size_t>(k)] = *v;
     }
@@ -56,6 +56,7 @@ LeituraPcs le_texto_pcs(std::string_view texto, const std::filesystem::path& cam
 }
 
 LeituraPcs abre_arquivo_pcs(const std::filesystem::path& caminho) {
+    remove_temporarios_abandonados(caminho, opcoes_documento());
     LeituraArquivo lido = le_arquivo(caminho, maximo_lido);
     if (lido.erro) return {std::nullopt, std::move(lido.erro)};
     return le_texto_pcs(std::string(lido.bytes.begin(), lido.bytes.end()), caminho);
@@ -63,9 +64,7 @@ LeituraPcs abre_arquivo_pcs(const std::filesystem::path& caminho) {
 
 std::optional<Mensagem> salva_arquivo_pcs(const std::filesystem::path& caminho,
                                           const EstadoPlanilha& estado) {
-    OpcoesGravacao opcoes;
-    opcoes.duravel = true; // a file the user keeps
-    if (auto ec = grava_arquivo(caminho, texto_arquivo_pcs(estado), opcoes))
+    if (auto ec = grava_arquivo(caminho, texto_arquivo_pcs(estado), opcoes_documento()))
         return erro_arquivo("salvar", caminho, ec.value());
     return std::nullopt;
 }

@@ -28,11 +28,12 @@ struct LeituraPcs {
 // the file `caminho` it came from.
 LeituraPcs le_texto_pcs(std::string_view texto, const std::filesystem::path& caminho);
 
-// Opens and reads the file. A file that cannot be read, or that le_texto_pcs refuses, gives the
-// message to show and no state.
+// Removes what a killed save of the file left, then opens and reads it. A file that cannot be read,
+// or that le_texto_pcs refuses, gives the message to show and no state.
 LeituraPcs abre_arquivo_pcs(const std::filesystem::path& caminho);
 
-// Writes the file through a temporary file and a rename; the error to show, or nullopt.
+// Writes the file as a document (gravacao.h): through a link to a file that file is replaced, and a
+// read-only file is refused. The error to show, or nullopt.
 std::optional<Mensagem> salva_arquivo_pcs(const std::filesystem::path& caminho, const EstadoPlanilha& estado);
 
 } // namespace korvel::planilha

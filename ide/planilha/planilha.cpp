@@ -75,16 +75,78 @@ void corpo(std::vector<std::string>& l, const std::string& t, const Bloco& b) {
     l.push_back("}");
 }
 
+// Group box of combo k: the timer and the port are in "Controle", then three per block.
+std::size_t grupo_de(int k) {
+    return k < tipo_1 ? 0 : static_cast<std::size_t>(1 + (k - tipo_1) / 3);
+}
+
+std::string entre_aspas(std::string_view t) {
+    return "\"" + std::string(t) + "\"";
+}
+
+// What keeps the timer (k = temporizador) or the block whose combos start at k from the code; empty
+// when nothing does.
+std::string faltas(const EstadoPlanilha& e, int k, int quantos) {
+    std::vector<std::string> falta;
+    std::string em_branco;
+    for (int c = k; c < k + quantos; ++c) {
+        const int i = e[static_cast<std::size_t>(c)];
+        const auto& itens = itens_combo(c);
+        if (i <= 0 || i >= static_cast<int>(itens.size()))
+            falta.push_back(entre_aspas(itens.front()));
+        else if (itens[static_cast<std::size_t>(i)].empty())
+            em_branco = entre_aspas(itens.front()) + " está em branco";
+    }
+    std::string t;
+    if (!falta.empty()) {
+        t = "falta escolher " + falta.front();
+        for (std::size_t f = 1; f < falta.size(); ++f)
+            t += (f + 1 == falta.size() ? " e " : ", ") + falta[f];
+    }
+    if (!em_branco.empty()) t += (t.empty() ? "" : "; ") + em_branco;
+    return t;
+}
+
+std::optional<Mensagem> aviso_omissoes(const EstadoPlanilha& e, bool gerou) {
+    const auto escolhido = [&](int k, int quantos) {
+        for (int c = k; c < k + quantos; ++c)
+            if (e[static_cast<std::size_t>(c)] != 0) return true;
+        return false;
+    };
+    // A sheet with nothing chosen (the port aside) is a sheet turned off, not one left half done.
+    if (!escolhido(temporizador, 1) && !escolhido(tipo_1, 9)) return std::nullopt;
+    std::string linhas;
+    const auto nomeia = [&](int k, int quantos, bool obrigatorio) {
+        if (!obrigatorio && !escolhido(k, quantos)) return;
+        const std::string f = faltas(e, k, quantos);
+        if (!f.empty()) linhas += "\n" + entre_aspas(grupos[grupo_de(k)]) + ": " + f + ".";
+    };
+    nomeia(temporizador, 1, true);
+    nomeia(tipo_1, 3, true);
+    nomeia(tipo_2, 3, false);
+    nomeia(tipo_3, 3, false);
+    if (linhas.empty()) return std::nullopt;
+    return Mensagem{(gerou ? "O código foi gerado sem estes blocos:" : "Nenhum código foi gerado:") + linhas,
+                    "Atenção !!!", TipoCaixa::titulada};
+}
+
 } // namespace
 
 const std::vector<std::string>& itens_combo(int k) {
     return tabela_itens().at(static_cast<std::size_t>(k));
 }
 
+std::string nome_combo(int k) {
+    return entre_aspas(itens_combo(k).front()) + " em " + entre_aspas(grupos[grupo_de(k)]);
+}
+
 CodigoPlanilha gera_codigo_comunicacao(const EstadoPlanilha& e) {
     CodigoPlanilha c;
     const auto b1 = bloco(e, tipo_1);
-    if (e[temporizador] < 1 || e[temporizador] > 3 || !b1) return c;
+    if (e[temporizador] < 1 || e[temporizador] > 3 || !b1) {
+        c.aviso = aviso_omissoes(e, false);
+        return c;
+    }
     const std::string t = decimal(e[temporizador]);
     auto& l = c.planilha.linhas;
     l.push_back("unsigned char i;");
@@ -105,6 +167,7 @@ CodigoPlanilha gera_codigo_comunicacao(const EstadoPlanilha& e) {
     c.planilha.planilha_ativa = true;
     c.planilha.ciclo_comunicacao = x + 4;
     c.planilha.temporizador = "T" + t;
+    c.aviso = aviso_omissoes(e, true);
     return c;
 }
 

@@ -33,13 +33,20 @@ enum Combo : int {
     memoria_3,
 };
 
-// Design names of the combos, in file order.
+// Design names of the combos, in file order (the window's, never shown to the user).
 inline constexpr std::array<std::string_view, num_combos> nomes_combos = {
     "ComboBox1", "ComboBox2", "ComboBox9",  "ComboBox3", "ComboBox4", "ComboBox10",
     "ComboBox5", "ComboBox6", "ComboBox11", "ComboBox7", "ComboBox8"};
 
+// The captions of the group boxes: "Controle" holds the timer and the port, "Dados - b" block b.
+inline constexpr std::array<std::string_view, 4> grupos = {"Controle", "Dados - 1", "Dados - 2", "Dados - 3"};
+
 // The items of combo `k` (file order). Item 0 is the combo's title: not chosen.
 const std::vector<std::string>& itens_combo(int k);
+
+// Combo `k` as the user sees it: its title in quotes, in its group box's, e.g. "Temporizador" em
+// "Controle".
+std::string nome_combo(int k);
 
 // The item index of each combo, in file order. A fresh sheet is all zeros.
 using EstadoPlanilha = std::array<int, num_combos>;
@@ -58,6 +65,9 @@ struct CodigoPlanilha {
     // What the compile takes: the lines, the cycle and the timer they were made for.
     compiler::PlanilhaComunicacao planilha;
     std::vector<EnvioBloco> agenda; // empty when the sheet produced nothing
+    // What was chosen but left out (a block in part, the empty count, a timer or block 1 that keep
+    // the sheet from making code), by group box and title; nullopt when nothing was.
+    std::optional<Mensagem> aviso;
 };
 
 // `gera_codigo_comunicacao`: nothing unless the timer and block 1 are complete. A block 2 or 3

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ide/hmi/arquivo_mmi.h"
+#include "tests/support/gravacao_interrompida.h"
 #include "tests/support/pasta_temporaria.h"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -230,4 +232,151 @@ TEST(ArquivoMmi, ReadOnlyFileOpensAndIsNotReplaced) {
         EXPECT_TRUE(salva_arquivo_mmi(arquivo, Menu{}));
         EXPECT_EQ(carrega(le(arquivo))[0].texto_l1, "Lido");
     }
+}
+
+TEST(ArquivoMmi, SavedThroughALinkAndAfterAKilledSaveLeavesTheLinkAndNoTemporary) {
+    korvel::teste::PastaTemporaria tmp;
+    fs::create_directories(tmp / "docs");
+    const fs::path alvo = tmp / "docs" / "menu.mmi";
+    grava(alvo, "antigo");
+    ::chmod(alvo.c_str(), 0600);
+    const fs::path elo = tmp / "elo.mmi";
+    fs::create_symlink("docs/menu.mmi", elo);
+
+    Menu m;
+    m[0].texto_l1 = "Novo";
+    ASSERT_FALSE(salva_arquivo_mmi(elo, m));
+    EXPECT_TRUE(fs::is_symlink(elo));
+    const auto bytes = bytes_arquivo_mmi(m);
+    EXPECT_TRUE(le(alvo) == std::string(bytes.begin(), bytes.end()));
+    struct stat st {};
+    ::stat(alvo.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // Killed before its rename, then saved again: the save removes what the killed one left.
+    ASSERT_TRUE(fs::exists(korvel::teste::gravacao_morta(elo, std::string(bytes.begin(), bytes.end()))));
+    ASSERT_FALSE(salva_arquivo_mmi(elo, m));
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp / "docs"), fs::directory_iterator()), 1);
+    // Killed again, then opened: the open removes it.
+    ASSERT_TRUE(fs::exists(korvel::teste::gravacao_morta(elo, "meio")));
+    Menu lido;
+    EXPECT_FALSE(abre_arquivo_mmi(elo, lido));
+    EXPECT_EQ(lido[0].texto_l1, "Novo");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp / "docs"), fs::directory_iterator()), 1);
+}
+
+TEST(ArquivoMmi, AFileThatIsNoMenuIsRefusedAndTheMenuStays) {
+    korvel::teste::PastaTemporaria tmp;
+    Menu antes;
+    antes[0].texto_l1 = "Digitado";
+    antes[0].tipo_l2.texto = "Editar";
+    Tipol2Change(antes[0]);
+    std::mt19937 gerador(7);
+    std::string aleatorio(3000, '\0');
+    for (char& c : aleatorio)
+        c = static_cast<char>(gerador());
+    const std::string um = registro({"Um!Texto!Multiplicador", "Dois", "Texto", "Operador", "Multiplicador"});
+    std::string comprido = registro_vazio;
+    comprido[1004] = static_cast<char>(251); // the line-2 multiplier's length
+    const struct {
+        const char* nome;
+        std::string bytes;
+        const char* motivo;
+    } casos[] = {
+        {"empty", "", "é curto demais para conter uma linha de menu"},
+        {"a line of text", "uma linha de texto\n", "é curto demais para conter uma linha de menu"},
+        {"a record less one byte", um.substr(0, 1259), "é curto demais para conter uma linha de menu"},
+        {"random bytes", aleatorio, "o registro 1 não tem o formato de uma linha de menu"},
+        {"a length above 250", um + comprido, "o registro 2 não tem o formato de uma linha de menu"},
+        {"a line-2 type of no list", um + um + registro({"a", "b", "Visual", "M1", "x 1"}),
+         "o registro 3 não tem o formato de uma linha de menu"},
+        {"a line-2 type cut short", registro({"a", "b", "", "M1", "x 1"}),
+         "o registro 1 não tem o formato de uma linha de menu"},
+    };
+    for (const auto& c : casos) {
+        const fs::path arquivo = tmp / "estranho.mmi";
+        grava(arquivo, c.bytes);
+        Menu m = antes;
+        const auto erro = abre_arquivo_mmi(arquivo, m);
+        ASSERT_TRUE(erro) << c.nome;
+        EXPECT_EQ(erro->texto, "O arquivo \"" + arquivo.string() + "\" não é um arquivo de menu: " +
+                                   c.motivo + ".\nO menu do editor não foi alterado.")
+            << c.nome;
+        EXPECT_EQ(erro->titulo, "ERRO !!!") << c.nome;
+        EXPECT_EQ(m, antes) << c.nome;
+    }
+}
+
+TEST(ArquivoMmi, WholeRecordsOpenAsTheyWereSaved) {
+    korvel::teste::PastaTemporaria tmp;
+    Menu salvo;
+    for (int k = 0; k < 15; ++k) {
+        salvo[k].texto_l1 = "Tela " + std::to_string(k + 1);
+        salvo[k].texto_l2 = "Valor";
+        salvo[k].tipo_l2.texto = "Visualizar";
+        Tipol2Change(salvo[k]);
+        salvo[k].operando_l2.texto = "M" + std::to_string(k + 1);
+        salvo[k].mult_l2.texto = "x 1";
+    }
+    const fs::path arquivo = tmp / "menu.mmi";
+    ASSERT_FALSE(salva_arquivo_mmi(arquivo, salvo));
+    const std::string inteiro = le(arquivo);
+    ASSERT_EQ(inteiro.size(), 18900u);
+    // Anything past the fifteenth record is never read, not even to be checked.
+    const std::string depois = std::string(1260, '\xFF') + "resto";
+    for (const std::size_t registros : {1u, 14u, 15u, 16u}) {
+        const std::string bytes =
+            registros <= 15 ? inteiro.substr(0, registros * 1260) + "torn" : inteiro + depois;
+        grava(arquivo, bytes);
+        Menu m;
+        m[14].texto_l1 = "Antes";
+        ASSERT_FALSE(abre_arquivo_mmi(arquivo, m)) << registros;
+        const std::size_t lidos = std::min<std::size_t>(registros, 15);
+        for (std::size_t k = 0; k < 15; ++k)
+            EXPECT_EQ(m[k], k < lidos ? salvo[k] : LinhaMenu()) << registros << " " << k;
+    }
+}
+
+TEST(ArquivoMmi, ALine2TypeOfNoListIsRefusedOnSave) {
+    Menu m;
+    m[6].tipo_l2.texto = "Visual";
+    const auto recusa = recusa_salvar_mmi(m);
+    ASSERT_TRUE(recusa);
+    EXPECT_EQ(
+        recusa->texto,
+        "Linha 7 do menu: o tipo da linha 2 \"Visual\" não é um item da lista, e o arquivo de menu não o "
+        "aceitaria.");
+    for (const std::string& t : itens_tipo_l2()) {
+        m[6].tipo_l2.texto = t;
+        EXPECT_FALSE(recusa_salvar_mmi(m)) << t;
+    }
+}
+
+// In a folder the user may only read, what a killed save left cannot be removed: the menu opens all
+// the same, without a word about it.
+TEST(ArquivoMmi, OpensFromAReadOnlyFolderWithATemporaryLeftInIt) {
+    korvel::teste::PastaTemporaria tmp;
+    const fs::path pasta = tmp / "so_leitura";
+    fs::create_directories(pasta);
+    Menu m;
+    m[0].texto_l1 = "Guardado";
+    ASSERT_FALSE(salva_arquivo_mmi(pasta / "menu.mmi", m));
+    const fs::path morto = korvel::teste::gravacao_morta(pasta / "menu.mmi", "meio");
+    ASSERT_TRUE(fs::exists(morto));
+    ::chmod(pasta.c_str(), 0555);
+    ::chmod(tmp.caminho().c_str(), 0755);
+    // root may write anywhere: the open runs as another user, for whom the folder is read-only.
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        Menu lido;
+        const auto erro = abre_arquivo_mmi(pasta / "menu.mmi", lido);
+        ::_exit(!erro && lido[0].texto_l1 == "Guardado" && fs::exists(morto) ? 0 : 1);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ::chmod(pasta.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
 }

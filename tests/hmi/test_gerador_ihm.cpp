@@ -280,3 +280,48 @@ TEST(GeradorIhm, MissingFolderOrRefusedMenuWritesNothing) {
     EXPECT_TRUE(monta_codigo_ihm(m, 21, tmp.caminho()).erro);
     EXPECT_EQ(le(tmp / "firmware_KTRV31_IHM" / "ihm.c"), "anterior");
 }
+
+// A row the user filled in that gets no code is named, with what it lacks, in one notice.
+TEST(GeradorIhm, RowsLeftOutOfTheCodeAreNamedInOneNotice) {
+    Menu m;
+    m[0] = texto_e("Ola", "Korvel", "Texto");
+    m[2] = texto_e("Nivel", "Tanque", "Visualizar", "M3");
+    m[4] = texto_e("Ajuste", "Tempo", "Editar", "M21");
+    m[5] = texto_e("Valor", "Texto", "Visualizar");
+    m[6] = linha("Evento", "Evento hora", "Texto", "x 1", "Hora", "Evento hora", "Operador", "Multiplicador");
+    m[7] = linha("Vazao", "Visualizar", "M1", "x 1", "Total", "Texto", "Operador", "Multiplicador");
+    m[8] = texto_e("So o texto", "Texto", "TIPO");
+    m[9] = texto_e("Texto", "Valor", "Visualizar", "M3", "x 1");
+    m[10].mult_l1.texto = "x 10";
+    const CodigoIhm r = gera_codigo_ihm(m, 21);
+    ASSERT_FALSE(r.erro) << r.erro->texto;
+    ASSERT_TRUE(r.aviso);
+    EXPECT_EQ(r.aviso->titulo, "Atenção !!!");
+    EXPECT_EQ(
+        r.aviso->texto,
+        "O código foi gerado sem estas linhas do menu:\n"
+        "Linha 3: o multiplicador da linha 2 ficou em \"Multiplicador\".\n"
+        "Linha 5: o multiplicador da linha 2 ficou em \"Multiplicador\".\n"
+        "Linha 6: o texto da linha 2 ficou em \"Texto\"; o operando da linha 2 ficou em \"Operador\"; o "
+        "multiplicador da linha 2 ficou em \"Multiplicador\".\n"
+        "Linha 7: o operando da linha 1 ficou em \"Texto\".\n"
+        "Linha 8: nenhuma tela junta o tipo \"Visualizar\" na linha 1 e o tipo \"Texto\" na linha 2.\n"
+        "Linha 9: o tipo da linha 2 ficou em \"TIPO\".\n"
+        "Linha 10: o texto da linha 1 ficou em \"Texto\".\n"
+        "Linha 11: o texto da linha 1 ficou em \"Texto\"; o tipo da linha 2 ficou em \"TIPO\".");
+    // Only row 1 has a screen of its own.
+    for (const std::string& l : r.linhas)
+        if (l.starts_with("if (cont_menu[")) {
+            EXPECT_TRUE(l.starts_with("if (cont_menu[1] )")) << l;
+        }
+
+    korvel::teste::PastaTemporaria tmp;
+    fs::create_directories(tmp / "firmware_KTRV31_IHM");
+    const ResultadoMontagem montado = monta_codigo_ihm(m, 21, tmp.caminho());
+    ASSERT_FALSE(montado.erro);
+    EXPECT_TRUE(fs::exists(montado.arquivo));
+    EXPECT_EQ(montado.aviso, r.aviso);
+
+    for (const Menu& completo : {Menu{}, menu_textos(), menu_valores(), menu_tres_linhas()})
+        EXPECT_FALSE(gera_codigo_ihm(completo, 53).aviso) << gera_codigo_ihm(completo, 53).aviso->texto;
+}

@@ -64,6 +64,21 @@ QStringList itens(QComboBox* c) {
     return l;
 }
 
+// Every row control as the user sees it: its text, its list and whether it takes input.
+QStringList tela(const Janela& j) {
+    QStringList t;
+    for (const char* a : n::arranjos)
+        for (int r = 1; r <= 15; ++r) {
+            const QString nome = n::na_linha(a, r);
+            if (QComboBox* c = j.form->findChild<QComboBox*>(nome))
+                t << nome + "=" + c->currentText() + "|" + itens(c).join(',') + "|" +
+                         QString::number(c->isEnabled());
+            else if (QLineEdit* e = j.form->findChild<QLineEdit*>(nome))
+                t << nome + "=" + e->text();
+        }
+    return t;
+}
+
 } // namespace
 
 class TesteForm7 : public QObject {
@@ -212,6 +227,71 @@ private slots:
         QVERIFY(j.form->findChild<QPlainTextEdit*>(n::codigo_gerado)
                     ->toPlainText()
                     .contains(QStringLiteral("lcd_wrstring_p(PSTR(\"Korvel\"),0x40);")));
+    }
+
+    // A file that is no menu is refused with a message naming it, and the rows stay as typed; a
+    // designer's own save still opens.
+    void aForeignFileIsRefusedAndTheRowsStay() {
+        Janela j;
+        j.digita_memo(n::textos_l1, 1, QStringLiteral("Temperatura"));
+        j.escolhe(n::tipos_l1, 1, QStringLiteral("Visualizar"));
+        j.escolhe(n::operandos_l1, 1, QStringLiteral("M3"));
+        j.digita_memo(n::textos_l2, 2, QStringLiteral("Ajuste"));
+        j.escolhe(n::tipos_l2, 2, QStringLiteral("Editar"));
+        j.escolhe(n::mults_l2, 2, QStringLiteral("x 0.1"));
+        const QStringList antes = tela(j);
+
+        std::string aleatorio(3000, '\0');
+        unsigned semente = 12345;
+        for (char& c : aleatorio)
+            c = static_cast<char>((semente = semente * 1103515245u + 12345u) >> 16);
+        std::ofstream(j.tmp / "texto.mmi", std::ios::binary) << "nao e um menu\r\nfim\r\n";
+        std::ofstream(j.tmp / "lixo.mmi", std::ios::binary) << aleatorio;
+        std::size_t caixas = 0;
+        for (const char* nome : {"texto.mmi", "lixo.mmi"}) {
+            j.dialogos.arquivos.push_back((j.tmp / nome).string());
+            j.form->FileOpen1Accept();
+            QCOMPARE(j.dialogos.textos().size(), ++caixas);
+            QVERIFY2(j.dialogos.textos().back().find("\"" + (j.tmp / nome).string() +
+                                                     "\" não é um arquivo de menu") != std::string::npos,
+                     j.dialogos.textos().back().c_str());
+            QCOMPARE(tela(j), antes);
+        }
+
+        j.dialogos.arquivos.push_back((j.tmp / "salvo.mmi").string());
+        j.form->FileSaveAs1Accept();
+        QCOMPARE(fs::file_size(j.tmp / "salvo.mmi"), std::uintmax_t{18900});
+        j.escolhe(n::tipos_l2, 2, QStringLiteral("Texto"));
+        j.dialogos.arquivos.push_back((j.tmp / "salvo.mmi").string());
+        j.form->FileOpen1Accept();
+        QCOMPARE(j.dialogos.textos().size(), std::size_t{2});
+        QCOMPARE(j.combo(n::tipos_l2, 2)->currentText(), QStringLiteral("Editar"));
+        QCOMPARE(j.combo(n::tipos_l1, 1)->currentText(), QStringLiteral("Visualizar"));
+    }
+
+    // A row filled in but for its line-2 multiplier gets no code: the file is written all the same,
+    // and one box names the row and what it lacks.
+    void montarCodigoNamesTheRowsItLeavesOut() {
+        Janela j;
+        fs::create_directories(j.tmp / "firmware_KTRV31_IHM");
+        j.digita_memo(n::textos_l1, 2, QStringLiteral("Nivel"));
+        j.digita_memo(n::textos_l2, 2, QStringLiteral("Tanque"));
+        j.escolhe(n::tipos_l2, 2, QStringLiteral("Visualizar"));
+        j.escolhe(n::operandos_l2, 2, QStringLiteral("M3"));
+        j.form->findChild<QPushButton*>(n::monta_codigo)->click();
+        QVERIFY(fs::exists(j.tmp / "firmware_KTRV31_IHM" / "ihm.c"));
+        QCOMPARE(j.dialogos.textos().size(), std::size_t{1});
+        QCOMPARE(
+            j.dialogos.textos().back(),
+            std::string("O código foi gerado sem estas linhas do menu:\nLinha 2: o multiplicador da linha 2 "
+                        "ficou em \"Multiplicador\"."));
+
+        j.escolhe(n::mults_l2, 2, QStringLiteral("x 1"));
+        j.form->findChild<QPushButton*>(n::monta_codigo)->click();
+        QCOMPARE(j.dialogos.textos().size(), std::size_t{1});
+        QVERIFY(j.form->findChild<QPlainTextEdit*>(n::codigo_gerado)
+                    ->toPlainText()
+                    .contains(QStringLiteral("imprime_inteiro(M[3],0,0x4a);")));
     }
 };
 

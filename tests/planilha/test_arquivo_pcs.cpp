@@ -2,6 +2,7 @@
 // anything from them.
 
 #include "ide/planilha/arquivo_pcs.h"
+#include "tests/support/gravacao_interrompida.h"
 #include "tests/support/pasta_temporaria.h"
 
 #include <gtest/gtest.h>
@@ -72,14 +73,16 @@ TEST(ArquivoPcs, BadFilesAreRefusedNamingTheLine) {
         {"sign", "-1\r\n" + dez, "a linha 1 não é um número inteiro."},
         {"blank after the number", "1 \r\n" + dez, "a linha 1 não é um número inteiro."},
         {"beyond int", "99999999999\r\n" + dez, "a linha 1 não é um número inteiro."},
-        {"timer 4", "4\r\n" + dez, "a linha 1 (4) não é um item de ComboBox1 (0 a 3)."},
-        {"port 2", "0\r\n2\r\n" + dez, "a linha 2 (2) não é um item de ComboBox2 (0 a 1)."},
+        {"timer 4", "4\r\n" + dez,
+         "a linha 1 (4) não é um item de \"Temporizador\" em \"Controle\" (0 a 3)."},
+        {"port 2", "0\r\n2\r\n" + dez,
+         "a linha 2 (2) não é um item de \"Porta de Comunicação\" em \"Controle\" (0 a 1)."},
         {"block 1 count 5", "0\r\n0\r\n0\r\n5\r\n" + dez,
-         "a linha 4 (5) não é um item de ComboBox3 (0 a 4)."},
+         "a linha 4 (5) não é um item de \"Quantidade de Memórias\" em \"Dados - 1\" (0 a 4)."},
         {"block 2 count 6", "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n6\r\n" + dez,
-         "a linha 7 (6) não é um item de ComboBox5 (0 a 5)."},
+         "a linha 7 (6) não é um item de \"Quantidade de Memórias\" em \"Dados - 2\" (0 a 5)."},
         {"memory 21", "0\r\n0\r\n0\r\n0\r\n21\r\n" + dez,
-         "a linha 5 (21) não é um item de ComboBox4 (0 a 20)."},
+         "a linha 5 (21) não é um item de \"Memória Inicial\" em \"Dados - 1\" (0 a 20)."},
     };
     for (const auto& c : casos) {
         const auto r = le_texto_pcs(c.texto, "/pasta/folha.pcs");
@@ -110,4 +113,35 @@ TEST(ArquivoPcs, UnreadableFilesGiveAMessage) {
     // A file of garbage far longer than a sheet is refused, not read whole.
     escreve(tmp / "grande.pcs", std::string(1 << 20, '7'));
     EXPECT_TRUE(abre_arquivo_pcs(tmp / "grande.pcs").erro);
+}
+
+TEST(ArquivoPcs, SavedThroughALinkAndAfterAKilledSaveLeavesTheLinkAndNoTemporary) {
+    korvel::teste::PastaTemporaria tmp;
+    std::filesystem::create_directories(tmp / "docs");
+    const auto alvo = tmp / "docs" / "folha.pcs";
+    escreve(alvo, "antigo");
+    ::chmod(alvo.c_str(), 0600);
+    const auto elo = tmp / "elo.pcs";
+    std::filesystem::create_symlink("docs/folha.pcs", elo);
+
+    const EstadoPlanilha e{1, 1, 1, 2, 5, 0, 0, 0, 0, 0, 0};
+    ASSERT_FALSE(salva_arquivo_pcs(elo, e));
+    EXPECT_TRUE(std::filesystem::is_symlink(elo));
+    EXPECT_EQ(le(alvo), texto_arquivo_pcs(e));
+    struct stat st {};
+    ::stat(alvo.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // Killed before its rename, then saved again: the save removes what the killed one left.
+    const auto pasta = [&] {
+        return std::distance(std::filesystem::directory_iterator(tmp / "docs"),
+                             std::filesystem::directory_iterator());
+    };
+    ASSERT_TRUE(std::filesystem::exists(korvel::teste::gravacao_morta(elo, texto_arquivo_pcs(e))));
+    ASSERT_FALSE(salva_arquivo_pcs(elo, e));
+    EXPECT_EQ(pasta(), 1);
+    // Killed again, then opened: the open removes it.
+    ASSERT_TRUE(std::filesystem::exists(korvel::teste::gravacao_morta(elo, "meio")));
+    EXPECT_EQ(abre_arquivo_pcs(elo).estado, e);
+    EXPECT_EQ(pasta(), 1);
 }

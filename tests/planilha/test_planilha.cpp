@@ -129,6 +129,48 @@ TEST(GeraCodigoComunicacao, NothingUnlessTheTimerAndBlockOneAreComplete) {
     }
 }
 
+// A block chosen in part, or with the empty count, and a timer or first block that keep the sheet from
+// making any code, are named in one notice, by the box and the title the user sees.
+TEST(GeraCodigoComunicacao, WhatIsLeftOutIsNamedInOneNotice) {
+    const EstadoPlanilha so_a_porta{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        const char* nome;
+        EstadoPlanilha estado;
+        const char* aviso; // nullptr: none
+    } casos[] = {
+        {"all chosen", estado(1, leitura(2, 5), escrita(1, 3)), nullptr},
+        {"a fresh sheet", EstadoPlanilha{}, nullptr},
+        {"only the port", so_a_porta, nullptr},
+        {"block 2 with the empty count", estado(1, leitura(4, 1), {1, 5, 4}, leitura(1, 2)),
+         "O código foi gerado sem estes blocos:\n\"Dados - 2\": \"Quantidade de Memórias\" está em branco."},
+        {"block 2 half chosen", estado(3, leitura(1, 1), {2, 0, 4}),
+         "O código foi gerado sem estes blocos:\n\"Dados - 2\": falta escolher \"Quantidade de Memórias\"."},
+        {"block 3 with a type only", estado(1, leitura(1, 1), {}, {1, 0, 0}),
+         "O código foi gerado sem estes blocos:\n\"Dados - 3\": falta escolher \"Quantidade de Memórias\" e "
+         "\"Memória Inicial\"."},
+        {"no timer", estado(0, leitura(2, 5)),
+         "Nenhum código foi gerado:\n\"Controle\": falta escolher \"Temporizador\"."},
+        {"a timer alone", estado(2, {}),
+         "Nenhum código foi gerado:\n\"Dados - 1\": falta escolher \"Tipo\", \"Quantidade de Memórias\" e "
+         "\"Memória Inicial\"."},
+        {"everything at once", estado(0, {0, 2, 5}, {1, 5, 0}),
+         "Nenhum código foi gerado:\n\"Controle\": falta escolher \"Temporizador\".\n\"Dados - 1\": falta "
+         "escolher \"Tipo\".\n\"Dados - 2\": falta escolher \"Memória Inicial\"; \"Quantidade de Memórias\" "
+         "está "
+         "em branco."},
+    };
+    for (const auto& c : casos) {
+        const auto r = gera_codigo_comunicacao(c.estado);
+        if (!c.aviso) {
+            EXPECT_FALSE(r.aviso) << c.nome << ": " << r.aviso->texto;
+            continue;
+        }
+        ASSERT_TRUE(r.aviso) << c.nome;
+        EXPECT_EQ(r.aviso->texto, c.aviso) << c.nome;
+        EXPECT_EQ(r.aviso->titulo, "Atenção !!!") << c.nome;
+    }
+}
+
 TEST(GeraCodigoComunicacao, ComboListsHoldTheirTitlesFirst) {
     EXPECT_EQ(itens_combo(temporizador), (Linhas{"Temporizador", "T1", "T2", "T3"}));
     EXPECT_EQ(itens_combo(porta), (Linhas{"Porta de Comunicação", "Porta1"}));

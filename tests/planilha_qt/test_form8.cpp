@@ -134,7 +134,34 @@ private slots:
         QCOMPARE(j.entregues[1].ciclo_comunicacao, 0);
         QVERIFY(j.entregues[1].linhas.empty());
         QVERIFY(j.memo2().isEmpty());
-        QVERIFY(j.dialogos.registros.empty());
+        // Block 1 was still chosen: one notice says why nothing came of it.
+        QCOMPARE(j.dialogos.textos(),
+                 (std::vector<std::string>{"Nenhum código foi gerado:\n\"Controle\": falta "
+                                           "escolher \"Temporizador\"."}));
+    }
+
+    // Block 2 with its empty count item: the code is made without it, and one notice says so.
+    void montaCodigoNamesTheBlockItLeavesOut() {
+        Janela j;
+        j.escolhe(pl::temporizador, "T1");
+        j.escolhe(pl::tipo_1, "Leitura");
+        j.escolhe(pl::quantidade_1, "2");
+        j.escolhe(pl::memoria_1, "M5");
+        j.escolhe(pl::tipo_2, "Escrita");
+        j.escolhe(pl::quantidade_2, "");
+        j.escolhe(pl::memoria_2, "M10");
+        j.monta();
+        QCOMPARE(j.entregues.size(), std::size_t{1});
+        QCOMPARE(j.entregues[0].ciclo_comunicacao, 11);
+        QCOMPARE(
+            j.dialogos.textos(),
+            (std::vector<std::string>{"O código foi gerado sem estes blocos:\n\"Dados - 2\": \"Quantidade de "
+                                      "Memórias\" está em branco."}));
+        QCOMPARE(j.dialogos.registros.back().titulo, std::string("Atenção !!!"));
+        j.escolhe(pl::quantidade_2, "1");
+        j.monta();
+        QCOMPARE(j.dialogos.textos().size(), std::size_t{1});
+        QCOMPARE(j.entregues[1].ciclo_comunicacao, 15);
     }
 
     void montaCodigoLooksForTheFirmwareFolderOnModelsThatKnowIt() {

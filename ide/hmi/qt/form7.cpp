@@ -226,6 +226,7 @@ void Tform7::SpeedButton1Click() {
     for (const std::string& l : r.linhas)
         linhas << q(l);
     memo1_->setPlainText(linhas.join('\n'));
+    if (r.aviso) dialogos_.mostra(*r.aviso);
 }
 
 void Tform7::FileOpen1Accept() {

@@ -57,13 +57,13 @@ TForm8::TForm8(Dialogs& dialogos, std::function<std::filesystem::path()> dir_ini
     connect(abrir, &QAction::triggered, this, &TForm8::FileOpen1Accept);
     connect(salvar, &QAction::triggered, this, &TForm8::FileSaveAs1Accept);
 
-    QGroupBox* controle = novo_grupo(this, "GroupBox1", QStringLiteral("Controle"), {8, 32, 209, 96});
+    QGroupBox* controle = novo_grupo(this, "GroupBox1", q(grupos[0]), {8, 32, 209, 96});
     combos_[temporizador] = novo_combo(controle, temporizador, 24);
     combos_[porta] = novo_combo(controle, porta, 56);
     // Each "Dados" box: the type on top, then the count, then the first memory.
     const char* nomes_grupos[] = {"GroupBox2", "GroupBox3", "GroupBox4"};
     for (int b = 0; b < 3; ++b) {
-        QGroupBox* g = novo_grupo(this, nomes_grupos[b], QStringLiteral("Dados - %1").arg(b + 1),
+        QGroupBox* g = novo_grupo(this, nomes_grupos[b], q(grupos[static_cast<std::size_t>(b) + 1]),
                                   {8 + 209 * b, 140, 205, 128});
         const int k = tipo_1 + 3 * b;
         combos_[static_cast<std::size_t>(k)] = novo_combo(g, k, 24);
@@ -110,6 +110,7 @@ void TForm8::Button2Click() {
         linhas << QString::fromStdString(l);
     memo2_->setPlainText(linhas.join('\n'));
     if (ao_montar) ao_montar(planilha_);
+    if (c.aviso) dialogos_.mostra(*c.aviso);
     // The lines stay in force whatever the folder check says.
     if (auto erro = verifica_pasta_planilha(dir_inicial_(), tipo_controlador_())) dialogos_.mostra(*erro);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Design names of the communication sheet's controls that the tests reach. The combos' names are
-// the sheet's own (planilha::nomes_combos): its file errors name them.
+// the sheet's own (planilha::nomes_combos).
 
 namespace korvel::planilha::qt::nomes_form8 {
 
