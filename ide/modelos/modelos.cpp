@@ -1,6 +1,6 @@
 // The model rows, generated once from the model tables and checked by hand. Models 3, 5 and 9 have
-// no memory map of their own: 3 takes model 1's (same chip, same family), 5 model 4's (the largest firmware
-// room on the ATmega8, it drives a display), 9 model 7's (the ATmega16 EX sibling).
+// no memory map of their own: 3 takes model 1's (same chip, same family), 5 model 4's (the largest
+// firmware room on the ATmega8, it drives a display), 9 model 7's (the ATmega16 EX sibling).
 
 #include "ide/modelos/modelos.h"
 

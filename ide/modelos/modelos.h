@@ -21,7 +21,7 @@ enum class ViaGravacao {
 
 // Build command run in the firmware folder after "make clean".
 enum class ComandoMontagem {
-    make,     // make
+    make,     // make, found on the PATH
     monta_sh, // the folder's own "monta.sh" (the USB models), which runs the same build
 };
 
