@@ -1,7 +1,10 @@
 // The serial page download into the virtual controller on a pty, with the controller pacing its
 // bytes at 19200 baud (10 bits a byte), through the real link (Qt SerialPort, the receive path and
 // parser) and the connect-and-write sequencer: a 16 KB image with a controller that answers at once,
-// and a smaller one with every answer 40 ms late. Measured on the controller's clock from "M":
+// and a smaller one with every answer 40 ms late. `--imagem_pequena` (the test command's run) runs
+// only a 16-byte image with late answers: it shows that the download works, not its figures; the
+// write's fixed pauses still make it take some seconds.
+// Measured on the controller's clock from "M":
 // - ate_e_ms, to the "E" that ends the write, and ate_resposta_ms, to the last "m"'s answer; their
 //   difference is the wait for the sequencer's next tick (at most its 100 ms period);
 // - razao_e_fio: ate_e_ms against the bare wire time, every byte of the download both ways and the
@@ -24,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string_view>
 
 using namespace korvel;
 using namespace korvel::compilado;
@@ -206,12 +210,27 @@ void BM_Download(benchmark::State& st) {
     }
 }
 
-BENCHMARK(BM_Download)
-    ->ArgNames({"bytes", "atraso_ms"})
-    ->Args({16 * 1024, 0})
-    ->Args({512, 40})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-
 } // namespace
+
+int main(int argc, char** argv) {
+    bool pequena = false;
+    int n = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--imagem_pequena")
+            pequena = true;
+        else
+            argv[n++] = argv[i];
+    }
+    argc = n;
+    auto* b = benchmark::RegisterBenchmark("BM_Download", BM_Download)->ArgNames({"bytes", "atraso_ms"});
+    if (pequena)
+        b->Args({16, 40});
+    else
+        b->Args({16 * 1024, 0})->Args({512, 40});
+    b->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

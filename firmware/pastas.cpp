@@ -288,7 +288,7 @@ RelatorioGeracao gera_pastas(const fs::path& pasta_modelo, const fs::path& desti
         std::vector<ArquivoGerado> arquivos = comuns;
         arquivos.push_back({"modelo.h", texto_modelo_h(m), false});
         arquivos.push_back({"modelo.mk", texto_modelo_mk(m), false});
-        if (m.comando_montagem == modelos::ComandoMontagem::monta_bat)
+        if (m.comando_montagem == modelos::ComandoMontagem::monta_sh)
             arquivos.push_back({std::string(nome_script_monta), *script, true});
         escreve_pasta(pasta, arquivos, rel);
     }

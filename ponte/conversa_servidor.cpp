@@ -10,6 +10,47 @@ bool ConversaServidor::Conexao::assina(const std::string& chave) const {
     return std::find(advises.begin(), advises.end(), chave) != advises.end();
 }
 
+std::size_t ConversaServidor::Conexao::acrescenta(std::string_view quadro) {
+    const std::size_t blocos = fila.size();
+    esperando += quadro.size();
+    // Each block is reserved whole and filled to the brim, a frame running on into the next: only
+    // the first and the last block hold bytes that do not wait.
+    while (!quadro.empty()) {
+        if (fila.empty() || fila.back().size() >= bloco_fila) {
+            fila.emplace_back();
+            fila.back().reserve(bloco_fila);
+        }
+        const std::size_t parte = std::min(quadro.size(), bloco_fila - fila.back().size());
+        fila.back().append(quadro.substr(0, parte));
+        quadro.remove_prefix(parte);
+    }
+    return fila.size() - blocos;
+}
+
+std::size_t ConversaServidor::Conexao::consome(std::size_t n) {
+    const std::size_t blocos = fila.size();
+    n = std::min(n, esperando);
+    esperando -= n;
+    while (n > 0) {
+        const std::size_t parte = std::min(n, fila.front().size() - inicio);
+        inicio += parte;
+        n -= parte;
+        if (inicio < fila.front().size()) break;
+        inicio = 0;
+        // A client that keeps up reuses its one block rather than take a new one every frame.
+        if (fila.size() == 1)
+            fila.front().clear();
+        else
+            fila.pop_front();
+    }
+    return blocos - fila.size();
+}
+
+std::string_view ConversaServidor::Conexao::proxima() const {
+    if (fila.empty()) return {};
+    return std::string_view(fila.front()).substr(inicio);
+}
+
 ConversaServidor::ConversaServidor(std::string servico, std::string topico, LimitesServidor limites)
     : servico_(std::move(servico)), topico_(std::move(topico)), limites_(limites) {}
 
@@ -91,14 +132,14 @@ void ConversaServidor::recebe(IdConexao id, std::string_view bytes) {
 
 void ConversaServidor::perdeu(IdConexao id, const std::string& motivo) {
     if (auto f = fechando_.find(id); f != fechando_.end()) {
-        total_filas_ -= f->second.pendente();
+        descarta(f->second);
         fechando_.erase(f);
         return;
     }
     Conexao* c = acha_conexao(id);
     if (!c) return;
     const bool avisa = c->aceita;
-    total_filas_ -= c->pendente();
+    descarta(*c);
     conexoes_.erase(id);
     if (avisa) eventos_.push_back({EventoServidor::Tipo::saiu, id, motivo});
 }
@@ -122,25 +163,26 @@ void ConversaServidor::encerra() {
 
 std::string_view ConversaServidor::saida(IdConexao id) const {
     auto it = conexoes_.find(id);
-    if (it != conexoes_.end()) return std::string_view(it->second.fila).substr(it->second.inicio);
+    if (it != conexoes_.end()) return it->second.proxima();
     // A connection being closed keeps its queue until the transport has written it.
     auto f = fechando_.find(id);
-    if (f != fechando_.end()) return std::string_view(f->second.fila).substr(f->second.inicio);
+    if (f != fechando_.end()) return f->second.proxima();
     return {};
 }
 
 void ConversaServidor::consumiu(IdConexao id, std::size_t n) {
     auto consome = [&](Conexao& c) {
         n = std::min(n, c.pendente());
-        c.inicio += n;
+        blocos_ -= c.consome(n);
         total_filas_ -= n;
-        if (c.inicio == c.fila.size()) {
-            c.fila.clear();
-            c.inicio = 0;
-        }
     };
     if (auto it = conexoes_.find(id); it != conexoes_.end()) return consome(it->second);
     if (auto f = fechando_.find(id); f != fechando_.end()) consome(f->second);
+}
+
+void ConversaServidor::descarta(const Conexao& c) {
+    total_filas_ -= c.pendente();
+    blocos_ -= c.fila.size();
 }
 
 std::vector<EventoServidor> ConversaServidor::eventos() {
@@ -268,7 +310,7 @@ bool ConversaServidor::enfileira(IdConexao id, std::string_view quadro) {
             }
         if (n_fechando > n_maior) {
             // A closing client's last bytes give way first; it is leaving anyway.
-            total_filas_ -= n_fechando;
+            descarta(fechando_.at(maior_fechando));
             fechando_.erase(maior_fechando);
             eventos_.push_back({EventoServidor::Tipo::derruba, maior_fechando, "memória das filas esgotada"});
             continue;
@@ -276,11 +318,7 @@ bool ConversaServidor::enfileira(IdConexao id, std::string_view quadro) {
         derruba(maior, "cliente não lê: memória das filas da ponte esgotada");
         if (maior == id) return false;
     }
-    if (c->inicio > 0 && c->inicio >= c->fila.size() / 2) {
-        c->fila.erase(0, c->inicio);
-        c->inicio = 0;
-    }
-    c->fila.append(quadro);
+    blocos_ += c->acrescenta(quadro);
     total_filas_ += quadro.size();
     return true;
 }
@@ -289,7 +327,7 @@ void ConversaServidor::derruba(IdConexao id, const std::string& motivo) {
     Conexao* c = acha_conexao(id);
     if (!c) return;
     const bool avisa = c->aceita;
-    total_filas_ -= c->pendente();
+    descarta(*c);
     conexoes_.erase(id);
     if (avisa) eventos_.push_back({EventoServidor::Tipo::saiu, id, motivo});
     eventos_.push_back({EventoServidor::Tipo::derruba, id, motivo});

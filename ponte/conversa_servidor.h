@@ -6,12 +6,14 @@
 // Memory is bounded three ways: a cap on connections (the extra ones are refused at once, so a
 // flood cannot eat the process's descriptors), a queue cap per client and a cap on all queues
 // together. A client whose queue would pass either cap is dropped and sees the link end after an
-// unbroken run of values: it never misses one silently.
+// unbroken run of values: it never misses one silently. A queue is a list of blocks, each freed once
+// it has been sent, so the memory it holds follows the bytes waiting that the caps count.
 
 #include "ponte/quadro.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,6 +32,9 @@ struct LimitesServidor {
 };
 
 using IdConexao = std::uint64_t;
+
+// The bytes of a queue's block. A queue holds at most two blocks' worth more than its bytes waiting.
+inline constexpr std::size_t bloco_fila = 16 * 1024;
 
 struct EventoServidor {
     enum class Tipo {
@@ -87,7 +92,9 @@ public:
     // The clean end to every client; each is then to be closed. Items keep their texts.
     void encerra();
 
-    // What is queued for the connection, oldest first, and how much of it the transport has taken.
+    // The bytes to send next: the oldest of what is queued for the connection, all of it while it
+    // fits one block; empty when nothing waits. `consumiu` says how many the transport has taken,
+    // and `saida` then gives what follows.
     std::string_view saida(IdConexao id) const;
     void consumiu(IdConexao id, std::size_t n);
 
@@ -103,6 +110,8 @@ public:
     std::size_t clientes() const;
     // Bytes queued for all connections together.
     std::size_t total_filas() const { return total_filas_; }
+    // Bytes the queues of all connections hold in memory, waiting or not.
+    std::size_t memoria_filas() const { return blocos_ * bloco_fila; }
 
 private:
     struct Item {
@@ -116,10 +125,15 @@ private:
         bool aceita = false;
         bool lendo = false;
         std::vector<std::string> advises; // item keys
-        std::string fila;
-        std::size_t inicio = 0; // bytes of `fila` already taken
-        std::size_t pendente() const { return fila.size() - inicio; }
+        std::deque<std::string> fila;     // blocks, oldest first
+        std::size_t inicio = 0;           // bytes of the first block already taken
+        std::size_t esperando = 0;        // bytes not yet taken, in all blocks
+        std::size_t pendente() const { return esperando; }
         bool assina(const std::string& chave) const;
+        // Each returns how many blocks it took or freed.
+        std::size_t acrescenta(std::string_view quadro);
+        std::size_t consome(std::size_t n);
+        std::string_view proxima() const;
     };
 
     void trata(IdConexao id, Mensagem m);
@@ -128,7 +142,8 @@ private:
     bool enfileira(IdConexao id, std::string_view quadro);
     void derruba(IdConexao id, const std::string& motivo);
     void fecha(IdConexao id, const std::string& motivo);
-    void remove(IdConexao id, EventoServidor::Tipo tipo, const std::string& motivo);
+    // Its bytes and blocks leave the totals; the caller then forgets it.
+    void descarta(const Conexao& c);
     Conexao* acha_conexao(IdConexao id);
     Item* acha(const std::string& nome);
     const Item* acha(const std::string& nome) const;
@@ -141,6 +156,7 @@ private:
     std::map<IdConexao, Conexao> fechando_; // closed, their last bytes still going out
     IdConexao proxima_ = 1;
     std::size_t total_filas_ = 0;
+    std::size_t blocos_ = 0; // of all queues
     std::vector<EventoServidor> eventos_;
 };
 

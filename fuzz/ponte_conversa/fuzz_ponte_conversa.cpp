@@ -1,8 +1,8 @@
 // The server's conversation against whatever two clients send. The first byte sets the queue caps
 // and how the input is cut; each following piece goes to one of the clients, the program
 // publishes between pieces and the transport takes part of each queue. Whatever arrives, the
-// server only ever queues well-formed server frames, keeps every queue under its caps and forgets
-// everything once all is closed.
+// server only ever queues well-formed server frames, keeps every queue under its caps and its memory
+// near its bytes waiting, and forgets everything once all is closed.
 
 #include "ponte/conversa_servidor.h"
 
@@ -30,6 +30,17 @@ bool do_servidor(Tipo t) {
         return true;
     default:
         return false;
+    }
+}
+
+// Takes up to `maximo` bytes queued for the connection, as the transport does.
+void toma(ConversaServidor& s, IdConexao id, std::size_t maximo, std::string& enviado) {
+    while (maximo > 0) {
+        const std::string_view parte = s.saida(id).substr(0, maximo);
+        if (parte.empty()) return;
+        enviado.append(parte);
+        s.consumiu(id, parte.size());
+        maximo -= parte.size();
     }
 }
 
@@ -71,22 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.define_texto("enviadde", std::to_string(k));
         for (std::size_t j = 0; j < 2; ++j) {
             // One client reads everything, the other only a little.
-            const std::string_view saida = s.saida(ids[j]);
-            const std::size_t n = j == 0 ? saida.size() : std::min<std::size_t>(saida.size(), 7);
-            enviado[j].append(saida.substr(0, n));
-            s.consumiu(ids[j], n);
+            toma(s, ids[j], j == 0 ? std::string::npos : 7, enviado[j]);
             if (s.saida(ids[j]).size() > l.fila_maxima) std::abort();
         }
         if (s.total_filas() > l.filas_total_maximo) std::abort();
+        if (s.memoria_filas() > s.total_filas() + 2 * bloco_fila * s.conexoes()) std::abort();
         if (s.conexoes() > l.conexoes_maximas) std::abort();
     }
     s.encerra();
     for (std::size_t j = 0; j < 2; ++j) {
-        enviado[j].append(s.saida(ids[j]));
+        toma(s, ids[j], std::string::npos, enviado[j]);
         confere(enviado[j]);
         s.perdeu(ids[j]);
     }
     s.eventos();
-    if (s.conexoes() != 0 || s.total_filas() != 0) std::abort();
+    if (s.conexoes() != 0 || s.total_filas() != 0 || s.memoria_filas() != 0) std::abort();
     return 0;
 }

@@ -18,7 +18,7 @@ ExecucaoFerramenta executa_make_clean(const fs::path& pasta, const ProgramasFerr
 
 ExecucaoFerramenta executa_make(const modelos::TModeloControlador& m, const fs::path& pasta,
                                 const ProgramasFerramentas& programas) {
-    if (m.comando_montagem == modelos::ComandoMontagem::monta_bat)
+    if (m.comando_montagem == modelos::ComandoMontagem::monta_sh)
         return {{(pasta / std::string(script_montagem)).string()}, pasta};
     return {{programas.make}, pasta};
 }

@@ -1,6 +1,6 @@
-// The model rows, generated once from the model tables and checked by hand. Models 3, 5 and 9 had
-// no memory map: 3 takes model 1's (same chip, same family), 5 model 4's (the largest firmware
-// room on the ATmega8, it drives a display), 9 model 7's (the ATmega16 EX sibling).
+// The model rows, generated once from the model tables and checked by hand. Models 3, 5 and 9 have
+// no memory map of their own: 3 takes model 1's (same chip, same family), 5 model 4's (the largest
+// firmware room on the ATmega8, it drives a display), 9 model 7's (the ATmega16 EX sibling).
 
 #include "ide/modelos/modelos.h"
 
@@ -83,10 +83,10 @@ constexpr std::array<TModeloControlador, num_modelos> linhas{{
     {65, "KT-RV41/6DO4DI2AI2TAI", "KT-RV41/6DO4DI2AI2TAI", true, "\\firmware_KT_RV41_6DO4DI2AI2TAI", ComandoMontagem::make, "m32", "", "65", ViaGravacao::avrdude, true, false, {0x4A00, 0x7BF0, 0x1600, 0x49FF}, false, false, true, {{{1, 8}, {0, 0}, {0, 0}}}, 6, "atmega32"},
     {66, "KT-RV41-64K/6DO4DI2COM", "KT-RV41-64K/6DO4DI2COM", true, "\\KT-RV41_64K_6DO4DI_2COM", ComandoMontagem::make, "m644", "", "66", ViaGravacao::avrdude, true, false, {0x2A00, 0xEFF0, 0x2800, 0x29FF}, false, false, true, {{{1, 8}, {0, 0}, {0, 0}}}, 6, "atmega644p"},
     {67, "KT-RV41/5DO4DI4AI1AO", "KT-RV41/5DO4DI4AI1AO", true, "\\firmware_KTrv41_5DO4DI4AI1AO", ComandoMontagem::make, "m32", "", "67", ViaGravacao::avrdude, true, false, {0x1800, 0x7BF0, 0x1600, 0x17FF}, false, false, true, {{{1, 8}, {0, 0}, {0, 0}}}, 6, "atmega32"},
-    {68, "KT-RV13/8DI8DO2AI2AO-OEM", "KT-RV13/8DI8DO2AI2AO-OEM", true, "\\firmware_ktrv13_8DI8DO2AI2AO_OEM\\USER_RV13", ComandoMontagem::monta_bat, "m32", "atxmega128a4u", "", ViaGravacao::usb, false, false, {0x7000, 0xFBF0, 0x6E00, 0x6FFF}, false, false, false, {{{1, 8}, {0, 0}, {0, 0}}}, 6, "atxmega128a4u"},
+    {68, "KT-RV13/8DI8DO2AI2AO-OEM", "KT-RV13/8DI8DO2AI2AO-OEM", true, "\\firmware_ktrv13_8DI8DO2AI2AO_OEM\\USER_RV13", ComandoMontagem::monta_sh, "m32", "atxmega128a4u", "", ViaGravacao::usb, false, false, {0x7000, 0xFBF0, 0x6E00, 0x6FFF}, false, false, false, {{{1, 8}, {0, 0}, {0, 0}}}, 6, "atxmega128a4u"},
     {69, "KT-RV41/8DO8DI4AO4AI", "KT-RV41/8DO8DI4AO4AI", true, "\\firmware_KTrv41_8DO8DI4AO4AI", ComandoMontagem::make, "m32", "", "69", ViaGravacao::avrdude, true, false, {0x1800, 0x7BF0, 0x1600, 0x17FF}, false, false, true, {{{1, 8}, {0, 0}, {0, 0}}}, 8, "atmega32"},
     {70, "KT-RVMIO2DI2DO", "KT-RVMIO2DI2DO", true, "\\firmware_KTrvMIO2DI2DO", ComandoMontagem::make, "m8", "", "70", ViaGravacao::avrdude, false, false, {0x1400, 0x1BD0, 0x1200, 0x13FF}, false, false, false, {{{1, 8}, {0, 0}, {0, 0}}}, 6, "atmega8"},
-    {71, "KT-RV11/4DO4DI-OEM", "KT-RV11/4DO4DI-USB", true, "\\firmware_KT_RV11_4DO4DI_USB", ComandoMontagem::monta_bat, "", "atmega32u2", "", ViaGravacao::usb, false, false, {0x1800, 0x7BF0, 0x1600, 0x17FF}, false, false, false, {{{1, 8}, {0, 0}, {0, 0}}}, 6, "atmega32u2"},
+    {71, "KT-RV11/4DO4DI-OEM", "KT-RV11/4DO4DI-USB", true, "\\firmware_KT_RV11_4DO4DI_USB", ComandoMontagem::monta_sh, "", "atmega32u2", "", ViaGravacao::usb, false, false, {0x1800, 0x7BF0, 0x1600, 0x17FF}, false, false, false, {{{1, 8}, {0, 0}, {0, 0}}}, 6, "atmega32u2"},
 }};
 // clang-format on
 
@@ -103,14 +103,6 @@ const std::array<TModeloControlador, num_modelos>& tabela_modelos() {
 std::optional<TModeloControlador> modelo(int n) {
     if (n < 1 || n > num_modelos) return std::nullopt;
     return linhas[static_cast<std::size_t>(n - 1)];
-}
-
-std::string comando_montagem_texto(const TModeloControlador& m, std::string_view dir_inicial) {
-    if (m.comando_montagem == ComandoMontagem::make) return std::string(comando_make);
-    std::string s(dir_inicial);
-    s += m.pasta_firmware;
-    s += script_monta;
-    return s;
 }
 
 const std::array<int, 36>& lista_sem_sonda() {

@@ -16,17 +16,14 @@ inline constexpr int num_modelos = 71;
 enum class ViaGravacao {
     serial,  // probed, serial page download
     avrdude, // `conjunto_sem_sonda`: avrdude after an "IHM2" answer
-    usb,     // `conjunto_usb`: batchisp with `dispositivo_usb`
+    usb,     // `conjunto_usb`: dfu-programmer with `dispositivo_usb`
 };
 
 // Build command run in the firmware folder after "make clean".
 enum class ComandoMontagem {
-    make,      // "c:\winavr\utils\bin\make"
-    monta_bat, // the folder's own script: start-up directory + folder + "\monta.bat"
+    make,     // make, found on the PATH
+    monta_sh, // the folder's own "monta.sh" (the USB models), which runs the same build
 };
-
-inline constexpr std::string_view comando_make = "c:\\winavr\\utils\\bin\\make";
-inline constexpr std::string_view script_monta = "\\monta.bat";
 
 // Flash byte addresses of the image.
 struct MapaMemoria {
@@ -52,7 +49,7 @@ struct TModeloControlador {
     std::string_view pasta_firmware; // begins with a backslash; case does not matter
     ComandoMontagem comando_montagem;
     std::string_view parte_avrdude;   // empty: none (model 71)
-    std::string_view dispositivo_usb; // batchisp "-device", USB models only
+    std::string_view dispositivo_usb; // dfu-programmer's target, USB models only
     std::string_view codigo_modelo;   // boot-loader answer to "V"; empty for 68 and 71
     ViaGravacao via_gravacao;
     bool pasta_ihm;
@@ -70,14 +67,11 @@ struct TModeloControlador {
 std::optional<TModeloControlador> modelo(int n);
 const std::array<TModeloControlador, num_modelos>& tabela_modelos();
 
-// The build command as the model table names it (the script path for the USB models).
-std::string comando_montagem_texto(const TModeloControlador& m, std::string_view dir_inicial);
-
 // The models the probe skips and that avrdude writes (36 models).
 bool conjunto_sem_sonda(int n);
 // `conjunto_sem_sonda` without model 34: sets `grava_via_avrdude`.
 bool conjunto_avrdude(int n);
-// 68 and 71, written by batchisp.
+// 68 and 71, written over USB by dfu-programmer.
 bool conjunto_usb(int n);
 // The sem-sonda models in table order, as the connect-and-write cross-check tries them.
 const std::array<int, 36>& lista_sem_sonda();

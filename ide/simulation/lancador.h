@@ -17,7 +17,7 @@ struct EntradaSimulador {
     const char* programa; // the program file in pasta_simuladores
 };
 
-// Menu order. Programs here carry no ".exe": on this platform an executable has no suffix.
+// Menu order; each program is the executable file of that name in pasta_simuladores.
 inline constexpr std::array<EntradaSimulador, 8> entradas_simuladores{{
     {"abre_crate_filler", "&Abre crate_filler", "crate_filler"},
     {"abre_tank_level", "A&bre tank_level", "tank_level"},

@@ -13,7 +13,7 @@ namespace korvel::simulation {
 inline constexpr int num_variaveis =
     operandos::faixa(operandos::TTipoOperando::I).maximo; // I, Q, R, T, C, CR, AT, CA
 inline constexpr int num_memorias = operandos::faixa(operandos::TTipoOperando::M).maximo;
-inline constexpr int num_palavras_l = operandos::faixa(operandos::TTipoOperando::L).maximo; // L, CL
+inline constexpr int num_palavras_l = operandos::faixa(operandos::TTipoOperando::L).maximo; // L words
 inline constexpr int num_linhas_programa = 350;
 
 struct TabelasSimulacao {
@@ -22,7 +22,6 @@ struct TabelasSimulacao {
     Tabela1<std::int32_t, num_memorias> mem_m{};
     Tabela1<std::int32_t, num_variaveis> acum_t{}, acum_c{};
     Tabela1<std::int32_t, num_linhas_programa> preset_t{}, preset_c{}, borda_c{};
-    Tabela1<std::int32_t, num_palavras_l> palavras_l{}, palavras_cl{};
 };
 
 } // namespace korvel::simulation

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +28,9 @@ constexpr int espera_recusa_ms = 1000;
 constexpr int recusas_maximas = 16;
 // Out of descriptors with no spare left: the listener rests this long instead of spinning.
 constexpr int pausa_sem_descritores_ms = 100;
+// The allocator keeps the queues' freed blocks and by itself gives back only the top of its heap:
+// once the queues hold this much less than at their height, the free memory goes back to the system.
+constexpr std::size_t devolucao_minima = 4 * 1024 * 1024;
 
 LimitesServidor limites(const OpcoesServidor& o) {
     return LimitesServidor{o.fila_maxima, o.filas_total_maximo, o.quadro_maximo, o.conexoes_maximas};
@@ -265,6 +269,12 @@ void Servidor::despacha() {
         ids.push_back(id);
     for (IdConexao id : ids)
         escoa(id);
+    const std::size_t memoria = conversa_.memoria_filas();
+    memoria_alta_ = std::max(memoria_alta_, memoria);
+    if (memoria_alta_ - memoria >= devolucao_minima) {
+        malloc_trim(0);
+        memoria_alta_ = memoria;
+    }
 }
 
 void Servidor::solta(IdConexao id, bool abortar) {

@@ -90,6 +90,7 @@ private:
     std::map<IdConexao, QLocalSocket*> sockets_;
     int recusando_ = 0;
     std::map<IdConexao, bool> fechando_; // closed by the conversation, writing their last bytes
+    std::size_t memoria_alta_ = 0;       // the most the queues have held since memory last went back
 };
 
 } // namespace korvel::ponte

@@ -88,8 +88,8 @@ private slots:
 
     // Nothing is interpreted: no word splitting, quotes, globbing, variables or command chaining.
     void argumentsReachTheProgramVerbatim() {
-        const std::vector<std::string> args = {"a b",       "\"aspas\"", "it's", "$HOME",           "*",
-                                               "; touch x", "`id`",      "",     "C:\\winavr\\bin", "ação"};
+        const std::vector<std::string> args = {"a b",       "\"aspas\"", "it's", "$HOME",   "*",
+                                               "; touch x", "`id`",      "",     "C:\\bin", "ação"};
         ExecucaoFerramenta e{{"/usr/bin/printf", "[%s]\\n"}, {}};
         e.argv.insert(e.argv.end(), args.begin(), args.end());
         QProcessToolRunner runner;

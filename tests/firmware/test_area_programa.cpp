@@ -32,7 +32,7 @@ LadderProgram sem_menu() {
     return p;
 }
 
-// Its own texts, variables and EEPROM reads: everything that used to land in the firmware area.
+// Its own texts, variables and EEPROM reads, all of which belong in the program area.
 LadderProgram com_menu() {
     LadderProgram p;
     linha(p, 1, {"I1", "-", "-", "-", "-", "-", ""});

@@ -47,16 +47,21 @@ unsigned reserva_pilha(const PastaModelo& p) {
     return modelos::chip(p.modelo.mcu)->reserva_pilha;
 }
 
+// The "ihm.c" that links beside the program: none, that of an untouched menu, or that of the tests'
+// menu of values, events and submenus (more code in the program area).
+enum class Ihm { nenhum, intocado, valores };
+
 struct CasoMenu {
     int modelo;
     std::size_t comprimento; // characters of each message
-    bool com_ihm;            // an "ihm.c" (untouched menu) links beside it
+    Ihm ihm;
     const char* tipos = misturados;
 };
 
 std::ostream& operator<<(std::ostream& o, const CasoMenu& c) {
+    static const char* const ihm[] = {"", " + ihm.c of an untouched menu", " + ihm.c of values and submenus"};
     return o << "model " << c.modelo << ", " << c.comprimento << " characters, kinds " << c.tipos
-             << (c.com_ihm ? " + ihm.c" : "");
+             << ihm[static_cast<int>(c.ihm)];
 }
 
 // Builds the ten-message MENU of `caso` in its model's folder; false when no image came out.
@@ -67,8 +72,9 @@ bool monta_dez_mensagens(const CasoMenu& caso, PastaModelo& pasta) {
         return false;
     }
     std::string ihm;
-    if (caso.com_ihm) {
-        const hmi::CodigoIhm codigo = hmi::gera_codigo_ihm(hmi::Menu{}, caso.modelo);
+    if (caso.ihm != Ihm::nenhum) {
+        const hmi::CodigoIhm codigo = hmi::gera_codigo_ihm(
+            caso.ihm == Ihm::valores ? hmi::teste::menu_valores() : hmi::Menu{}, caso.modelo);
         if (codigo.erro) {
             pasta.erro = codigo.erro->texto;
             return false;
@@ -87,7 +93,7 @@ TEST_P(MenuLongo, TenMessagesLinkBesideTheStackAndReadRight) {
     ASSERT_TRUE(monta_dez_mensagens(caso, pasta)) << pasta.erro;
     // simavr has no atmega32u2: there the link is the test. An ihm.c's screens would take the
     // same display and L[1].
-    if (pasta.modelo.mcu == "atmega32u2" || caso.com_ihm) return;
+    if (pasta.modelo.mcu == "atmega32u2" || caso.ihm != Ihm::nenhum) return;
 
     auto plc = pasta.abre();
     ASSERT_TRUE(plc) << pasta.erro;
@@ -110,12 +116,14 @@ TEST_P(MenuLongo, TenMessagesLinkBesideTheStackAndReadRight) {
 // Full display lines on the 1 KB chips' models without a menu folder (atmega8, atmega16,
 // atmega164p, atmega32u2) whose program flash holds them; short texts where it is small (70, 22);
 // on the atmega16 models with a menu folder, whose firmware keeps ihm.c's tables, what RAM leaves.
-INSTANTIATE_TEST_SUITE_P(ChipsDeUmKilobyte, MenuLongo,
-                         ::testing::Values(CasoMenu{1, 16, false}, CasoMenu{1, 16, false, textos},
-                                           CasoMenu{7, 16, false}, CasoMenu{46, 16, false},
-                                           CasoMenu{71, 16, false}, CasoMenu{70, 6, false, textos},
-                                           CasoMenu{70, 14, false, edicoes}, CasoMenu{22, 2, false, textos},
-                                           CasoMenu{22, 10, false, edicoes}, CasoMenu{21, 8, true}));
+INSTANTIATE_TEST_SUITE_P(
+    ChipsDeUmKilobyte, MenuLongo,
+    ::testing::Values(CasoMenu{1, 16, Ihm::nenhum}, CasoMenu{1, 16, Ihm::nenhum, textos},
+                      CasoMenu{7, 16, Ihm::nenhum}, CasoMenu{46, 16, Ihm::nenhum},
+                      CasoMenu{71, 16, Ihm::nenhum}, CasoMenu{70, 6, Ihm::nenhum, textos},
+                      CasoMenu{70, 14, Ihm::nenhum, edicoes}, CasoMenu{22, 2, Ihm::nenhum, textos},
+                      CasoMenu{22, 10, Ihm::nenhum, edicoes}, CasoMenu{21, 8, Ihm::intocado},
+                      CasoMenu{21, 9, Ihm::intocado, edicoes}, CasoMenu{50, 8, Ihm::valores}));
 
 // One character past those figures, or any ten messages where the program flash cannot hold the
 // MENU's code: no image, and the link names the memory that ran out.
@@ -128,15 +136,12 @@ TEST(MenuSemEspaco, WhatDoesNotFitIsRefusedForTheMemoryThatRanOut) {
         const char* motivo;
     };
     const Caso casos[] = {
-        {{4, 1, false, edicoes}, flash},
-        {{5, 1, false, edicoes}, flash},
-        {{30, 1, false, edicoes}, flash},
-        {{31, 1, false, edicoes}, flash},
-        {{70, 7, false, textos}, flash},
-        {{70, 15, false, edicoes}, flash},
-        {{22, 3, false, textos}, flash},
-        {{22, 11, false, edicoes}, flash},
-        {{21, 9, true}, ram},
+        {{4, 1, Ihm::nenhum, edicoes}, flash},   {{5, 1, Ihm::nenhum, edicoes}, flash},
+        {{30, 1, Ihm::nenhum, edicoes}, flash},  {{31, 1, Ihm::nenhum, edicoes}, flash},
+        {{70, 7, Ihm::nenhum, textos}, flash},   {{70, 15, Ihm::nenhum, edicoes}, flash},
+        {{22, 3, Ihm::nenhum, textos}, flash},   {{22, 11, Ihm::nenhum, edicoes}, flash},
+        {{21, 9, Ihm::intocado}, ram},           {{21, 10, Ihm::intocado, edicoes}, ram},
+        {{26, 1, Ihm::valores, edicoes}, flash}, {{49, 1, Ihm::valores, edicoes}, flash},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(::testing::PrintToString(caso.menu));

@@ -85,7 +85,7 @@ struct Pasta {
         fs::remove(caminho / "PLC_download.hex");
         SaidaProcesso limpa = executa_e_espera({"make", "clean"}, caminho);
         EXPECT_EQ(limpa.codigo, 0) << limpa.saida;
-        if (modelo.comando_montagem == korvel::modelos::ComandoMontagem::monta_bat)
+        if (modelo.comando_montagem == korvel::modelos::ComandoMontagem::monta_sh)
             return executa_e_espera({(caminho / nome_script_monta).string()}, caminho);
         return executa_e_espera({"make"}, caminho);
     }

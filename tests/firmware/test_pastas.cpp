@@ -114,7 +114,7 @@ TEST(FirmwareFolders, AllModelsUnderTheirExactNamesWithTheirChipAndMap) {
         EXPECT_NE(h.find(std::string("#define TEM_IHM ") + (m.pasta_ihm ? "1" : "0") + "\n"),
                   std::string::npos);
 
-        const bool usb = m.comando_montagem == korvel::modelos::ComandoMontagem::monta_bat;
+        const bool usb = m.comando_montagem == korvel::modelos::ComandoMontagem::monta_sh;
         EXPECT_EQ(fs::exists(pasta / nome_script_monta), usb);
         if (usb) {
             EXPECT_NE(fs::status(pasta / nome_script_monta).permissions() & fs::perms::owner_exec,
@@ -173,7 +173,7 @@ TEST(FirmwareFolders, LinksPlacedInAFolderAreNeverWrittenThrough) {
     grava(alheio, "someone else's file\n");
     const fs::path m1 = tmp / "runtime" / "firmware_ktrv11";
     fs::create_directories(m1);
-    // Where the old generator put its temporaries, and the record itself.
+    // Links at predictable temporary names beside the files, and at the record itself.
     for (const char* nome : {"makefile.korvel_tmp", ".korvel_gerado.korvel_tmp", "modelo.h.korvel_tmp"})
         fs::create_symlink(alheio, m1 / nome);
     fs::create_symlink(alheio, m1 / ".korvel_gerado");

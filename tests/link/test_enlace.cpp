@@ -109,7 +109,7 @@ TEST(ReplyParser, ALongBurstReadsTheModbusReplyOncePerRun) {
         b.enlace.modos.consulta_modbus = true;
         b.porta.chega(c.rajada);
         b.espera(50);
-        // The first reply in the buffer decides, as it always did.
+        // The first reply in the burst decides.
         EXPECT_EQ(b.modbus_estado, c.estado) << c.rajada.substr(0, 5);
         std::size_t lidos = 0;
         for (const std::string& e : b.modbus_endereco) {

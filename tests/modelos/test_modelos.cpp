@@ -45,9 +45,9 @@ TEST(Modelos, FolderNamesKeepTheirCase) {
 }
 
 TEST(Modelos, BuildCommandAndWritePath) {
-    EXPECT_EQ(comando_montagem_texto(*modelo(1), "C:\\kv"), "c:\\winavr\\utils\\bin\\make");
-    EXPECT_EQ(comando_montagem_texto(*modelo(71), "C:\\kv"),
-              "C:\\kv\\firmware_KT_RV11_4DO4DI_USB\\monta.bat");
+    // The USB models build with their folder's own script, every other with make.
+    for (const auto& m : tabela_modelos())
+        EXPECT_EQ(m.comando_montagem == ComandoMontagem::monta_sh, conjunto_usb(m.numero)) << m.numero;
     EXPECT_EQ(modelo(68)->parte_avrdude, "m32");
     EXPECT_EQ(modelo(68)->dispositivo_usb, "atxmega128a4u");
     EXPECT_EQ(modelo(71)->parte_avrdude, "");

@@ -18,10 +18,21 @@ std::string q(const Mensagem& m) {
     return *codifica(m);
 }
 
+// Takes up to `maximo` bytes of what is queued for the connection, as the transport does.
+std::string toma(ConversaServidor& s, IdConexao id, std::size_t maximo = std::string::npos) {
+    std::string r;
+    while (r.size() < maximo) {
+        const std::string_view parte = s.saida(id).substr(0, maximo - r.size());
+        if (parte.empty()) break;
+        r += parte;
+        s.consumiu(id, parte.size());
+    }
+    return r;
+}
+
 // Everything queued for the connection, as messages; taken.
 std::vector<Mensagem> recebidos(ConversaServidor& s, IdConexao id) {
-    const std::string bytes(s.saida(id));
-    s.consumiu(id, bytes.size());
+    const std::string bytes = toma(s, id);
     Decodificador d;
     d.alimenta(bytes);
     std::vector<Mensagem> r;
@@ -312,6 +323,43 @@ TEST_F(ServidorPequeno, AllQueuesTogetherStayUnderTheirCapByDroppingTheFurthestB
     ASSERT_EQ(tipos(ev), (std::vector<Ev>{Ev::saiu, Ev::derruba}));
     EXPECT_EQ(ev[0].conexao, ids[0]);
     EXPECT_NE(ev[0].motivo.find("memória"), std::string::npos);
+}
+
+TEST_F(Servidor, AQueueHoldsLittleMoreMemoryThanItsBytesWaitingAndFreesWhatWasSent) {
+    const auto lento = cliente();
+    const auto bom = cliente();
+    for (auto id : {lento, bom}) {
+        s.recebe(id, q({Tipo::advise, "enviadde", ""}));
+        recebidos(s, id);
+    }
+    // Two blocks per connection at most beyond the bytes waiting: the one being sent and the one
+    // being filled.
+    const auto dentro_do_limite = [&] { return s.memoria_filas() <= s.total_filas() + 2 * 2 * bloco_fila; };
+    // About 2 MB for the slow reader, with frames longer than a block among them; the other takes
+    // each at once.
+    std::vector<std::string> enviados;
+    for (int i = 0; i < 2000; ++i) {
+        enviados.push_back(std::to_string(i) + std::string(i % 500 == 7 ? 3 * bloco_fila : 1000, 'v'));
+        ASSERT_TRUE(s.define_texto("enviadde", enviados.back()));
+        ASSERT_EQ(recebidos(s, bom).size(), 1u);
+        ASSERT_TRUE(dentro_do_limite()) << s.memoria_filas() << " for " << s.total_filas();
+    }
+    EXPECT_GT(s.total_filas(), 2000u * 1000u);
+    // Read a little at a time, in order and whole across the blocks.
+    std::string lidos;
+    for (std::string parte; !(parte = toma(s, lento, 7000)).empty();) {
+        lidos += parte;
+        ASSERT_TRUE(dentro_do_limite()) << s.memoria_filas() << " for " << s.total_filas();
+    }
+    EXPECT_EQ(s.total_filas(), 0u);
+    EXPECT_LE(s.memoria_filas(), 2 * bloco_fila);
+    Decodificador d;
+    d.alimenta(lidos);
+    std::size_t n = 0;
+    while (auto m = d.proxima())
+        ASSERT_EQ(m->texto, enviados[n++] + "\r\n");
+    EXPECT_EQ(n, enviados.size());
+    EXPECT_TRUE(s.aberta(lento));
 }
 
 TEST_F(Servidor, TextsAndNamesThatCannotTravelAreRefusedAndChangeNothing) {

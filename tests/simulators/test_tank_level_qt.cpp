@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(b.sim->topico(), std::string("Korvel2|Editor LADDER >>> KORVEL1"));
         QCOMPARE(outros, (Pokes{{"I1", "0"}, {"I2", "0"}, {"I3", "0"}, {"I4", "0"}}));
 
-        // The new server's outputs drive the plant; the old one's no longer reach it.
+        // The new server's outputs drive the plant; the first one's do not reach it.
         QTRY_COMPARE_WITH_TIMEOUT(b.legenda(n1::saidas[1]), QStringLiteral("1"), 5000);
         b.servidor->define_texto("enviadde", "0000");
         QTRY_VERIFY_WITH_TIMEOUT(b.visivel(n1::jorro), 5000);
@@ -275,7 +275,7 @@ private slots:
         b.mouse(QTest::MousePress, n1::botoes[0]);
         QCOMPARE(*outro->texto("I1"), std::string("1"));
         QCOMPARE(*b.servidor->texto("I1"), std::string("0"));
-        // Dropping the old server is not a lost link any more.
+        // The first server going away does not end the link to the new one.
         b.servidor.reset();
         QTest::qWait(200);
         QCOMPARE(b.sim->estado(), EstadoLigacao::ligado);
