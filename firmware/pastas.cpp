@@ -106,25 +106,13 @@ struct ArquivoGerado {
     bool executavel = false;
 };
 
-// A killed run leaves its temporaries; only ours, of the names written here, and old enough that no
-// run still writing them can own them.
+// A killed run leaves its temporaries: only ours, of the names written here, and none that a run
+// still writing holds (the writer keeps its temporary locked until the rename).
 void remove_temporarios_abandonados(const fs::path& pasta, const std::vector<ArquivoGerado>& arquivos,
                                     RelatorioGeracao& rel) {
-    const auto limite = fs::file_time_type::clock::now() - idade_temporario_abandonado;
-    std::vector<fs::path> velhos;
-    std::error_code ec;
-    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
-        const std::string nome = it->path().filename().string();
-        const bool nosso = e_temporario_de(nome, nome_registro) ||
-                           std::any_of(arquivos.begin(), arquivos.end(),
-                                       [&](const ArquivoGerado& a) { return e_temporario_de(nome, a.nome); });
-        std::error_code e;
-        if (!nosso || !fs::is_regular_file(it->symlink_status(e))) continue;
-        const auto quando = fs::last_write_time(it->path(), e);
-        if (!e && quando < limite) velhos.push_back(it->path());
-    }
-    for (const fs::path& p : velhos)
-        if (fs::remove(p, ec)) ++rel.temporarios_removidos;
+    rel.temporarios_removidos += korvel::remove_temporarios_abandonados(pasta / nome_registro);
+    for (const ArquivoGerado& a : arquivos)
+        rel.temporarios_removidos += korvel::remove_temporarios_abandonados(pasta / a.nome);
 }
 
 void escreve_pasta(const fs::path& pasta, const std::vector<ArquivoGerado>& arquivos, RelatorioGeracao& rel) {

@@ -7,7 +7,6 @@
 // holds exactly what an earlier generation wrote there (recorded, by hash, in the folder's
 // ".korvel_gerado"), so template updates reach untouched folders and edits stay.
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <map>

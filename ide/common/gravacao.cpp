@@ -102,21 +102,23 @@ bool prende(int fd, const std::filesystem::path& temporario) {
 }
 
 // Removes one temporary unless a writer holds it. Still the same file when removed, under our lock.
-void remove_se_livre(const std::filesystem::path& p) {
+bool remove_se_livre(const std::filesystem::path& p) {
     Descritor d{::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     struct stat aberto {
     }, nome{};
-    if (d.fd < 0 || ::fstat(d.fd, &aberto) != 0 || !S_ISREG(aberto.st_mode)) return;
-    if (::flock(d.fd, LOCK_EX | LOCK_NB) != 0) return; // held, or no way to tell
-    if (::lstat(p.c_str(), &nome) != 0 || !mesmo_arquivo(aberto, nome)) return;
-    (void)::unlink(p.c_str());
+    if (d.fd < 0 || ::fstat(d.fd, &aberto) != 0 || !S_ISREG(aberto.st_mode)) return false;
+    if (::flock(d.fd, LOCK_EX | LOCK_NB) != 0) return false; // held, or no way to tell
+    if (::lstat(p.c_str(), &nome) != 0 || !mesmo_arquivo(aberto, nome)) return false;
+    return ::unlink(p.c_str()) == 0;
 }
 
-void remove_abandonados_de(const std::filesystem::path& alvo) {
+int remove_abandonados_de(const std::filesystem::path& alvo) {
     const std::string nome = alvo.filename().string();
+    int removidos = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(pasta_de(alvo), ec), fim; !ec && it != fim; it.increment(ec))
-        if (e_temporario_de(it->path().filename().string(), nome)) remove_se_livre(it->path());
+        if (e_temporario_de(it->path().filename().string(), nome) && remove_se_livre(it->path())) ++removidos;
+    return removidos;
 }
 
 } // namespace
@@ -164,11 +166,11 @@ std::error_code grava_arquivo(const std::filesystem::path& destino, std::string_
     return {};
 }
 
-void remove_temporarios_abandonados(const std::filesystem::path& destino, const OpcoesGravacao& opcoes) {
+int remove_temporarios_abandonados(const std::filesystem::path& destino, const OpcoesGravacao& opcoes) {
     Alvo alvo;
     // A document refused for saving still names its file.
     (void)resolve_alvo(destino, opcoes, alvo);
-    remove_abandonados_de(alvo.caminho);
+    return remove_abandonados_de(alvo.caminho);
 }
 
 bool e_temporario_de(std::string_view nome, std::string_view destino) {

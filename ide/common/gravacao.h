@@ -41,8 +41,9 @@ std::error_code grava_arquivo(const std::filesystem::path& destino, std::string_
 
 // Removes what killed writers left for `destino` (the file a document's link names, with
 // `opcoes.documento`): our temporaries of that name that no writer holds. A removal that fails, a
-// folder that cannot be read, are no error; grava_arquivo does this itself, openers call it.
-void remove_temporarios_abandonados(const std::filesystem::path& destino, const OpcoesGravacao& opcoes = {});
+// folder that cannot be read, are no error; grava_arquivo does this itself, openers call it. Returns
+// how many were removed.
+int remove_temporarios_abandonados(const std::filesystem::path& destino, const OpcoesGravacao& opcoes = {});
 
 // Whether `nome` is one of the temporaries grava_arquivo makes for a destination named `destino`
 // (".<destino>.<12 letters or digits>.tmp"), which a killed writer leaves behind.

@@ -16,7 +16,10 @@
 #include "tests/support/pasta_temporaria.h"
 #include "tests/support/processo_limitado.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using korvel::modelos::tabela_modelos;
@@ -238,7 +241,6 @@ TEST(FirmwareFolders, ARunAfterAKilledOneLeavesNoStaleTemporary) {
     const fs::path usb = rt / "firmware_ktrv13_8DI8DO2AI2AO_OEM" / "USER_RV13";
     fs::create_directories(m1);
     fs::create_directories(usb);
-    const auto antes = fs::file_time_type::clock::now() - std::chrono::minutes(2);
     const std::vector<fs::path> velhos = {
         m1 / ".makefile.a1b2c3d4e5f6.tmp", m1 / "..korvel_gerado.0123456789ab.tmp",
         m1 / ".modelo.h.zzzzzzzzzzzz.tmp", usb / ".monta.sh.a1b2c3d4e5f6.tmp"};
@@ -246,23 +248,22 @@ TEST(FirmwareFolders, ARunAfterAKilledOneLeavesNoStaleTemporary) {
         m1 / ".PLC.c.a1b2c3d4e5f6.tmp",      // not a name the generator writes
         m1 / ".monta.sh.a1b2c3d4e5f6.tmp",   // nor here: only the USB models' folders get the script
         m1 / ".makefile.a1b2c3d4e5f6.tmp~",  // not a temporary's name
-        m1 / ".firmware.c.abcdefabcdef.tmp", // too young: a run may be writing it
+        m1 / ".firmware.c.abcdefabcdef.tmp", // held: a run is writing it, however long it takes
     };
     for (const auto& p : velhos)
         grava(p, "half a file");
     for (const auto& p : alheios)
         grava(p, "someone's");
-    for (const auto& p : velhos)
+    // Age tells nothing: an old temporary that a writer holds stays.
+    const auto antes = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const auto& p : alheios)
         fs::last_write_time(p, antes);
-    for (std::size_t i = 0; i + 1 < alheios.size(); ++i)
-        fs::last_write_time(alheios[i], antes);
-    // And whatever the killed run left, grown old.
-    for (const auto& e : fs::recursive_directory_iterator(rt))
-        if (e.path().extension() == ".tmp" &&
-            e.path().filename().string().find("abcdefabcdef") == std::string::npos)
-            fs::last_write_time(e.path(), antes);
+    const int escritor = ::open(alheios.back().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(escritor, 0);
+    ASSERT_EQ(::flock(escritor, LOCK_EX), 0);
 
     const auto fim = roda_gera_pastas(rt);
+    ::close(escritor);
     ASSERT_TRUE(fim.saiu);
     EXPECT_EQ(fim.codigo, 0) << fim.erros;
     for (const auto& p : velhos)
