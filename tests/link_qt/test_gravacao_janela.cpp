@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 using namespace korvel;
@@ -110,7 +111,8 @@ QColor cor_status(teste::Bancada& b) {
 struct Janela {
     teste::DialogosRoteiro dialogos;
     shell::Partida partida;
-    explicit Janela(const fs::path& dir) : partida(dialogos, dir, {}, 1) {
+    fs::path pasta;
+    explicit Janela(const fs::path& dir) : partida(dialogos, dir, {}, 1), pasta(dir) {
         partida.inicia();
         for (int i = 0; i < shell::Partida::ticks_para_montar; ++i)
             partida.Timer7Timer();
@@ -124,6 +126,38 @@ template <class B> void prepara(B& b, int modelo) {
     b.estado().programa.tipo_controlador = modelo;
     b.estado().modelo_compilado = modelo;
     b.botao(nomes_form1::conecta_grava)->setEnabled(true);
+}
+
+// A stand-in for avrdude, first on PATH while it lives: a shell script's body.
+struct AvrdudeSubstituto {
+    QTemporaryDir bin;
+    QByteArray path = qgetenv("PATH");
+    explicit AvrdudeSubstituto(const std::string& corpo) {
+        const fs::path script = fs::path(bin.path().toStdString()) / "avrdude";
+        std::ofstream(script) << "#!/bin/sh\n" << corpo << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+    }
+    ~AvrdudeSubstituto() { qputenv("PATH", path); }
+};
+
+// The model's firmware folder with a small image, where avrdude runs.
+void prepara_firmware(const fs::path& dir, int modelo) {
+    const fs::path pasta = compiler::pasta_firmware_de(dir, modelos::modelo(modelo)->pasta_firmware);
+    fs::create_directories(pasta);
+    escreve_hex(pasta / "PLC_download.hex", std::vector<std::uint8_t>(200, 0x5A));
+}
+
+// "Recupera Firmware" up to avrdude's end: the boot loader answers at once.
+template <class B> void recupera(B& b) {
+    b.partida.form1().acao(nomes_form1::recupera_firmware)->trigger();
+    auto& w = b.partida.form6();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 2000);
+    for (int k = 0; k < 3; ++k) // ... "Conectar"
+        w.Button1()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Atualiza Firmware"), 5000);
+    w.Button1()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Sair"), 60000);
 }
 
 // Clicks "Conecta / Grava PLC" and "Aceitar" in the model dialog it opens.
@@ -532,6 +566,93 @@ private slots:
         QCOMPARE(b.dialogos.textos(), std::vector<std::string>{link::texto_fim_avrdude});
         QVERIFY(!fs::exists(fs::symlink_status(marca)));
         w.Button1()->click();
+    }
+
+    // Whatever used the port last, its last answers (the "E"'s CR, a debug reply still on its way)
+    // never hide the first reply to "Verificar Status - MODBUS".
+    void theFirstModbusStatusAfterAnyOtherRoadShowsTheControllersState() {
+        struct Caso {
+            const char* nome;
+            std::function<void(Janela&, Controlador&)> usa;
+        };
+        const std::vector<Caso> casos = {
+            {"a serial write",
+             [](Janela& j, Controlador&) {
+                 j.partida.conecta_grava().contexto().imagem = imagem_de(130);
+                 j.partida.conecta_grava().contexto().inicio_bloco = 0x1000;
+                 grava(j);
+                 QTRY_VERIFY_WITH_TIMEOUT(j.partida.conecta_grava().fim() != link::FimGravacao::nenhum,
+                                          30000);
+                 QCOMPARE(static_cast<int>(j.partida.conecta_grava().fim()),
+                          static_cast<int>(link::FimGravacao::gravado));
+             }},
+            {"a debug session",
+             [](Janela& j, Controlador&) {
+                 compilado::TListaConsultas l;
+                 l[1] = "VI\r";
+                 l[2] = "VQ\r";
+                 j.partida.depurador().define_lista(l);
+                 j.botao(nomes_form1::depuracao)->setEnabled(true); // as a write leaves it
+                 j.botao(nomes_form1::depuracao)->click();
+                 QTRY_VERIFY_WITH_TIMEOUT(j.partida.depurador().respostas() > 20, 10000);
+                 j.botao(nomes_form1::depuracao)->click();
+                 QVERIFY(!j.partida.depurador().ativo());
+             }},
+            {"the probe of \"Configurar Hardware\"",
+             [](Janela& j, Controlador&) {
+                 j.partida.form1().acao(nomes_form1::configura_hardware)->trigger();
+                 j.partida.form5().Button1()->click();
+                 QTRY_VERIFY_WITH_TIMEOUT(!j.partida.sonda().ativa(), 10000);
+                 QCOMPARE(j.partida.ligacao_serial().enlace().modelo_respondido, 5);
+                 QTest::qWait(200); // the user reaches the menu
+             }},
+            {"the recovery",
+             [](Janela& j, Controlador& plc) {
+                 AvrdudeSubstituto avrdude("exit 0");
+                 prepara_firmware(j.pasta, 5);
+                 plc.s->com([](ControladorVirtual& cv, Micros agora) { // powered off and on again
+                     cv.desliga(agora);
+                     cv.liga(agora);
+                 });
+                 recupera(j);
+                 QTRY_COMPARE_WITH_TIMEOUT(j.dialogos.textos(),
+                                           std::vector<std::string>{link::texto_fim_avrdude}, 5000);
+                 j.dialogos.registros.clear();
+                 j.partida.form6().Button1()->click(); // "Sair"
+             }},
+            {"an address read",
+             [](Janela& j, Controlador&) {
+                 auto& f11 = j.partida.form11();
+                 f11.findChild<QPushButton*>(link::qt::nomes_form11::le_endereco)->click();
+                 QTRY_VERIFY_WITH_TIMEOUT(!j.partida.modbus().ocupado(), 5000);
+                 QCOMPARE(j.partida.modbus().Label2(), std::string("1"));
+             }},
+        };
+        QStringList lidos;
+        for (const Caso& c : casos) {
+            Dispositivos dev;
+            Configuracao cfg;
+            cfg.modelo = 5;
+            Controlador plc(cfg, dev.caminho());
+            plc.s->com([](ControladorVirtual& cv, Micros) {
+                cv.define_celula(28, 1);
+                cv.define_celula(29, 1);
+            });
+            QTemporaryDir pasta;
+            Janela j(pasta.path().toStdString());
+            prepara(j, 5);
+            c.usa(j, plc);
+            if (QTest::currentTestFailed()) return;
+            j.partida.form11().findChild<QPushButton*>(link::qt::nomes_form11::verifica_status)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!j.partida.modbus().ocupado() || !j.partida.modbus().Label1().empty(),
+                                     5000);
+            lidos << QString::fromUtf8(c.nome) + ": " + QString::fromStdString(j.partida.modbus().Label1());
+            QVERIFY2(j.dialogos.textos().empty(), c.nome);
+        }
+        QStringList esperados;
+        for (const Caso& c : casos)
+            esperados << QString::fromUtf8(c.nome) + ": " + link::texto_modbus_ativado;
+        QCOMPARE(lidos, esperados);
     }
 
     void usbRoadRunsTheDeviceToolFromPathAndCountsItsExit() {
