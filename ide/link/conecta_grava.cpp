@@ -124,6 +124,11 @@ void ConectaGrava::passo() {
             }
             if (auto bytes = fila_.retira(agora)) {
                 if (!bytes->empty()) enlace_.porta().escreve(*bytes);
+                // The bar shows the image bytes the port took, not those still waiting here.
+                if (fila_.posicao_imagem() > posicao_enviada_) {
+                    posicao_enviada_ = fila_.posicao_imagem();
+                    efeitos_.progresso_posicao = posicao_enviada_;
+                }
                 continue;
             }
             // A paused step of the sequencer holds its tick back until it has run.
@@ -235,6 +240,7 @@ void ConectaGrava::dialogo_fechado() {
     download_iniciado_ = false;
     resposta_a_mais_ = false;
     fila_.reinicia(0);
+    posicao_enviada_ = 0;
     enlace_.modos.gravando_serial = false;
     try {
         enlace_.porta().abre();
@@ -404,7 +410,6 @@ void ConectaGrava::passo_cr() {
         resposta_a_mais_ = true;
     } else if (download_.gravando_serial) {
         fila_.acrescenta(passo_download(download_, imagem_->imagem_download, imagem_->total_download), agora);
-        efeitos_.progresso_posicao = download_.pos_download;
     }
     passo();
     if (ao_mudar_prazo) ao_mudar_prazo();

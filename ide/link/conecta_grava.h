@@ -167,6 +167,7 @@ private:
     EstadoDownload download_;
     // The download's writes; they keep their own pace and never hold the sequencer's ticks back.
     FilaDownload fila_;
+    int posicao_enviada_ = 0; // the progress position: the furthest image byte the port took
     std::shared_ptr<const compilado::ImagemHex> imagem_; // taken when the write starts
     bool download_comecou_ = false;  // "M" is going out: the flash may change from here on
     bool download_iniciado_ = false; // "M" is out: its CR is the first one counted

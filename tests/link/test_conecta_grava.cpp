@@ -586,6 +586,60 @@ TEST(ConectaGrava, MoreAnswersThanCommandsEndTheWriteAsAStall) {
     }
 }
 
+// The bar counts the image bytes the port has taken: at every position it shows, the line already
+// carried that image byte, and the last one shown is the whole image.
+TEST(ConectaGrava, TheProgressPositionNeverRunsAheadOfTheBytesThePortTook) {
+    for (const ferramentas::Micros atraso : {ferramentas::Micros{0}, ferramentas::Micros{40'000}}) {
+        Configuracao cfg;
+        cfg.falhas.atraso = atraso;
+        Bancada b(cfg, 5, 129);
+        // The furthest image byte on the line so far, from the boot loader's addressing: "A" sets the
+        // word, "c" fills its low byte, "C" its high byte and moves on one word.
+        auto na_linha = [&b] {
+            int mais = 0, palavra = 0, faltam = 0;
+            char cmd = 0;
+            std::string args;
+            bool m = false;
+            for (const auto& p : b.porta.linha) {
+                if (p.chegada) continue;
+                for (char ch : p.bytes) {
+                    if (!m && ch != 'M') continue;
+                    m = true;
+                    if (faltam == 0) {
+                        cmd = ch;
+                        args.clear();
+                        faltam = ch == 'M' || ch == 'A' ? 2 : ch == 'c' || ch == 'C' ? 1 : 0;
+                        continue;
+                    }
+                    args += ch;
+                    if (--faltam > 0) continue;
+                    const auto u = [&](std::size_t k) { return static_cast<unsigned char>(args[k]); };
+                    if (cmd == 'A') palavra = u(0) * 256 + u(1);
+                    if (cmd == 'c' || cmd == 'C')
+                        mais = std::max(mais, 2 * palavra + (cmd == 'C') - 0x1000 + 1);
+                    if (cmd == 'C') ++palavra;
+                }
+            }
+            return mais;
+        };
+        std::vector<std::pair<int, int>> vistas; // position shown, image bytes on the line
+        b.cg->ao_efeito = [&](const EfeitosGravacao& e) {
+            b.efeitos.push_back(e);
+            if (e.mostra_dialogo_modelo) b.fecha_dialogo |= b.sonda.Button1Click().fecha_dialogo;
+            if (e.progresso_posicao && *e.progresso_posicao > 0)
+                vistas.emplace_back(*e.progresso_posicao, na_linha());
+        };
+        b.clica();
+        b.roda(60'000);
+        ASSERT_EQ(b.cg->fim(), FimGravacao::gravado) << atraso;
+        ASSERT_FALSE(vistas.empty());
+        for (const auto& [posicao, linha] : vistas)
+            ASSERT_LE(posicao, linha) << atraso;
+        EXPECT_EQ(vistas.back().first, 129) << atraso;
+        EXPECT_GT(vistas.size(), 100u) << atraso; // it moves along, not once at the end
+    }
+}
+
 TEST(ConectaGrava, SplitRepliesStillWriteTheWholeImage) {
     Configuracao cfg;
     cfg.falhas.partes = 2;
