@@ -422,6 +422,7 @@ TEST(ConectaGrava, TheAvrdudeGroupsStatusDisplayEndsWithBothButtonsBack) {
     EXPECT_EQ(b.ultimo(&EfeitosGravacao::grava_habilitado), true);
     EXPECT_EQ(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true);
     EXPECT_EQ(b.ultimo(&EfeitosGravacao::status_visivel), false);
+    EXPECT_FALSE(b.marcada()) << "nothing that could change the flash went out";
 }
 
 TEST(ConectaGrava, AvrdudeRoadCountsTheToolsExitCode) {
@@ -676,8 +677,12 @@ TEST(ConectaGrava, TheMarkFileExistsFromTheStartCommandToTheLastAnswer) {
         std::find_if(escritas.begin(), escritas.end(), [](const auto& w) { return w.first == "M"; });
     ASSERT_NE(m, escritas.end());
     ASSERT_EQ(escritas.back().first, "E");
-    for (auto w = escritas.begin(); w != escritas.end(); ++w)
-        EXPECT_EQ(w->second, w >= m && w + 1 != escritas.end()) << "write " << (w - escritas.begin());
+    // The first write that went out with the file in the wrong state, if any.
+    const auto errada = std::find_if(escritas.begin(), escritas.end(), [&](const auto& w) {
+        return w.second != (&w >= &*m && &w != &escritas.back());
+    });
+    EXPECT_EQ(errada - escritas.begin(), escritas.end() - escritas.begin())
+        << "\"" << errada->first << "\" went out with the file " << (errada->second ? "there" : "missing");
     const VistaLinha v(b.porta);
     EXPECT_EQ(sumiu, v.ultima_resposta);
     EXPECT_FALSE(b.marcada());
@@ -831,6 +836,7 @@ TEST(ConectaGrava, UsbRoadRunsTheDeviceToolAndWaitsForThePort) {
         EXPECT_EQ(b.ferramentas.execucoes()[0].argv,
                   (std::vector<std::string>{"dfu-programmer", "atxmega128a4u", "erase"}));
         EXPECT_EQ(b.cv.fluxo(Modo::rodando), "\x00\x06\x00\x95\x00\x00\x98\x37\rprg\r"s);
+        EXPECT_FALSE(b.marcada()) << "no serial boot loader that an \"E\" could start";
         b.ferramentas.termina(c.codigo_erase);
         if (c.codigo_erase == 0) {
             b.roda(10);

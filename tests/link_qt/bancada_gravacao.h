@@ -127,8 +127,8 @@ inline void prepara_firmware(const fs::path& dir, int modelo) {
     escreve_hex(pasta / "PLC_download.hex", std::vector<std::uint8_t>(200, 0x5A));
 }
 
-// "Recupera Firmware" up to avrdude's end: the boot loader answers at once.
-template <class B> void recupera(B& b) {
+// "Recupera Firmware" up to the click that starts avrdude: the boot loader answers at once.
+template <class B> void inicia_recuperacao(B& b) {
     b.partida.form1().acao(editor::qt::nomes_form1::recupera_firmware)->trigger();
     auto& w = b.partida.form6();
     QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 2000);
@@ -136,7 +136,12 @@ template <class B> void recupera(B& b) {
         w.Button1()->click();
     QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Atualiza Firmware"), 5000);
     w.Button1()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Sair"), 60000);
+}
+
+// "Recupera Firmware" up to avrdude's end.
+template <class B> void recupera(B& b) {
+    inicia_recuperacao(b);
+    QTRY_COMPARE_WITH_TIMEOUT(b.partida.form6().Button1()->text(), QStringLiteral("Sair"), 60000);
 }
 
 // Clicks "Conecta / Grava PLC" and "Aceitar" in the model dialog it opens.
