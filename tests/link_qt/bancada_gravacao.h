@@ -127,20 +127,24 @@ inline void prepara_firmware(const fs::path& dir, int modelo) {
     escreve_hex(pasta / "PLC_download.hex", std::vector<std::uint8_t>(200, 0x5A));
 }
 
-// "Recupera Firmware" up to the click that starts avrdude: the boot loader answers at once.
-template <class B> void inicia_recuperacao(B& b) {
+// "Recupera Firmware" up to the click that starts avrdude. With `plc`, as the wizard tells the user:
+// the controller powered off, "Conectar", the controller powered on; without, its boot loader holds
+// it already (after a stalled write). Either way the boot loader answers at once.
+template <class B> void inicia_recuperacao(B& b, Controlador* plc = nullptr) {
+    if (plc) plc->s->com([](ControladorVirtual& cv, ferramentas::Micros agora) { cv.desliga(agora); });
     b.partida.form1().acao(editor::qt::nomes_form1::recupera_firmware)->trigger();
     auto& w = b.partida.form6();
     QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 2000);
     for (int k = 0; k < 3; ++k) // ... "Conectar"
         w.Button1()->click();
+    if (plc) plc->s->com([](ControladorVirtual& cv, ferramentas::Micros agora) { cv.liga(agora); });
     QTRY_COMPARE_WITH_TIMEOUT(w.Button1()->text(), QStringLiteral("Atualiza Firmware"), 5000);
     w.Button1()->click();
 }
 
 // "Recupera Firmware" up to avrdude's end.
-template <class B> void recupera(B& b) {
-    inicia_recuperacao(b);
+template <class B> void recupera(B& b, Controlador* plc = nullptr) {
+    inicia_recuperacao(b, plc);
     QTRY_COMPARE_WITH_TIMEOUT(b.partida.form6().Button1()->text(), QStringLiteral("Sair"), 60000);
 }
 

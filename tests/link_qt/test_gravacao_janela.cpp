@@ -498,11 +498,7 @@ private slots:
              [](Janela& j, Controlador& plc) {
                  AvrdudeSubstituto avrdude("exit 0");
                  prepara_firmware(j.pasta, 5);
-                 plc.s->com([](ControladorVirtual& cv, Micros agora) { // powered off and on again
-                     cv.desliga(agora);
-                     cv.liga(agora);
-                 });
-                 recupera(j);
+                 recupera(j, &plc);
                  QTRY_COMPARE_WITH_TIMEOUT(j.dialogos.textos(),
                                            std::vector<std::string>{link::texto_fim_avrdude}, 5000);
                  j.dialogos.registros.clear();

@@ -101,11 +101,7 @@ private slots:
             {"the recovery's avrdude",
              [](Janela& j, Controlador& plc) {
                  prepara_firmware(j.pasta, 5);
-                 plc.s->com([](ControladorVirtual& cv, ferramentas::Micros agora) { // powered off and on
-                     cv.desliga(agora);
-                     cv.liga(agora);
-                 });
-                 inicia_recuperacao(j);
+                 inicia_recuperacao(j, &plc);
                  QTRY_VERIFY_WITH_TIMEOUT(j.partida.recupera_firmware().ferramenta_rodando(), 5000);
              }},
         };
@@ -173,11 +169,7 @@ private slots:
                 Janela j(dir);
                 prepara(j, c.modelo);
                 if (c.recuperacao) {
-                    plc.s->com([](ControladorVirtual& cv, ferramentas::Micros agora) { // powered off and on
-                        cv.desliga(agora);
-                        cv.liga(agora);
-                    });
-                    recupera(j);
+                    recupera(j, &plc);
                 } else {
                     grava(j);
                 }
