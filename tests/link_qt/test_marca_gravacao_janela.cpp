@@ -44,7 +44,7 @@ bool no_meio_do_download(Controlador& plc) {
 
 // Korvel1 started again in `dir` asks for a write: its probe is refused with the mark's message before
 // it sends a byte, and the controller stays in its boot loader.
-void probe_sends_nothing(const fs::path& dir, Controlador& plc, int modelo = 5) {
+void sonda_nao_envia(const fs::path& dir, Controlador& plc, int modelo = 5) {
     const std::size_t antes = comandos(plc);
     Janela j(dir);
     prepara(j, modelo);
@@ -121,7 +121,7 @@ private slots:
                 QCOMPARE(j.dialogos.textos().back(), std::string("Deseja finalizar o programa?"));
             }
             QVERIFY2(marcada(dir), c.nome);
-            probe_sends_nothing(dir, plc);
+            sonda_nao_envia(dir, plc);
             if (QTest::currentTestFailed()) return;
         }
     }
@@ -144,7 +144,7 @@ private slots:
             QVERIFY(filho.waitForFinished(10000));
             QCOMPARE(filho.exitStatus(), QProcess::CrashExit);
             QVERIFY2(marcada(dir), qPrintable(QString::number(sinal)));
-            probe_sends_nothing(dir, plc);
+            sonda_nao_envia(dir, plc);
             if (QTest::currentTestFailed()) return;
         }
     }
@@ -182,7 +182,7 @@ private slots:
                         QVERIFY(k.modo != Modo::boot || k.bytes != "E");
                 });
             }
-            probe_sends_nothing(dir, plc, c.modelo);
+            sonda_nao_envia(dir, plc, c.modelo);
             if (QTest::currentTestFailed()) return;
         }
     }
