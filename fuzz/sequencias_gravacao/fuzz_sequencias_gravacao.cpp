@@ -8,7 +8,10 @@
 //   whenever every command reached its boot loader;
 // - it never has more than two commands out without their carriage returns, and never sends "E"
 //   once more carriage returns came than commands went out;
-// - the avrdude and USB roads, and the recovery, report a write only after their tools succeeded.
+// - the avrdude and USB roads, and the recovery, report a write only after their tools succeeded;
+// - the mark of a write in progress is set whenever a byte of the download after "M" goes out, and
+//   whenever avrdude starts; an avrdude that exits with status 0 clears it, one that exits otherwise or
+//   is killed leaves it set.
 //
 // Input: the model, the controller's set-up and the image size, then pairs (operation, argument).
 
@@ -118,9 +121,10 @@ public:
     bool m_escrito = false;
     int comandos_desde_m = 0;
     int crs_desde_m = 0;
-    bool todos_no_boot = true;  // every byte since "M" reached the boot loader, never powered off
-    bool e_apos_m = false;      // "E" went out after "M"
-    std::function<void()> ao_e; // "E" after "M": the download's end
+    bool todos_no_boot = true;     // every byte since "M" reached the boot loader, never powered off
+    bool e_apos_m = false;         // "E" went out after "M"
+    std::function<void()> ao_e;    // "E" after "M": the download's end
+    std::function<bool()> marcada; // the mark of a write in progress is set
 
 private:
     // The IDE writes the download one byte at a time: a command is framed by its first byte.
@@ -142,6 +146,7 @@ private:
                 if (c != 'E' && m_completo_ && comandos_desde_m + 1 - respostas() > 2) std::abort();
             }
             if (cv_.modo() != Modo::boot) todos_no_boot = false;
+            if (!e_apos_m && comando_ != 'E' && marcada && !marcada()) std::abort();
             if (--faltam_ > 0) continue;
             if (comando_ == 'E') {
                 e_apos_m = true;
@@ -226,6 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Linha linha(relogio, cv);
     Enlace enlace(linha, relogio);
     linha.ao_receber = [&] { enlace.recebe(); };
+    linha.marcada = [&] { return enlace.marca_gravacao().ativa(); };
     enlace.modelo_atual = [&] { return tipo; };
     Ferramentas ferramentas;
     Sonda sonda(enlace, tipo, compilado);
@@ -390,14 +396,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         : (arg & 3) == 2
                                             ? FimFerramenta{FimFerramenta::Como::caiu, -1, "sinal", {}}
                                             : FimFerramenta::falha_inicio("ausente");
+                const auto& argv = c.execucao.argv;
+                const bool avrdude = !argv.empty() && argv[0] == ctx.programas.avrdude;
+                if (avrdude && !enlace.marca_gravacao().ativa()) std::abort(); // it ran unmarked
                 if (f.sucesso()) {
-                    const auto& argv = c.execucao.argv;
-                    if (!argv.empty() && argv[0] == ctx.programas.avrdude) avrdude_ok = true;
+                    if (avrdude) avrdude_ok = true;
                     if (argv.size() >= 3 && argv[2] == "erase") passos_usb_ok = 1;
                     if (argv.size() >= 3 && argv[2] == "flash" && passos_usb_ok == 1) passos_usb_ok = 2;
                     if (argv.size() >= 3 && argv[2] == "start" && passos_usb_ok == 2) passos_usb_ok = 3;
                 }
                 c.fim(f);
+                if (avrdude && f.como != FimFerramenta::Como::nao_iniciou &&
+                    enlace.marca_gravacao().ativa() != !f.sucesso())
+                    std::abort();
             }
             break;
         case 7: // the user

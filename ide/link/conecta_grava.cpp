@@ -124,6 +124,11 @@ void ConectaGrava::passo() {
             }
             if (auto bytes = fila_.retira(agora)) {
                 if (!bytes->empty()) enlace_.porta().escreve(*bytes);
+                // The bar shows the image bytes the port took, not those still waiting here.
+                if (fila_.posicao_imagem() > posicao_enviada_) {
+                    posicao_enviada_ = fila_.posicao_imagem();
+                    efeitos_.progresso_posicao = posicao_enviada_;
+                }
                 continue;
             }
             // A paused step of the sequencer holds its tick back until it has run.
@@ -152,12 +157,15 @@ void ConectaGrava::passo() {
     emite();
 }
 
+// The controller holds the whole image: the mark goes, whether or not the "E" then goes out.
+void ConectaGrava::limpa_marca() {
+    if (auto aviso = enlace_.marca_gravacao().limpa()) efeitos_.mensagens.push_back({*aviso, "Atenção !!!"});
+}
+
 void ConectaGrava::termina(FimGravacao fim) {
     ++geracao_;
     fim_ = fim;
-    if (fim == FimGravacao::gravado)
-        if (auto aviso = enlace_.marca_gravacao().limpa())
-            efeitos_.mensagens.push_back({*aviso, "Atenção !!!"});
+    marca_aberta_ = false;
     fase_ = Fase::parado;
     timer5_ = false;
     contador_passos_ = 0;
@@ -235,6 +243,7 @@ void ConectaGrava::dialogo_fechado() {
     download_iniciado_ = false;
     resposta_a_mais_ = false;
     fila_.reinicia(0);
+    posicao_enviada_ = 0;
     enlace_.modos.gravando_serial = false;
     try {
         enlace_.porta().abre();
@@ -297,11 +306,17 @@ void ConectaGrava::Timer5Timer() {
         efeitos_.progresso_posicao = 0;
         efeitos_.status_legenda = "STATUS - Gravação";
         efeitos_.status_visivel = true;
-        download_comecou_ = true;
         const auto escritas = inicia_download(download_);
         download_.gravando_serial = false; // set once "M" is out
-        for (const Escrita& w : escritas)
-            escreve(w.pausa_ms, w.bytes);
+        // "M" is the first byte that can change the flash: the mark is on the disk before it.
+        agenda(escritas.front().pausa_ms, [this, m = escritas.front().bytes] {
+            download_comecou_ = true;
+            marca_aberta_ = true;
+            enlace_.marca_gravacao().marca(enlace_.porta().nome());
+            enlace_.porta().escreve(m);
+        });
+        for (std::size_t k = 1; k < escritas.size(); ++k)
+            escreve(escritas[k].pausa_ms, escritas[k].bytes);
         agenda(0, [this] {
             enlace_.esvazia_buffer();
             fila_.reinicia(1); // "M" waits for its answer
@@ -311,6 +326,7 @@ void ConectaGrava::Timer5Timer() {
             ultimo_cr_ = enlace_.relogio().agora_ms();
         });
     } else if (t > 50 && download_iniciado_ && !download_pendente() && agenda_.empty()) {
+        if (std::exchange(marca_aberta_, false)) limpa_marca();
         enlace_.esvazia_buffer();
         timer5_ = false;
         contador_passos_ = 0;
@@ -404,9 +420,13 @@ void ConectaGrava::passo_cr() {
         resposta_a_mais_ = true;
     } else if (download_.gravando_serial) {
         fila_.acrescenta(passo_download(download_, imagem_->imagem_download, imagem_->total_download), agora);
-        efeitos_.progresso_posicao = download_.pos_download;
     }
     passo();
+    // The last answer is in: the controller holds the whole image.
+    if (fase_ == Fase::serial && !download_pendente() && std::exchange(marca_aberta_, false)) {
+        limpa_marca();
+        emite();
+    }
     if (ao_mudar_prazo) ao_mudar_prazo();
 }
 
@@ -445,35 +465,46 @@ void ConectaGrava::Grav_KTRV31() {
             fim_avrdude(FimFerramenta::falha_inicio("modelo sem gravação por avrdude"));
             return;
         }
+        // From avrdude's start the flash may change: the mark is on the disk before it, and only
+        // its exit status 0 clears it. A tool that never started leaves the mark as it was.
+        const bool marcada = enlace_.marca_gravacao().ativa();
+        enlace_.marca_gravacao().marca(enlace_.porta().nome());
         const int g = geracao_;
         ferramenta_rodando_ = true;
-        ferramentas_.inicia(*exec, [this, g](const FimFerramenta& f) {
+        ferramentas_.inicia(*exec, [this, g, marcada](const FimFerramenta& f) {
             if (g != geracao_) return;
             ferramenta_rodando_ = false;
-            fim_avrdude(f);
+            std::optional<std::string> aviso;
+            if (f.como == FimFerramenta::Como::nao_iniciou && !marcada)
+                aviso = enlace_.marca_gravacao().limpa();
+            fim_avrdude(f, aviso);
             emite();
             if (ao_mudar_prazo) ao_mudar_prazo();
         });
     });
 }
 
-void ConectaGrava::fim_avrdude(const FimFerramenta& f) {
+void ConectaGrava::fim_avrdude(const FimFerramenta& f, const std::optional<std::string>& aviso) {
     efeitos_.status_visivel = false;
     efeitos_.status_mensagem = "";
     if (!f.sucesso()) {
         // The boot loader keeps waiting: "E" would start a half-written program.
         std::string texto = "Falha na gravação pelo avrdude";
-        if (f.como == FimFerramenta::Como::saiu) {
-            // avrdude ran: it may have stopped part-way through the flash.
-            texto += " (código " + std::to_string(f.codigo) + ").\r" +
-                     enlace_.marca_gravacao().marca_com_texto(enlace_.porta().nome());
-        } else {
-            if (!f.detalhe.empty()) texto += ": " + f.detalhe;
+        if (f.como == FimFerramenta::Como::saiu)
+            texto += " (código " + std::to_string(f.codigo) + ")";
+        else if (!f.detalhe.empty())
+            texto += ": " + f.detalhe;
+        if (f.como == FimFerramenta::Como::nao_iniciou) {
             texto += ".\rO programa não foi gravado!";
+            if (aviso) texto += "\r" + *aviso;
+        } else {
+            // avrdude ran, exited or was killed, and may have stopped part-way through the flash.
+            texto += ".\r" + enlace_.marca_gravacao().marca_com_texto(enlace_.porta().nome());
         }
         falha(texto);
         return;
     }
+    limpa_marca();
     try {
         envia_comando_sair();
     } catch (const ErroPorta&) {
@@ -579,6 +610,7 @@ void ConectaGrava::reboot_confirmado() {
 void ConectaGrava::resposta_modbus_usb(bool ativa) {
     if (fase_ != Fase::usb) return;
     auto fim = [this] {
+        limpa_marca();
         termina(FimGravacao::gravado);
         efeitos_.grava_habilitado = true;
         efeitos_.depuracao_habilitada = true;

@@ -144,7 +144,9 @@ private:
     bool download_pendente() const;
     void envia_comando_sair();
     void Grav_KTRV31();
-    void fim_avrdude(const FimFerramenta& f);
+    // `aviso`: what the failure message adds about the mark's file.
+    void fim_avrdude(const FimFerramenta& f, const std::optional<std::string>& aviso = std::nullopt);
+    void limpa_marca();
     void via_usb();
     void usb_ferramenta(int indice, std::int64_t desde);
     void usb_espera_porta(int tentativas);
@@ -167,8 +169,10 @@ private:
     EstadoDownload download_;
     // The download's writes; they keep their own pace and never hold the sequencer's ticks back.
     FilaDownload fila_;
+    int posicao_enviada_ = 0; // the progress position: the furthest image byte the port took
     std::shared_ptr<const compilado::ImagemHex> imagem_; // taken when the write starts
     bool download_comecou_ = false;  // "M" is going out: the flash may change from here on
+    bool marca_aberta_ = false;      // the mark this download set is still to be cleared
     bool download_iniciado_ = false; // "M" is out: its CR is the first one counted
     bool resposta_a_mais_ = false;   // a CR came with no command waiting for it
     std::int64_t ultimo_cr_ = 0;

@@ -8,8 +8,11 @@ Depurador::Depurador(Enlace& enlace, TabelasDepuracao& tabelas) : enlace_(enlace
 
 std::optional<Mensagem> Depurador::liga() {
     // A raw index byte of 69 is an "E" to a boot loader holding a half-written program.
-    if (auto recusa = enlace_.marca_gravacao().recusa(UsoPorta::depuracao)) return recusa;
     if (auto recusa = enlace_.dono_porta().toma(UsoPorta::depuracao)) return recusa;
+    if (auto recusa = enlace_.marca_gravacao().recusa()) {
+        enlace_.dono_porta().solta(UsoPorta::depuracao);
+        return recusa;
+    }
     try {
         enlace_.porta().abre();
         enlace_.porta().purga();
@@ -37,10 +40,23 @@ void Depurador::desliga() {
     enlace_.dono_porta().solta(UsoPorta::depuracao);
 }
 
-void Depurador::termina(EfeitosDepuracao& e) {
+void Depurador::termina(EfeitosDepuracao& e, Mensagem m) {
     desliga();
     e.terminou = true;
-    e.mensagens.push_back({std::string(texto_porta_desconectada), "ERRO !!!"});
+    e.mensagens.push_back(std::move(m));
+}
+
+void Depurador::termina(EfeitosDepuracao& e) {
+    termina(e, {std::string(texto_porta_desconectada), "ERRO !!!"});
+}
+
+// The mark's file is asked before every byte: another Korvel1 on the same folder may have begun a
+// write meanwhile, and a raw index byte of 69 reads as "E" to its boot loader.
+bool Depurador::recusa_marca(EfeitosDepuracao& e) {
+    auto recusa = enlace_.marca_gravacao().recusa();
+    if (!recusa) return false;
+    termina(e, std::move(*recusa));
+    return true;
 }
 
 bool Depurador::envia_proxima(EfeitosDepuracao& e) {
@@ -48,6 +64,7 @@ bool Depurador::envia_proxima(EfeitosDepuracao& e) {
         indice_consulta_ = 1;
     const std::string consulta = lista_[indice_consulta_];
     enlace_.resposta_recebida = false;
+    if (!consulta.empty() && recusa_marca(e)) return false;
     try {
         // An empty list sends nothing and waits for the time-out, whose CRs keep the line awake.
         if (!consulta.empty()) enlace_.porta().escreve(consulta);
@@ -75,6 +92,7 @@ EfeitosDepuracao Depurador::Timer4Timer() {
         }
         if (fase_ == Fase::aberta) {
             if (agora < fase_ate_) return e;
+            if (recusa_marca(e)) return e;
             enlace_.porta().escreve("\r");
             enlace_.porta().escreve("\r");
             fase_ = Fase::normal;

@@ -5,7 +5,8 @@
 // query goes out again. The pauses are scheduled states of the tick, never sleeps.
 //
 // A write that fails ends debugging with one "Porta Comunicação Desconectada", and the markers stay as
-// they were; switching off by hand hides them. What the Qt room must show comes back as
+// they were; switching off by hand hides them. The mark of a write in progress, found before any
+// byte, ends it the same way with the mark's message. What the Qt room must show comes back as
 // `EfeitosDepuracao`, also through `ao_efeito` for what happens inside a parser run.
 
 #include "ide/common/mensagem.h"
@@ -46,7 +47,7 @@ public:
 
     // Switching on: takes and opens the port (a refusal or its error is returned and debugging stays
     // off), purges it, empties the receive buffer and starts the poll. The port is held until off.
-    // Refused while the mark of a write that stopped part-way is set.
+    // Refused while the mark of a write in progress is set.
     std::optional<Mensagem> liga();
     void desliga();
     bool ativo() const { return enlace_.modos.depuracao_ativa; }
@@ -67,7 +68,11 @@ private:
     void resposta(const std::string& texto);
     // Sends the next query; false when the write failed and debugging ended.
     bool envia_proxima(EfeitosDepuracao& e);
+    // Ends debugging with `m`, or with the port's message.
+    void termina(EfeitosDepuracao& e, Mensagem m);
     void termina(EfeitosDepuracao& e);
+    // Ends debugging when the mark of a write in progress is set; true when it did.
+    bool recusa_marca(EfeitosDepuracao& e);
 
     Enlace& enlace_;
     TabelasDepuracao& tabelas_;

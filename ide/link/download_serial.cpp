@@ -38,8 +38,8 @@ std::vector<Escrita> Prog_CLP(EstadoDownload& e, const compilado::TImagemDownloa
     case 3: {
         const bool baixo = e.passo_download == 2;
         w.push_back({baixo ? 2 : 1, baixo ? "c" : "C", true});
-        w.push_back(
-            {1, byte(compilado::TImagemDownload::contem(e.pos_download) ? imagem[e.pos_download] : 0)});
+        w.push_back({1, byte(compilado::TImagemDownload::contem(e.pos_download) ? imagem[e.pos_download] : 0),
+                     false, e.pos_download});
         ++e.pos_download;
         ++e.bytes_pagina;
         e.passo_download = baixo ? 3 : 2;

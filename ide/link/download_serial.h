@@ -14,7 +14,8 @@ namespace korvel::link {
 struct Escrita {
     int pausa_ms = 0;
     std::string bytes;
-    bool comando = false; // the first byte of a command, which the boot loader answers with one CR
+    bool comando = false;   // the first byte of a command, which the boot loader answers with one CR
+    int posicao_imagem = 0; // the image byte (from 1) this write carries; 0 for none
     bool operator==(const Escrita&) const = default;
 };
 

@@ -62,7 +62,7 @@ public:
     SerialTransport& porta() { return porta_; }
     // Every road asks here before it opens the port.
     DonoPorta& dono_porta() { return dono_porta_; }
-    // The mark of a write that stopped part-way; the roads that would start the half-written program
+    // The mark of a write in progress; the roads that would start a half-written program
     // ask it before they send.
     MarcaGravacao& marca_gravacao() { return marca_gravacao_; }
     const Relogio& relogio() const { return relogio_; }

@@ -7,6 +7,7 @@ namespace korvel::link {
 void FilaDownload::reinicia(int sem_resposta) {
     fila_.clear();
     sem_resposta_ = sem_resposta;
+    posicao_imagem_ = 0;
 }
 
 void FilaDownload::acrescenta(const std::vector<Escrita>& escritas, std::int64_t agora) {
@@ -30,6 +31,7 @@ std::optional<std::string> FilaDownload::retira(std::int64_t agora) {
     const auto p = prazo();
     if (!p || agora < *p) return std::nullopt;
     if (fila_.front().comando) ++sem_resposta_;
+    posicao_imagem_ = std::max(posicao_imagem_, fila_.front().posicao_imagem);
     std::string bytes = std::move(fila_.front().bytes);
     fila_.pop_front();
     base_ = agora;

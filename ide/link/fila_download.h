@@ -33,9 +33,12 @@ public:
 
     int sem_resposta() const { return sem_resposta_; }
     bool vazia() const { return fila_.empty(); }
+    // The furthest image byte (from 1) taken out so far; 0 before any.
+    int posicao_imagem() const { return posicao_imagem_; }
 
 private:
     std::deque<Escrita> fila_;
+    int posicao_imagem_ = 0;
     std::int64_t base_ = 0; // the last write, or when the queue last filled: pauses count from here
     int sem_resposta_ = 0;
 };

@@ -35,19 +35,27 @@ std::string porta_do_arquivo(const fs::path& arquivo) {
 
 } // namespace
 
-void MarcaGravacao::carrega(const fs::path& dir_inicial) {
+void MarcaGravacao::define_pasta(const fs::path& dir_inicial) {
     dir_ = dir_inicial;
-    const fs::path arquivo = dir_inicial / nome_arquivo_marca;
+}
+
+bool MarcaGravacao::ativa() const {
+    if (memoria_) return true;
+    const auto a = arquivo();
+    if (!a) return false;
     struct stat st {};
-    porta_.clear();
-    if (::lstat(arquivo.c_str(), &st) == 0) {
-        ativa_ = true;
-        if (S_ISREG(st.st_mode)) porta_ = porta_do_arquivo(arquivo);
-        return;
-    }
+    if (::lstat(a->c_str(), &st) == 0) return true;
     // Only a name that is surely not there clears the mark; a folder that cannot be searched does not
     // prove the file absent.
-    ativa_ = errno != ENOENT && errno != ENOTDIR;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+std::string MarcaGravacao::porta() const {
+    if (const auto a = arquivo()) {
+        struct stat st {};
+        if (::lstat(a->c_str(), &st) == 0) return S_ISREG(st.st_mode) ? porta_do_arquivo(*a) : std::string();
+    }
+    return memoria_ ? porta_memoria_ : std::string();
 }
 
 std::optional<fs::path> MarcaGravacao::arquivo() const {
@@ -56,11 +64,17 @@ std::optional<fs::path> MarcaGravacao::arquivo() const {
 }
 
 std::optional<std::string> MarcaGravacao::marca(std::string_view porta) {
-    ativa_ = true;
-    porta_ = nome_porta_valido(porta) ? std::string(porta) : std::string();
+    porta_memoria_ = nome_porta_valido(porta) ? std::string(porta) : std::string();
     const auto a = arquivo();
-    if (!a) return std::nullopt;
-    const std::error_code e = grava_arquivo(*a, porta_ + "\n");
+    if (!a) {
+        memoria_ = true;
+        return std::nullopt;
+    }
+    // Synced: a power cut right after the first byte must not lose the mark.
+    OpcoesGravacao sincronizada;
+    sincronizada.duravel = true;
+    const std::error_code e = grava_arquivo(*a, porta_memoria_ + "\n", sincronizada);
+    memoria_ = static_cast<bool>(e);
     if (!e) return std::nullopt;
     return "O aviso de gravação incompleta não pôde ser salvo em \"" + a->string() +
            "\": " + motivo_sistema(e.value()) + "\rEle será esquecido quando o Korvel1 for fechado.";
@@ -73,9 +87,8 @@ std::string MarcaGravacao::marca_com_texto(std::string_view porta) {
 }
 
 std::optional<std::string> MarcaGravacao::limpa() {
-    if (!ativa_) return std::nullopt;
-    ativa_ = false;
-    porta_.clear();
+    memoria_ = false;
+    porta_memoria_.clear();
     const auto a = arquivo();
     if (!a) return std::nullopt;
     // A link is removed, not followed; an empty folder of that name goes too.
@@ -87,14 +100,15 @@ std::optional<std::string> MarcaGravacao::limpa() {
            "gravação não tivesse terminado.";
 }
 
-std::optional<Mensagem> MarcaGravacao::recusa(UsoPorta uso) const {
-    if (!ativa_ || (uso != UsoPorta::depuracao && uso != UsoPorta::modbus)) return std::nullopt;
+std::optional<Mensagem> MarcaGravacao::recusa() const {
+    if (!ativa()) return std::nullopt;
     return Mensagem{texto(), "ERRO !!!"};
 }
 
 std::string MarcaGravacao::texto() const {
     std::string t = texto_gravacao_incompleta;
-    if (!porta_.empty()) t += "\rPorta da gravação interrompida: " + porta_ + ".";
+    const std::string p = porta();
+    if (!p.empty()) t += "\rPorta da gravação interrompida: " + p + ".";
     return t;
 }
 

@@ -1,17 +1,20 @@
 #pragma once
-// The mark of a write that stopped part-way. The controller may then sit in its boot loader holding a
-// half-written program, and any byte the boot loader reads as "E" would start it: the "RE"/"WE" of the
-// MODBUS window, or a raw debug index byte of 69. While the mark is set, MODBUS and debugging are
-// refused before they send a byte; the probe stops before its "E"; the write and the recovery may run,
-// and the one that completes clears the mark.
+// The mark of a write in progress. From the first byte that can change the controller's flash until
+// the controller holds the whole image, the controller may sit in its boot loader with part of a
+// program, and any byte the boot loader reads as "E" would start it: the "RE"/"WE" of the MODBUS
+// window, a raw debug index byte of 69, the probe's "E". So the mark is written before that first
+// byte and removed only once the write completed; a quit, a signal, a crash or a tool that died
+// leaves it. While it is set, MODBUS, debugging and the probe are refused before they send; the write
+// that set it and the recovery go on, and the one that completes clears it.
 //
-// The mark outlives Korvel1 as a small file beside "config.prx", holding the port of the write that
-// stopped (for the messages only: the mark holds for every port). At start-up the file's existence
-// alone decides, whatever it is: a directory, a FIFO, a dangling link or an unreadable file all set
-// the mark, and none of them is ever opened in a way that could block.
+// The mark is a small file beside "config.prx", holding the port of the write (for the messages only:
+// the mark holds for every port). Whoever would send asks the file at that moment, so another
+// Korvel1 on the same folder sees it too. Its existence alone decides, whatever it is: a directory, a
+// FIFO, a dangling link or an unreadable file all set the mark, and none of them is ever opened in a
+// way that could block. Only a mark whose file could not be written lives in this process's memory,
+// and then that memory decides too, until Korvel1 closes.
 
 #include "ide/common/mensagem.h"
-#include "ide/link/dono_porta.h"
 
 #include <filesystem>
 #include <optional>
@@ -30,34 +33,36 @@ inline constexpr const char* texto_gravacao_incompleta =
 
 class MarcaGravacao {
 public:
-    // Start-up: the mark is set when the file exists in `dir_inicial`, the folder of "config.prx", and
-    // from then on it is kept there. Without a folder the mark lives in memory only.
-    void carrega(const std::filesystem::path& dir_inicial);
+    // Where the file lives: `dir_inicial`, the folder of "config.prx". Until it is known, a mark
+    // lives in memory only.
+    void define_pasta(const std::filesystem::path& dir_inicial);
 
-    bool ativa() const { return ativa_; }
-    // The port of the write that stopped; empty when the file did not tell.
-    const std::string& porta() const { return porta_; }
+    // Anything at the file's name now, or a mark this Korvel1 could not write.
+    bool ativa() const;
+    // The port of the write, when the file (or the memory) tells; else empty.
+    std::string porta() const;
     std::optional<std::filesystem::path> arquivo() const;
 
-    // A write on `porta` stopped part-way: the mark is set and its file written. Returns what the
-    // failure message must add when the file could not be written.
+    // A write on `porta` is about to change the flash: the file is written, its data and its name
+    // on the disk before this returns. Returns what a failure message must add when the file could
+    // not be written (the mark then lives in memory).
     std::optional<std::string> marca(std::string_view porta);
     // The same, for a failed write: the text its message ends with (texto_gravacao_incompleta, and
     // what marca() returned).
     std::string marca_com_texto(std::string_view porta);
-    // A write or a recovery completed: the mark is cleared and its file removed. Returns what the end
-    // message must add when the file stays.
+    // The controller holds the whole image: the file is removed and the memory cleared. Returns what
+    // the end message must add when the file stays.
     std::optional<std::string> limpa();
 
-    // Whether `uso` may send now: debugging and MODBUS are refused while the mark is set.
-    std::optional<Mensagem> recusa(UsoPorta uso) const;
+    // The refusal of a road that would send while the mark is set.
+    std::optional<Mensagem> recusa() const;
     // The message that names "Recupera Firmware", with the port of the write when known.
     std::string texto() const;
 
 private:
     std::optional<std::filesystem::path> dir_;
-    bool ativa_ = false;
-    std::string porta_;
+    bool memoria_ = false; // set by a mark whose file could not be written
+    std::string porta_memoria_;
 };
 
 } // namespace korvel::link

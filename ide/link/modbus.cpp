@@ -49,16 +49,22 @@ bool AjusteModbus::ocupado() const {
 }
 
 bool AjusteModbus::recusa(EfeitosModbus& e) {
-    auto r = enlace_.marca_gravacao().recusa(UsoPorta::modbus);
-    if (!r) r = enlace_.dono_porta().toma(UsoPorta::modbus);
-    if (r) e.mensagens.push_back(*r);
-    return r.has_value();
+    if (auto r = enlace_.dono_porta().toma(UsoPorta::modbus)) {
+        e.mensagens.push_back(*r);
+        return true;
+    }
+    if (auto r = enlace_.marca_gravacao().recusa()) {
+        e.mensagens.push_back(*r);
+        encerra_leitura();
+        return true;
+    }
+    return false;
 }
 
 bool AjusteModbus::comando(std::string_view bytes, EfeitosModbus& e) {
     // Every command, a timer's follow-up read too: a boot loader holding a half-written program reads
     // the "E" of "RE" and "WE" as "leave".
-    std::optional<Mensagem> falha = enlace_.marca_gravacao().recusa(UsoPorta::modbus);
+    std::optional<Mensagem> falha = enlace_.marca_gravacao().recusa();
     if (!falha) {
         enlace_.esvazia_buffer();
         try {

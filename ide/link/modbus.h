@@ -6,7 +6,8 @@
 // A cell reply counts only while a read of this window is outstanding (Enlace::modos.consulta_modbus);
 // the address is checked (0..255) before anything is sent. A button holds the port from its click
 // until its read ends or its port closes; while another road holds it, or while the mark of a write
-// that stopped part-way is set, the buttons are refused.
+// in progress is set (asked before every command, the timers' follow-ups too), the buttons are
+// refused.
 
 #include "ide/common/mensagem.h"
 #include "ide/link/enlace.h"

@@ -5,6 +5,7 @@
 // Rules every implementation keeps:
 // - abre() opens the port named by define_nome(), resolved under the device folder (never the bare
 //   name); it does nothing when the port is open and throws ErroPorta(nao_abriu) when it cannot open.
+//   A port it opens holds nothing received before: bytes that came while it was closed are dropped.
 // - fecha() does nothing when the port is closed.
 // - escreve() returns once the bytes have left; it throws ErroPorta(fechada) on a closed port (nothing
 //   is sent or queued) and ErroPorta(perdida) when the write does not complete in time or the port

@@ -128,14 +128,21 @@ void RecuperaFirmware::Button1Click() {
             fim_avrdude(FimFerramenta::falha_inicio("porta ou modelo inválido"), true);
             break;
         }
+        // From avrdude's start the flash may change: the mark is on the disk before it, and only its
+        // exit status 0 clears it. A tool that never started leaves the mark as it was.
+        const bool marcada = enlace_.marca_gravacao().ativa();
+        enlace_.marca_gravacao().marca(porta);
         // The tool's end is handled also when the wizard was closed meanwhile; only its steps and
         // button are left alone then.
         const int g = geracao_;
         avrdude_rodando_ = true;
-        ferramentas_.inicia(*exec, [this, g](const FimFerramenta& f) {
+        ferramentas_.inicia(*exec, [this, g, marcada](const FimFerramenta& f) {
             avrdude_rodando_ = false;
             const bool assistente = g == geracao_;
-            fim_avrdude(f, assistente);
+            std::optional<std::string> aviso;
+            if (f.como == FimFerramenta::Como::nao_iniciou && !marcada)
+                aviso = enlace_.marca_gravacao().limpa();
+            fim_avrdude(f, assistente, aviso);
             // A wizard closed while the tool ran lets the port go only now.
             if (!assistente) enlace_.dono_porta().solta(UsoPorta::recuperacao);
             emite();
@@ -154,9 +161,10 @@ void RecuperaFirmware::Button1Click() {
     emite();
 }
 
-void RecuperaFirmware::fim_avrdude(const FimFerramenta& f, bool assistente) {
+void RecuperaFirmware::fim_avrdude(const FimFerramenta& f, bool assistente,
+                                   std::optional<std::string> aviso) {
     if (f.sucesso()) {
-        const auto aviso = enlace_.marca_gravacao().limpa();
+        aviso = enlace_.marca_gravacao().limpa();
         try {
             enlace_.porta().abre();
             enlace_.porta().escreve("E");
@@ -169,13 +177,13 @@ void RecuperaFirmware::fim_avrdude(const FimFerramenta& f, bool assistente) {
             {aviso ? std::string(texto_fim_avrdude) + "\r" + *aviso : texto_fim_avrdude, "Gravação"});
     } else {
         std::string texto = "Falha na gravação pelo avrdude";
-        std::optional<std::string> aviso;
-        if (f.como == FimFerramenta::Como::saiu) {
-            // avrdude ran: it may have stopped part-way through the flash.
-            aviso = enlace_.marca_gravacao().marca(enlace_.porta().nome());
+        if (f.como == FimFerramenta::Como::saiu)
             texto += " (código " + std::to_string(f.codigo) + ")";
-        } else if (!f.detalhe.empty())
+        else if (!f.detalhe.empty())
             texto += ": " + f.detalhe;
+        // avrdude ran, exited or was killed, and may have stopped part-way through the flash.
+        if (f.como != FimFerramenta::Como::nao_iniciou)
+            aviso = enlace_.marca_gravacao().marca(enlace_.porta().nome());
         texto += ".\rO firmware não foi gravado!";
         if (aviso) texto += "\r" + *aviso;
         efeitos_.mensagens.push_back({texto, titulo_erro});

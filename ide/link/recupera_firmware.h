@@ -82,8 +82,10 @@ public:
 private:
     void resposta(const std::string& texto);
     void perde_porta();
-    // `assistente`: the wizard still shows the session that started the tool.
-    void fim_avrdude(const FimFerramenta& f, bool assistente);
+    // `assistente`: the wizard still shows the session that started the tool. `aviso`: what the
+    // failure message adds about the mark's file.
+    void fim_avrdude(const FimFerramenta& f, bool assistente,
+                     std::optional<std::string> aviso = std::nullopt);
     void marca(int passo_preto, int passo_vermelho);
     void emite();
 

@@ -16,7 +16,22 @@ void Sonda::para() {
     enlace_.dono_porta().solta(UsoPorta::sonda);
 }
 
+// A probe that would reach a boot loader holding part of a program ends without a pass: its "E"
+// would start it, and its "prg\r" would stop a program that runs whole only to leave it stopped.
+bool Sonda::recusa_marca(EfeitosSonda& e) {
+    auto recusa = enlace_.marca_gravacao().recusa();
+    if (!recusa) return false;
+    para();
+    enlace_.controlador_ok = false;
+    e.mensagens.push_back(std::move(*recusa));
+    e.cor_status = CorStatus::vermelho;
+    e.fecha_dialogo = true;
+    return true;
+}
+
 bool Sonda::envia(std::string_view bytes, EfeitosSonda& e) {
+    // The file is asked at every byte: another Korvel1 on the same folder may have set it meanwhile.
+    if (recusa_marca(e)) return false;
     try {
         enlace_.porta().escreve(bytes);
         return true;
@@ -54,6 +69,7 @@ EfeitosSonda Sonda::Button1Click() {
         e.mensagens.push_back(*recusa);
         return e;
     }
+    if (recusa_marca(e)) return e;
     enlace_.modelo_respondido = 0;
     ciclo_ = 1;
     enlace_.modos.testando_controlador = true;
@@ -118,14 +134,7 @@ EfeitosSonda Sonda::TestaControladorTimer() {
 void Sonda::resposta(const std::string&) {
     EfeitosSonda e;
     const int codigo = enlace_.modelo_respondido;
-    if (enlace_.marca_gravacao().ativa() && (enlace_.grava_via_avrdude || codigo != 0)) {
-        // A boot loader that still holds a half-written program: "E" would start it.
-        para();
-        enlace_.controlador_ok = false;
-        e.mensagens.push_back({enlace_.marca_gravacao().texto(), titulo_erro});
-        e.cor_status = CorStatus::vermelho;
-        e.fecha_dialogo = true;
-    } else if (enlace_.grava_via_avrdude) {
+    if (enlace_.grava_via_avrdude) {
         // An avrdude model: any reception at all means a controller is there.
         if (envia("E", e)) {
             para();

@@ -66,7 +66,9 @@ public:
 private:
     void resposta(const std::string& texto);
     void para();
-    // Writes one command; a lost port ends the probe with the port message.
+    // Ends the probe when the mark of a write in progress is set; true when it did.
+    bool recusa_marca(EfeitosSonda& e);
+    // Writes one command; the mark, or a lost port, ends the probe with its message.
     bool envia(std::string_view bytes, EfeitosSonda& e);
 
     Enlace& enlace_;

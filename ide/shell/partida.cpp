@@ -253,8 +253,8 @@ void Partida::FormShow() {
     // A missing or unreadable "config.prx" keeps the default; nothing is reported.
     if (auto porta = passos_.le_porta(diretorio_)) estado_.nome_porta = *porta;
     ligacao_serial_->porta().define_nome(estado_.nome_porta);
-    // A write that stopped part-way in an earlier run left its mark beside "config.prx".
-    ligacao_serial_->enlace().marca_gravacao().carrega(diretorio_);
+    // The mark of a write in progress lives beside "config.prx"; it may be there from an earlier run.
+    ligacao_serial_->enlace().marca_gravacao().define_pasta(diretorio_);
     if (passos_.nomeia_variaveis) passos_.nomeia_variaveis(estado_);
     estado_.simulando = false;
     if (passos_.cria_itens_dde) passos_.cria_itens_dde(estado_);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,11 +39,21 @@ ImagemHex imagem_de(int n) {
     return im;
 }
 
+// The virtual controller's port, telling each write to `antes_de_escrever` before it goes.
+struct PortaVigiada : teste::PortaVirtual {
+    using PortaVirtual::PortaVirtual;
+    std::function<void(std::string_view)> antes_de_escrever;
+    void escreve(std::string_view bytes) override {
+        if (antes_de_escrever) antes_de_escrever(bytes);
+        PortaVirtual::escreve(bytes);
+    }
+};
+
 struct Bancada {
     teste::PastaTemporaria tmp;
     teste::RelogioFalso relogio;
     ControladorVirtual cv;
-    teste::PortaVirtual porta{relogio, cv};
+    PortaVigiada porta{relogio, cv};
     Enlace enlace{porta, relogio};
     FakeToolRunner ferramentas;
     int tipo;
@@ -54,12 +65,13 @@ struct Bancada {
     bool fecha_dialogo = false;
     std::vector<std::string> mensagens_sonda; // the model dialog's boxes
     int passo_progresso = 200;                // as the last compile left it
+    std::function<void()> a_cada_ms;          // runs after every millisecond of roda()
 
     explicit Bancada(Configuracao c, int modelo = 5, int bytes = 130)
         : cv(c), tipo(modelo), compilado(modelo), imagem(std::make_shared<ImagemHex>(imagem_de(bytes))) {
         porta.ao_receber = [this] { enlace.recebe(); };
         enlace.modelo_atual = [this] { return tipo; };
-        enlace.marca_gravacao().carrega(tmp.caminho()); // as the start-up does, beside "config.prx"
+        enlace.marca_gravacao().define_pasta(tmp.caminho()); // as the start-up does, beside "config.prx"
         sonda.ao_efeito = [this](const EfeitosSonda& e) {
             fecha_dialogo |= e.fecha_dialogo;
             for (const auto& m : e.mensagens)
@@ -81,6 +93,8 @@ struct Bancada {
                 sonda.FormActivate();
                 const EfeitosSonda s = sonda.Button1Click();
                 fecha_dialogo |= s.fecha_dialogo;
+                for (const auto& m : s.mensagens)
+                    mensagens_sonda.push_back(m.texto);
             }
         };
     }
@@ -111,6 +125,7 @@ struct Bancada {
                 cg->dialogo_fechado();
             }
             cg->passo();
+            if (a_cada_ms) a_cada_ms();
             if (cg->fim() != FimGravacao::nenhum && !cg->ativo()) return;
         }
     }
@@ -166,6 +181,9 @@ struct Bancada {
         ASSERT_EQ(ferramentas.execucoes().size(), antes + 1); // avrdude, through the boot loader
         ferramentas.termina(0);
         rf.FormClose();
+    }
+    bool marcada() const {
+        return std::filesystem::exists(std::filesystem::symlink_status(tmp / nome_arquivo_marca));
     }
     bool flash_igual() const {
         const auto& f = cv.flash().bytes();
@@ -404,6 +422,7 @@ TEST(ConectaGrava, TheAvrdudeGroupsStatusDisplayEndsWithBothButtonsBack) {
     EXPECT_EQ(b.ultimo(&EfeitosGravacao::grava_habilitado), true);
     EXPECT_EQ(b.ultimo(&EfeitosGravacao::depuracao_habilitada), true);
     EXPECT_EQ(b.ultimo(&EfeitosGravacao::status_visivel), false);
+    EXPECT_FALSE(b.marcada()) << "nothing that could change the flash went out";
 }
 
 TEST(ConectaGrava, AvrdudeRoadCountsTheToolsExitCode) {
@@ -586,6 +605,198 @@ TEST(ConectaGrava, MoreAnswersThanCommandsEndTheWriteAsAStall) {
     }
 }
 
+// The bar counts the image bytes the port has taken: at every position it shows, the line already
+// carried that image byte, and the last one shown is the whole image.
+TEST(ConectaGrava, TheProgressPositionNeverRunsAheadOfTheBytesThePortTook) {
+    for (const ferramentas::Micros atraso : {ferramentas::Micros{0}, ferramentas::Micros{40'000}}) {
+        Configuracao cfg;
+        cfg.falhas.atraso = atraso;
+        Bancada b(cfg, 5, 129);
+        // The furthest image byte on the line so far, from the boot loader's addressing: "A" sets the
+        // word, "c" fills its low byte, "C" its high byte and moves on one word.
+        auto na_linha = [&b] {
+            int mais = 0, palavra = 0, faltam = 0;
+            char cmd = 0;
+            std::string args;
+            bool m = false;
+            for (const auto& p : b.porta.linha) {
+                if (p.chegada) continue;
+                for (char ch : p.bytes) {
+                    if (!m && ch != 'M') continue;
+                    m = true;
+                    if (faltam == 0) {
+                        cmd = ch;
+                        args.clear();
+                        faltam = ch == 'M' || ch == 'A' ? 2 : ch == 'c' || ch == 'C' ? 1 : 0;
+                        continue;
+                    }
+                    args += ch;
+                    if (--faltam > 0) continue;
+                    const auto u = [&](std::size_t k) { return static_cast<unsigned char>(args[k]); };
+                    if (cmd == 'A') palavra = u(0) * 256 + u(1);
+                    if (cmd == 'c' || cmd == 'C')
+                        mais = std::max(mais, 2 * palavra + (cmd == 'C') - 0x1000 + 1);
+                    if (cmd == 'C') ++palavra;
+                }
+            }
+            return mais;
+        };
+        std::vector<std::pair<int, int>> vistas; // position shown, image bytes on the line
+        b.cg->ao_efeito = [&](const EfeitosGravacao& e) {
+            b.efeitos.push_back(e);
+            if (e.mostra_dialogo_modelo) b.fecha_dialogo |= b.sonda.Button1Click().fecha_dialogo;
+            if (e.progresso_posicao && *e.progresso_posicao > 0)
+                vistas.emplace_back(*e.progresso_posicao, na_linha());
+        };
+        b.clica();
+        b.roda(60'000);
+        ASSERT_EQ(b.cg->fim(), FimGravacao::gravado) << atraso;
+        ASSERT_FALSE(vistas.empty());
+        for (const auto& [posicao, linha] : vistas)
+            ASSERT_LE(posicao, linha) << atraso;
+        EXPECT_EQ(vistas.back().first, 129) << atraso;
+        EXPECT_GT(vistas.size(), 100u) << atraso; // it moves along, not once at the end
+    }
+}
+
+// The mark is on the disk before the download's "M", the first byte that can change the flash, and
+// goes when the last answer comes in, before the "E"; nothing before "M" sets it.
+TEST(ConectaGrava, TheMarkFileExistsFromTheStartCommandToTheLastAnswer) {
+    Bancada b({}, 5, 130);
+    std::vector<std::pair<std::string, bool>> escritas; // each write, and whether the file was there
+    b.porta.antes_de_escrever = [&](std::string_view bytes) { escritas.emplace_back(bytes, b.marcada()); };
+    std::optional<std::int64_t> sumiu; // when the file went, once it had been there
+    b.a_cada_ms = [&] {
+        if (!sumiu && !b.marcada() && !escritas.empty() && escritas.back().second)
+            sumiu = b.relogio.agora_ms();
+    };
+    b.clica();
+    b.roda(20'000);
+    ASSERT_EQ(b.cg->fim(), FimGravacao::gravado);
+    const auto m =
+        std::find_if(escritas.begin(), escritas.end(), [](const auto& w) { return w.first == "M"; });
+    ASSERT_NE(m, escritas.end());
+    ASSERT_EQ(escritas.back().first, "E");
+    // The first write that went out with the file in the wrong state, if any.
+    const auto errada = std::find_if(escritas.begin(), escritas.end(), [&](const auto& w) {
+        return w.second != (&w >= &*m && &w != &escritas.back());
+    });
+    EXPECT_EQ(errada - escritas.begin(), escritas.end() - escritas.begin())
+        << "\"" << errada->first << "\" went out with the file " << (errada->second ? "there" : "missing");
+    const VistaLinha v(b.porta);
+    EXPECT_EQ(sumiu, v.ultima_resposta);
+    EXPECT_FALSE(b.marcada());
+}
+
+// avrdude writes the whole flash: the mark is on the disk while it runs, and only its exit status 0
+// clears it. One that exited otherwise or was killed leaves it, and the next write's probe sends
+// nothing; one that never started leaves the folder as it was.
+TEST(ConectaGrava, TheAvrdudeRoadsMarkLastsFromTheToolsStartToItsExitStatusZero) {
+    FimFerramenta morto;
+    morto.como = FimFerramenta::Como::caiu;
+    morto.detalhe = "o programa terminou de forma anormal";
+    struct Caso {
+        const char* nome;
+        FimFerramenta fim;
+        bool marca_fica;
+    };
+    const Caso casos[] = {
+        {"exit status 0", FimFerramenta::saida_com(0), false},
+        {"exit status 1", FimFerramenta::saida_com(1), true},
+        {"killed by a signal", morto, true},
+        {"never started", FimFerramenta::falha_inicio("não foi possível iniciar avrdude"), false},
+    };
+    for (const Caso& c : casos) {
+        Configuracao cfg;
+        cfg.modelo = 21;
+        Bancada b(cfg, 21);
+        b.clica();
+        b.roda(8000);
+        ASSERT_EQ(b.ferramentas.execucoes().size(), 1u) << c.nome;
+        EXPECT_TRUE(b.marcada()) << c.nome;
+        b.ferramentas.termina(c.fim);
+        b.roda(100);
+        EXPECT_EQ(b.marcada(), c.marca_fica) << c.nome;
+        ASSERT_EQ(b.mensagens().size(), 1u) << c.nome;
+        EXPECT_EQ(b.mensagens()[0].find(texto_gravacao_incompleta) != std::string::npos, c.marca_fica)
+            << c.nome << ": " << b.mensagens()[0];
+        if (!c.marca_fica) continue;
+        EXPECT_NE(b.cv.comandos().back().bytes, "E") << c.nome;
+        const std::size_t antes = b.cv.comandos().size();
+        b.clica();
+        b.roda(10'000);
+        EXPECT_EQ(b.cv.comandos().size(), antes) << c.nome;
+        ASSERT_EQ(b.mensagens_sonda.size(), 1u) << c.nome;
+        EXPECT_TRUE(b.mensagens_sonda[0].starts_with(texto_gravacao_incompleta)) << c.nome;
+    }
+}
+
+// Another Korvel1 on the same folder begins a write: its mark stops every road of this one at its
+// next byte, whatever the road asked before (a MODBUS follow-up read, the debug poll, the probe).
+TEST(ConectaGrava, AMarkSetByAnotherKorvel1StopsEveryRoadBeforeItsNextByte) {
+    Bancada b({}, 5);
+    auto outro_marca = [&b] {
+        MarcaGravacao outro;
+        outro.define_pasta(b.tmp.caminho());
+        ASSERT_EQ(outro.marca("ttyUSB3"), std::nullopt);
+    };
+    std::vector<std::string> mensagens;
+    auto guarda = [&](const std::vector<Mensagem>& m) {
+        for (const Mensagem& x : m)
+            mensagens.push_back(x.texto);
+    };
+    AjusteModbus modbus(b.enlace);
+    TabelasDepuracao tabelas;
+    Depurador depurador(b.enlace, tabelas);
+    compilado::TListaConsultas lista;
+    lista[1] = "VI\r";
+    depurador.define_lista(lista);
+    depurador.ao_efeito = [&](const EfeitosDepuracao& e) { guarda(e.mensagens); };
+    auto roda = [&](int ms) {
+        for (int k = 0; k < ms; ++k) {
+            b.relogio.avanca(1);
+            b.porta.entrega();
+            b.enlace.passo();
+            guarda(modbus.tick().mensagens);
+            const EfeitosDepuracao d = depurador.Timer4Timer();
+            guarda(d.mensagens);
+            if (b.sonda.ativa() && b.relogio.agora_ms() % intervalo_sonda_ms == 0)
+                guarda(b.sonda.TestaControladorTimer().mensagens);
+        }
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void()> comeca;
+    };
+    const Caso casos[] = {
+        {"the MODBUS follow-up read", [&] { guarda(modbus.Button2Click().mensagens); }},
+        {"the debug poll", [&] { ASSERT_EQ(depurador.liga(), std::nullopt); }},
+        {"the probe",
+         [&] {
+             b.sonda.FormActivate();
+             guarda(b.sonda.Button1Click().mensagens);
+         }},
+    };
+    for (const Caso& c : casos) {
+        mensagens.clear();
+        c.comeca();
+        roda(100);
+        ASSERT_TRUE(mensagens.empty()) << c.nome << ": " << mensagens[0];
+        const std::size_t escritas = b.porta.escritas.size();
+        ASSERT_GT(escritas, 0u) << c.nome;
+        outro_marca();
+        roda(3000);
+        EXPECT_EQ(b.porta.escritas.size(), escritas) << c.nome;
+        ASSERT_EQ(mensagens.size(), 1u) << c.nome;
+        EXPECT_TRUE(mensagens[0].starts_with(texto_gravacao_incompleta)) << c.nome << ": " << mensagens[0];
+        EXPECT_NE(mensagens[0].find("ttyUSB3"), std::string::npos) << c.nome;
+        EXPECT_FALSE(modbus.ocupado() || depurador.ativo() || b.sonda.ativa()) << c.nome;
+        EXPECT_TRUE(b.enlace.dono_porta().livre()) << c.nome;
+        b.enlace.marca_gravacao().limpa();
+        b.porta.escritas.clear();
+    }
+}
+
 TEST(ConectaGrava, SplitRepliesStillWriteTheWholeImage) {
     Configuracao cfg;
     cfg.falhas.partes = 2;
@@ -625,6 +836,7 @@ TEST(ConectaGrava, UsbRoadRunsTheDeviceToolAndWaitsForThePort) {
         EXPECT_EQ(b.ferramentas.execucoes()[0].argv,
                   (std::vector<std::string>{"dfu-programmer", "atxmega128a4u", "erase"}));
         EXPECT_EQ(b.cv.fluxo(Modo::rodando), "\x00\x06\x00\x95\x00\x00\x98\x37\rprg\r"s);
+        EXPECT_FALSE(b.marcada()) << "no serial boot loader that an \"E\" could start";
         b.ferramentas.termina(c.codigo_erase);
         if (c.codigo_erase == 0) {
             b.roda(10);
@@ -764,8 +976,9 @@ TEST(ConectaGrava, AfterAStalledDownloadModbusAndDebuggingSendNothing) {
     EXPECT_TRUE(b.enlace.dono_porta().livre());
 }
 
-// A second "Conecta / Grava PLC" after a stalled download finds the boot loader through the probe;
-// it must not start the half-written program either, only a completed recovery lets writes go on.
+// A second "Conecta / Grava PLC" after a stalled download: its probe would reach the boot loader and
+// start the half-written program, so it is refused before its first byte; only a completed recovery
+// lets writes go on.
 TEST(ConectaGrava, ARetryAfterAStalledDownloadStartsNothingUntilTheRecovery) {
     Bancada b({}, 5);
     ASSERT_NO_FATAL_FAILURE(b.trava_download());
@@ -777,9 +990,7 @@ TEST(ConectaGrava, ARetryAfterAStalledDownloadStartsNothingUntilTheRecovery) {
     b.roda(30'000);
     EXPECT_FALSE(b.cg->ativo());
     EXPECT_NE(b.cg->fim(), FimGravacao::gravado);
-    const auto& k = b.cv.comandos();
-    EXPECT_TRUE(std::none_of(k.begin() + static_cast<long>(antes), k.end(),
-                             [](const auto& c) { return c.bytes == "E"; }));
+    EXPECT_EQ(b.cv.comandos().size(), antes);
     EXPECT_EQ(b.cv.modo(), Modo::boot);
     ASSERT_EQ(b.mensagens_sonda.size(), 1u);
     EXPECT_TRUE(b.mensagens_sonda[0].starts_with(texto_gravacao_incompleta)) << b.mensagens_sonda[0];

@@ -117,16 +117,16 @@ TEST(Download, StreamsAroundThePageBoundaryAreExact) {
 }
 
 // Each command's first byte is marked: the boot loader answers each command with one CR, and the
-// download counts its commands by them.
+// download counts its commands by them. A data byte names the image byte it carries.
 TEST(Download, EveryByteGoesOutOnItsOwnAfterItsPause) {
     TImagemDownload im = imagem_de(2);
     EstadoDownload e = reinicia_download(0x1000);
     EXPECT_EQ(inicia_download(e), (std::vector<Escrita>{{0, "M", true}, {40, "\x08"}, {20, "\x00"s}}));
     EXPECT_EQ(passo_download(e, im, 2), (std::vector<Escrita>{{2, "A", true}, {1, "\x08"}, {1, "\x00"s}}));
     EXPECT_EQ(passo_download(e, im, 2),
-              (std::vector<Escrita>{{2, "c", true}, {1, std::string(1, char(im[1]))}}));
+              (std::vector<Escrita>{{2, "c", true}, {1, std::string(1, char(im[1])), false, 1}}));
     EXPECT_EQ(passo_download(e, im, 2),
-              (std::vector<Escrita>{{1, "C", true}, {1, std::string(1, char(im[2]))}}));
+              (std::vector<Escrita>{{1, "C", true}, {1, std::string(1, char(im[2])), false, 2}}));
     EXPECT_EQ(passo_download(e, im, 2),
               (std::vector<Escrita>{{1, "A", true}, {1, "\x08"}, {1, "\x00"s}, {1, "m", true}, {1, ""}}));
     EXPECT_FALSE(e.gravando_serial);

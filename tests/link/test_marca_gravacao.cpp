@@ -1,5 +1,6 @@
-// The mark of a write that stopped part-way, in a scratch start-up folder: what the folder holds at
-// start-up decides whether the mark is set, and the mark's file follows the mark.
+// The mark of a write in progress, in a scratch start-up folder: what the folder holds at the moment
+// of asking decides whether the mark is set, for every Korvel1 on that folder; only a mark whose file
+// could not be written lives in memory.
 
 #include "ide/link/marca_gravacao.h"
 #include "tests/support/pasta_temporaria.h"
@@ -27,8 +28,8 @@ void escreve(const fs::path& p, const std::string& conteudo) {
 } // namespace
 
 // Existence decides, whatever the name holds; only a regular file is read, for the port it names. A
-// FIFO would block a plain open for reading: the start-up must not wait on it.
-TEST(MarcaGravacao, AtStartUpAnythingAtTheNameSetsTheMark) {
+// FIFO would block a plain open for reading: asking must not wait on it.
+TEST(MarcaGravacao, AnythingAtTheNameSetsTheMark) {
     struct Caso {
         const char* nome;
         std::function<void(const fs::path&)> prepara;
@@ -62,7 +63,7 @@ TEST(MarcaGravacao, AtStartUpAnythingAtTheNameSetsTheMark) {
         teste::PastaTemporaria pasta;
         c.prepara(pasta / nome_arquivo_marca);
         MarcaGravacao m;
-        m.carrega(pasta.caminho());
+        m.define_pasta(pasta.caminho());
         EXPECT_EQ(m.ativa(), c.ativa) << c.nome;
         if (c.porta) {
             EXPECT_EQ(m.porta(), *c.porta) << c.nome;
@@ -78,45 +79,72 @@ TEST(MarcaGravacao, AtStartUpAnythingAtTheNameSetsTheMark) {
 TEST(MarcaGravacao, TheFileFollowsTheMarkAcrossARestart) {
     teste::PastaTemporaria pasta;
     MarcaGravacao antes;
-    antes.carrega(pasta.caminho());
+    antes.define_pasta(pasta.caminho());
     ASSERT_FALSE(antes.ativa());
     EXPECT_EQ(antes.marca("ttyACM0"), std::nullopt);
     EXPECT_TRUE(antes.ativa());
 
     MarcaGravacao depois;
-    depois.carrega(pasta.caminho());
+    depois.define_pasta(pasta.caminho());
     EXPECT_TRUE(depois.ativa());
     EXPECT_EQ(depois.porta(), "ttyACM0");
     EXPECT_NE(depois.texto().find("ttyACM0"), std::string::npos) << depois.texto();
-    EXPECT_EQ(depois.recusa(UsoPorta::modbus)->texto, depois.texto());
+    EXPECT_EQ(depois.recusa()->texto, depois.texto());
     EXPECT_EQ(depois.limpa(), std::nullopt);
     EXPECT_FALSE(depois.ativa());
     EXPECT_FALSE(fs::exists(fs::symlink_status(pasta / nome_arquivo_marca)));
 
     MarcaGravacao terceira;
-    terceira.carrega(pasta.caminho());
+    terceira.define_pasta(pasta.caminho());
     EXPECT_FALSE(terceira.ativa());
-    EXPECT_FALSE(terceira.recusa(UsoPorta::depuracao));
+    EXPECT_FALSE(terceira.recusa());
 }
 
-// A file that cannot be written or removed is said in the message; the mark in memory still holds
-// (or is cleared) as the write's outcome says.
+// Two Korvel1 on one folder: each asks the file when it would send, so a mark one of them sets, or
+// clears, holds for the other at once; and so does a file someone else removes or leaves.
+TEST(MarcaGravacao, TheFileDecidesForEveryKorvel1OnTheFolderAtTheMomentOfAsking) {
+    teste::PastaTemporaria pasta;
+    MarcaGravacao um, outro;
+    um.define_pasta(pasta.caminho());
+    outro.define_pasta(pasta.caminho());
+    ASSERT_FALSE(outro.ativa());
+    ASSERT_EQ(um.marca("ttyUSB0"), std::nullopt);
+    EXPECT_TRUE(outro.ativa());
+    ASSERT_TRUE(outro.recusa());
+    EXPECT_NE(outro.recusa()->texto.find("ttyUSB0"), std::string::npos) << outro.recusa()->texto;
+    EXPECT_EQ(outro.limpa(), std::nullopt);
+    EXPECT_FALSE(um.ativa());
+
+    ASSERT_EQ(um.marca("ttyUSB0"), std::nullopt);
+    fs::remove(pasta / nome_arquivo_marca);
+    EXPECT_FALSE(um.ativa()) << "a mark its file holds is not remembered apart from it";
+    escreve(pasta / nome_arquivo_marca, "");
+    EXPECT_TRUE(um.ativa());
+}
+
+// A file that cannot be written or removed is said in the message. A mark whose file could not be
+// written lives in this Korvel1's memory until it is cleared; one whose file stays holds on.
 TEST(MarcaGravacao, AFileThatCannotBeWrittenOrRemovedIsReported) {
     teste::PastaTemporaria pasta;
-    MarcaGravacao m;
-    m.carrega(pasta / "sumiu"); // a start-up folder that is gone
+    MarcaGravacao m, outro;
+    m.define_pasta(pasta / "sumiu"); // a start-up folder that is gone
+    outro.define_pasta(pasta / "sumiu");
     const auto aviso = m.marca("ttyS0");
     ASSERT_TRUE(aviso);
     EXPECT_NE(aviso->find("esquecido quando o Korvel1 for fechado"), std::string::npos) << *aviso;
     EXPECT_TRUE(m.ativa());
+    EXPECT_NE(m.texto().find("ttyS0"), std::string::npos) << m.texto();
+    EXPECT_FALSE(outro.ativa());
+    EXPECT_EQ(m.limpa(), std::nullopt);
+    EXPECT_FALSE(m.ativa());
 
     // A folder with something in it cannot be removed.
     fs::create_directories(pasta / nome_arquivo_marca / "dentro");
     MarcaGravacao n;
-    n.carrega(pasta.caminho());
+    n.define_pasta(pasta.caminho());
     ASSERT_TRUE(n.ativa());
     const auto resto = n.limpa();
     ASSERT_TRUE(resto);
     EXPECT_NE(resto->find((pasta / nome_arquivo_marca).string()), std::string::npos) << *resto;
-    EXPECT_FALSE(n.ativa());
+    EXPECT_TRUE(n.ativa());
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,54 @@ TEST(RecuperaFirmware, AHalfWrittenProgramIsNeverStarted) {
     f.rf.Button1Click();
     f.ferramentas.termina(1);
     EXPECT_TRUE(f.enlace.marca_gravacao().ativa());
+}
+
+// The recovery's avrdude writes the whole flash: the mark is on the disk while it runs and only its
+// exit status 0 clears it. One that exited otherwise or was killed leaves it, and the probe that
+// follows sends nothing; one that never started leaves the folder as it was.
+TEST(RecuperaFirmware, TheMarkLastsFromAvrdudesStartToItsExitStatusZero) {
+    FimFerramenta morto;
+    morto.como = FimFerramenta::Como::caiu;
+    morto.detalhe = "o programa terminou de forma anormal";
+    struct Caso {
+        const char* nome;
+        FimFerramenta fim;
+        bool marca_fica; // with no mark before the recovery
+    };
+    const Caso casos[] = {
+        {"exit status 0", FimFerramenta::saida_com(0), false},
+        {"exit status 1", FimFerramenta::saida_com(1), true},
+        {"killed by a signal", morto, true},
+        {"never started", FimFerramenta::falha_inicio("não foi possível iniciar avrdude"), false},
+    };
+    for (const Caso& c : casos)
+        for (const bool antes : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (antes ? ", marked before" : ""));
+            Bancada b({}, 5);
+            const auto arquivo = b.tmp / nome_arquivo_marca;
+            auto marcada = [&] { return std::filesystem::exists(std::filesystem::symlink_status(arquivo)); };
+            b.enlace.marca_gravacao().define_pasta(b.tmp.caminho());
+            if (antes) std::ofstream(arquivo) << "ttyUSB0\n";
+            b.conecta_e_liga();
+            b.rf.Button1Click(); // "Atualiza Firmware"
+            ASSERT_EQ(b.ferramentas.execucoes().size(), 1u);
+            EXPECT_TRUE(marcada());
+            b.ferramentas.termina(c.fim);
+            const bool fica = c.fim.sucesso() ? false : c.marca_fica || antes;
+            EXPECT_EQ(marcada(), fica);
+            ASSERT_EQ(b.mensagens().size(), 1u);
+            EXPECT_EQ(b.cv.comandos().back().bytes == "E", c.fim.sucesso());
+            if (!fica) continue;
+            b.rf.Button1Click(); // "Sair"
+            int compilado = 5;
+            Sonda sonda(b.enlace, b.tipo, compilado);
+            const std::size_t escritas = b.cv.comandos().size();
+            const EfeitosSonda e = sonda.Button1Click();
+            ASSERT_EQ(e.mensagens.size(), 1u);
+            EXPECT_TRUE(e.mensagens[0].texto.starts_with(texto_gravacao_incompleta)) << e.mensagens[0].texto;
+            b.roda(3000);
+            EXPECT_EQ(b.cv.comandos().size(), escritas);
+        }
 }
 
 TEST(RecuperaFirmware, AcknowledgementRules) {

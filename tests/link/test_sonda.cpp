@@ -183,9 +183,9 @@ TEST(ModelProbe, AnAvrdudeModelPassesOnAnyReception) {
     EXPECT_EQ(b.cor(), CorStatus::preto);
 }
 
-// After a write that stopped part-way the boot loader holds a half-written program: whatever the
-// controller answers, the probe withholds the "E" that would start it and ends without a pass. So does
-// the probe of a fresh start that finds the mark's file left by an earlier run.
+// While a write's mark is set the boot loader may hold a half-written program: the probe would start
+// it with its "E", or stop a program that runs whole with its "prg\r" and leave it stopped. It ends
+// without a pass before its first byte, also when the mark's file was left by an earlier run.
 TEST(ModelProbe, AHalfWrittenProgramIsNeverStartedByTheProbe) {
     for (bool reinicio : {false, true})
         for (bool avrdude : {false, true}) {
@@ -197,7 +197,7 @@ TEST(ModelProbe, AHalfWrittenProgramIsNeverStartedByTheProbe) {
             b.enlace.grava_via_avrdude = avrdude;
             if (reinicio) {
                 std::ofstream(pasta / nome_arquivo_marca) << "ttyUSB1\n";
-                b.enlace.marca_gravacao().carrega(pasta.caminho());
+                b.enlace.marca_gravacao().define_pasta(pasta.caminho());
             } else {
                 b.enlace.marca_gravacao().marca("ttyUSB1");
             }
@@ -211,7 +211,8 @@ TEST(ModelProbe, AHalfWrittenProgramIsNeverStartedByTheProbe) {
             EXPECT_TRUE(b.fechou());
             EXPECT_FALSE(b.sonda.ativa());
             EXPECT_FALSE(b.enlace.controlador_ok);
-            EXPECT_EQ(std::count(b.porta.escritas.begin(), b.porta.escritas.end(), "E"), 0);
+            EXPECT_TRUE(b.porta.escritas.empty());
+            EXPECT_EQ(b.porta.aberturas, 0);
             ASSERT_EQ(b.mensagens().size(), 1u);
             EXPECT_TRUE(b.mensagens()[0].starts_with(texto_gravacao_incompleta)) << b.mensagens()[0];
             EXPECT_NE(b.mensagens()[0].find("ttyUSB1"), std::string::npos) << b.mensagens()[0];

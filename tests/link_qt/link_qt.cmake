@@ -26,3 +26,10 @@ if(TARGET korvel_controlador_virtual AND TARGET korvel_simavr)
     set_tests_properties(test_depuracao_simavr PROPERTIES TIMEOUT 600)
   endif()
 endif()
+# The mark of a write in progress through a closed window, a killed Korvel1 (this test run again as a
+# child process), a killed avrdude and two windows on one folder.
+korvel_qttest(test_marca_gravacao_janela SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_marca_gravacao_janela.cpp
+  LIBS korvel_shell korvel_controlador_virtual korvel_dialogos_roteiro korvel_common)
+if(TARGET test_marca_gravacao_janela)
+  set_tests_properties(test_marca_gravacao_janela PROPERTIES TIMEOUT 300)
+endif()

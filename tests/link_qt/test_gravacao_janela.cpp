@@ -13,6 +13,7 @@
 #include "ide/link/qt/nomes_form9.h"
 #include "ide/modelos/modelos.h"
 #include "tests/editor_qt/edicao_bancada.h"
+#include "tests/link_qt/bancada_gravacao.h"
 #include "tools/controlador_virtual/servidor_pty.h"
 
 #include <QComboBox>
@@ -22,69 +23,17 @@
 #include <QtTest>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 using namespace korvel;
 using namespace korvel::ferramentas;
+using namespace korvel::teste;
 namespace fs = std::filesystem;
 
 namespace nomes_form1 = korvel::editor::qt::nomes_form1;
 
 namespace {
-
-// The device folder with the controller's link, made before the window reads where ports live.
-struct Dispositivos {
-    QTemporaryDir pasta;
-    Dispositivos() { qputenv("KORVEL_DISPOSITIVOS", pasta.path().toUtf8()); }
-    fs::path caminho() const { return pasta.path().toStdString(); }
-};
-
-struct Controlador {
-    std::unique_ptr<ServidorPty> s;
-    Controlador(Configuracao c, const fs::path& dev) {
-        s = std::make_unique<ServidorPty>(std::make_unique<ControladorVirtual>(c),
-                                          OpcoesServidor{dev / "ttyVC0", dev / "registro.txt", false});
-        std::string erro;
-        if (!s->abre(erro)) qFatal("%s", erro.c_str());
-        s->inicia();
-    }
-};
-
-std::shared_ptr<compilado::ImagemHex> imagem_de(int n) {
-    auto im = std::make_shared<compilado::ImagemHex>();
-    for (int k = 1; k <= n; ++k)
-        im->imagem_download[k] = static_cast<std::uint8_t>(k * 31 + 7);
-    im->total_download = n;
-    return im;
-}
-
-// A HEX file of `dados` at address 0.
-void escreve_hex(const fs::path& arquivo, const std::vector<std::uint8_t>& dados) {
-    std::ofstream out(arquivo);
-    for (std::size_t i = 0; i < dados.size(); i += 16) {
-        const std::size_t n = std::min<std::size_t>(16, dados.size() - i);
-        unsigned soma = static_cast<unsigned>(n) + ((i >> 8) & 0xFF) + (i & 0xFF);
-        char b[16];
-        std::snprintf(b, sizeof b, ":%02X%04X00", static_cast<unsigned>(n), static_cast<unsigned>(i));
-        out << b;
-        for (std::size_t k = 0; k < n; ++k) {
-            std::snprintf(b, sizeof b, "%02X", dados[i + k]);
-            out << b;
-            soma += dados[i + k];
-        }
-        std::snprintf(b, sizeof b, "%02X\n", (0x100 - (soma & 0xFF)) & 0xFF);
-        out << b;
-    }
-    out << ":00000001FF\n";
-}
-
-// The boot loader's commands from the download's "M" on.
-std::vector<Comando> desde_m(const ControladorVirtual& cv) {
-    std::vector<Comando> v;
-    for (const Comando& k : cv.comandos())
-        if (!v.empty() || (k.modo == Modo::boot && k.bytes[0] == 'M')) v.push_back(k);
-    return v;
-}
 
 // The download's byte stream as its steps make it.
 std::string fluxo_download(const compilado::ImagemHex& im) {
@@ -103,34 +52,6 @@ QColor cor_status(teste::Bancada& b) {
         .rotulo(QString::fromLatin1(nomes_form1::status_modelo))
         ->palette()
         .color(QPalette::WindowText);
-}
-
-// The main window started in `dir`, as Korvel1 starts in its folder: a second one in the same folder is
-// a restart.
-struct Janela {
-    teste::DialogosRoteiro dialogos;
-    shell::Partida partida;
-    explicit Janela(const fs::path& dir) : partida(dialogos, dir, {}, 1) {
-        partida.inicia();
-        for (int i = 0; i < shell::Partida::ticks_para_montar; ++i)
-            partida.Timer7Timer();
-    }
-    shell::EstadoPrograma& estado() { return partida.estado(); }
-    QAbstractButton* botao(const char* nome) { return partida.form1().botao(QString::fromLatin1(nome)); }
-};
-
-template <class B> void prepara(B& b, int modelo) {
-    b.partida.ligacao_serial().porta().define_nome("ttyVC0");
-    b.estado().programa.tipo_controlador = modelo;
-    b.estado().modelo_compilado = modelo;
-    b.botao(nomes_form1::conecta_grava)->setEnabled(true);
-}
-
-// Clicks "Conecta / Grava PLC" and "Aceitar" in the model dialog it opens.
-template <class B> void grava(B& b) {
-    b.botao(nomes_form1::conecta_grava)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(b.partida.form5().isVisible(), 5000);
-    b.partida.form5().Button1()->click();
 }
 
 } // namespace
@@ -449,7 +370,7 @@ private slots:
 
     // A stalled write leaves its mark beside "config.prx": every MODBUS button and "Depuração" is
     // refused without a byte to the boot loader; Korvel1 started again in the same folder still knows
-    // it, so its probe sends no "E"; the recovery removes it.
+    // it, so its probe sends nothing; the recovery removes it.
     void aStalledWriteIsRememberedAcrossARestartUntilTheRecovery() {
         Dispositivos dev;
         Configuracao c;
@@ -505,14 +426,15 @@ private slots:
         const std::size_t antes = comandos();
         Janela b(dir);
         prepara(b, 5);
-        grava(b); // the probe reaches the boot loader, which gives its code
+        grava(b); // the probe is refused before its first byte
         QTRY_VERIFY_WITH_TIMEOUT(!b.dialogos.textos().empty(), 10000);
         QCOMPARE(b.dialogos.textos().size(), std::size_t{1});
         const std::string texto = b.dialogos.textos()[0];
         QVERIFY2(texto.starts_with(link::texto_gravacao_incompleta), texto.c_str());
         QVERIFY2(texto.find("ttyVC0") != std::string::npos, texto.c_str());
         QTRY_VERIFY_WITH_TIMEOUT(!b.partida.form5().isVisible(), 5000);
-        QVERIFY(comandos() > antes);
+        QTest::qWait(300);
+        QCOMPARE(comandos(), antes);
         sem_e_desde(antes);
 
         if (!no_path("avrdude")) QSKIP("avrdude not installed");
@@ -532,6 +454,89 @@ private slots:
         QCOMPARE(b.dialogos.textos(), std::vector<std::string>{link::texto_fim_avrdude});
         QVERIFY(!fs::exists(fs::symlink_status(marca)));
         w.Button1()->click();
+    }
+
+    // Whatever used the port last, its last answers (the "E"'s CR, a debug reply still on its way)
+    // never hide the first reply to "Verificar Status - MODBUS".
+    void theFirstModbusStatusAfterAnyOtherRoadShowsTheControllersState() {
+        struct Caso {
+            const char* nome;
+            std::function<void(Janela&, Controlador&)> usa;
+        };
+        const std::vector<Caso> casos = {
+            {"a serial write",
+             [](Janela& j, Controlador&) {
+                 j.partida.conecta_grava().contexto().imagem = imagem_de(130);
+                 j.partida.conecta_grava().contexto().inicio_bloco = 0x1000;
+                 grava(j);
+                 QTRY_VERIFY_WITH_TIMEOUT(j.partida.conecta_grava().fim() != link::FimGravacao::nenhum,
+                                          30000);
+                 QCOMPARE(static_cast<int>(j.partida.conecta_grava().fim()),
+                          static_cast<int>(link::FimGravacao::gravado));
+             }},
+            {"a debug session",
+             [](Janela& j, Controlador&) {
+                 compilado::TListaConsultas l;
+                 l[1] = "VI\r";
+                 l[2] = "VQ\r";
+                 j.partida.depurador().define_lista(l);
+                 j.botao(nomes_form1::depuracao)->setEnabled(true); // as a write leaves it
+                 j.botao(nomes_form1::depuracao)->click();
+                 QTRY_VERIFY_WITH_TIMEOUT(j.partida.depurador().respostas() > 20, 10000);
+                 j.botao(nomes_form1::depuracao)->click();
+                 QVERIFY(!j.partida.depurador().ativo());
+             }},
+            {"the probe of \"Configurar Hardware\"",
+             [](Janela& j, Controlador&) {
+                 j.partida.form1().acao(nomes_form1::configura_hardware)->trigger();
+                 j.partida.form5().Button1()->click();
+                 QTRY_VERIFY_WITH_TIMEOUT(!j.partida.sonda().ativa(), 10000);
+                 QCOMPARE(j.partida.ligacao_serial().enlace().modelo_respondido, 5);
+                 QTest::qWait(200); // the user reaches the menu
+             }},
+            {"the recovery",
+             [](Janela& j, Controlador& plc) {
+                 AvrdudeSubstituto avrdude("exit 0");
+                 prepara_firmware(j.pasta, 5);
+                 recupera(j, &plc);
+                 QTRY_COMPARE_WITH_TIMEOUT(j.dialogos.textos(),
+                                           std::vector<std::string>{link::texto_fim_avrdude}, 5000);
+                 j.dialogos.registros.clear();
+                 j.partida.form6().Button1()->click(); // "Sair"
+             }},
+            {"an address read",
+             [](Janela& j, Controlador&) {
+                 auto& f11 = j.partida.form11();
+                 f11.findChild<QPushButton*>(link::qt::nomes_form11::le_endereco)->click();
+                 QTRY_VERIFY_WITH_TIMEOUT(!j.partida.modbus().ocupado(), 5000);
+                 QCOMPARE(j.partida.modbus().Label2(), std::string("1"));
+             }},
+        };
+        QStringList lidos;
+        for (const Caso& c : casos) {
+            Dispositivos dev;
+            Configuracao cfg;
+            cfg.modelo = 5;
+            Controlador plc(cfg, dev.caminho());
+            plc.s->com([](ControladorVirtual& cv, Micros) {
+                cv.define_celula(28, 1);
+                cv.define_celula(29, 1);
+            });
+            QTemporaryDir pasta;
+            Janela j(pasta.path().toStdString());
+            prepara(j, 5);
+            c.usa(j, plc);
+            if (QTest::currentTestFailed()) return;
+            j.partida.form11().findChild<QPushButton*>(link::qt::nomes_form11::verifica_status)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!j.partida.modbus().ocupado() || !j.partida.modbus().Label1().empty(),
+                                     5000);
+            lidos << QString::fromUtf8(c.nome) + ": " + QString::fromStdString(j.partida.modbus().Label1());
+            QVERIFY2(j.dialogos.textos().empty(), c.nome);
+        }
+        QStringList esperados;
+        for (const Caso& c : casos)
+            esperados << QString::fromUtf8(c.nome) + ": " + link::texto_modbus_ativado;
+        QCOMPARE(lidos, esperados);
     }
 
     void usbRoadRunsTheDeviceToolFromPathAndCountsItsExit() {

@@ -147,6 +147,9 @@ void PortaSerialQt::abre() {
         // A pseudo-terminal has no modem lines: its refusal is no fault.
         porta_.setDataTerminalReady(false);
         porta_.setRequestToSend(false);
+        // What the device kept while the port was closed answered a road that has ended (the CR of
+        // an "E", a late debug reply): read first, it would hide the reply the next road waits for.
+        porta_.clear(QSerialPort::Input);
         porta_.clearError();
     }
     abrindo_ = false;

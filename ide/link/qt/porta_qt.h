@@ -9,7 +9,8 @@
 // A lost port is closed at once (Qt would otherwise retry its held bytes on the dead descriptor
 // without end); the next open opens it afresh.
 //
-// Arrivals are announced through ao_receber from the event loop, never from inside a write.
+// Arrivals are announced through ao_receber from the event loop, never from inside a write. A port
+// opened afresh starts with nothing received: what the device kept while it was closed is dropped.
 //
 // A close waits until the driver has sent every byte, and leaves the line at 19200 8N1: the last
 // byte of a write ("E", avrdude's "V") reaches the controller at the line's own settings.
