@@ -1,12 +1,12 @@
 #include "ide/link/arquivo_porta.h"
 
+#include "ide/common/gravacao.h"
 #include "sistema/motivo_sistema.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <unistd.h>
 
 namespace korvel::link {
@@ -87,40 +87,14 @@ std::optional<Mensagem> salva_ajuste_com(const fs::path& dir_inicial, std::strin
     auto falha = [&](int e) {
         return erro("Não foi possível salvar " + alvo.string() + ": " + motivo_sistema(e));
     };
-    // An exclusive temporary name and a rename: a failed save leaves the old file, and no write
-    // follows a link planted at either name.
-    std::mt19937_64 aleatorio(std::random_device{}());
-    fs::path temporario;
-    int fd = -1;
-    for (int tentativa = 0; tentativa < 20 && fd < 0; ++tentativa) {
-        temporario = dir_inicial / (".config.prx." + std::to_string(aleatorio() % 1000000000) + ".tmp");
-        fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0 && errno != EEXIST) return falha(errno);
-    }
-    if (fd < 0) return falha(EEXIST);
-    std::size_t escritos = 0;
-    while (escritos < r.size()) {
-        const ssize_t n = ::write(fd, r.data() + escritos, r.size() - escritos);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int e = n < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(temporario.c_str());
-            return falha(e);
-        }
-        escritos += static_cast<std::size_t>(n);
-    }
-    const int e_sync = ::fsync(fd) != 0 ? errno : 0;
-    const int e_close = ::close(fd) != 0 ? errno : 0;
-    if (e_sync || e_close) {
-        ::unlink(temporario.c_str());
-        return falha(e_sync ? e_sync : e_close);
-    }
-    if (::rename(temporario.c_str(), alvo.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temporario.c_str());
-        return falha(e);
-    }
+    // The common writer: a failed save leaves the old file, no write follows a link at the name, and
+    // a temporary a killed save left is removed.
+    OpcoesGravacao opcoes;
+    opcoes.permissoes = 0644;
+    opcoes.duravel = true;
+    if (const std::error_code e =
+            grava_arquivo(alvo, std::string_view(reinterpret_cast<const char*>(r.data()), r.size()), opcoes))
+        return falha(e.value());
     return std::nullopt;
 }
 

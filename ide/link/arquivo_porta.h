@@ -37,14 +37,14 @@ std::array<std::uint8_t, tamanho_registro_porta> registro_porta(std::string_view
 
 // The name a file's bytes hold, or the default when they hold no valid one (short file, length 0,
 // a name with "/", "..", a leading "-" or bytes outside the allowed set). A length above 10 is read
-// as 10, as the format has always allowed.
+// as 10.
 std::string decodifica_registro_porta(std::span<const std::uint8_t> bytes);
 
 // `le_ajuste_com`: the name in dir/"config.prx", or the default when the file is missing or
 // unreadable. Never throws.
 std::string le_ajuste_com(const std::filesystem::path& dir_inicial);
 
-// `salva_ajuste_com`: writes dir/"config.prx" through a temporary file and a rename. A name that is
+// `salva_ajuste_com`: writes dir/"config.prx" through the common writer (a temporary file, synced, then a rename). A name that is
 // not valid (longer than 10 characters among them) is refused and nothing is written. Returns the
 // message to show, or nothing when saved.
 std::optional<Mensagem> salva_ajuste_com(const std::filesystem::path& dir_inicial, std::string_view nome);

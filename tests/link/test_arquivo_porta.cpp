@@ -1,6 +1,7 @@
 // The port file "config.prx": its bytes, what a reader makes of damaged or hostile files, the save.
 
 #include "ide/link/arquivo_porta.h"
+#include "tests/support/gravacao_interrompida.h"
 #include "tests/support/pasta_temporaria.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,15 @@ TEST(PortFile, SaveReplacesALinkInsteadOfWritingThroughIt) {
     ASSERT_FALSE(salva_ajuste_com(pasta.caminho(), "ttyS1"));
     EXPECT_EQ(le(pasta / "alvo"), (Bytes{1, 2, 3}));
     EXPECT_FALSE(std::filesystem::is_symlink(pasta / "config.prx"));
+}
+
+TEST(PortFile, SaveRemovesTheTemporaryAKilledSaveLeft) {
+    PastaTemporaria pasta;
+    const auto deixado = korvel::teste::gravacao_morta(pasta / "config.prx", "x", OpcoesGravacao{});
+    ASSERT_TRUE(std::filesystem::exists(deixado));
+    ASSERT_FALSE(salva_ajuste_com(pasta.caminho(), "ttyS1"));
+    EXPECT_FALSE(std::filesystem::exists(deixado));
+    EXPECT_EQ(le_ajuste_com(pasta.caminho()), "ttyS1");
 }
 
 TEST(PortFile, AFailedSaveSaysSo) {
