@@ -7,6 +7,7 @@
 #include "ide/editor/qt/nomes_form1.h"
 #include "ide/modelos/modelos.h"
 #include "ide/shell/partida.h"
+#include "tests/support/arquivo_hex_teste.h"
 #include "tests/support/dialogos_roteiro.h"
 #include "tools/controlador_virtual/servidor_pty.h"
 
@@ -55,26 +56,6 @@ inline std::shared_ptr<compilado::ImagemHex> imagem_de(int n) {
         im->imagem_download[k] = static_cast<std::uint8_t>(k * 31 + 7);
     im->total_download = n;
     return im;
-}
-
-// A HEX file of `dados` at address 0.
-inline void escreve_hex(const fs::path& arquivo, const std::vector<std::uint8_t>& dados) {
-    std::ofstream out(arquivo);
-    for (std::size_t i = 0; i < dados.size(); i += 16) {
-        const std::size_t n = std::min<std::size_t>(16, dados.size() - i);
-        unsigned soma = static_cast<unsigned>(n) + ((i >> 8) & 0xFF) + (i & 0xFF);
-        char b[16];
-        std::snprintf(b, sizeof b, ":%02X%04X00", static_cast<unsigned>(n), static_cast<unsigned>(i));
-        out << b;
-        for (std::size_t k = 0; k < n; ++k) {
-            std::snprintf(b, sizeof b, "%02X", dados[i + k]);
-            out << b;
-            soma += dados[i + k];
-        }
-        std::snprintf(b, sizeof b, "%02X\n", (0x100 - (soma & 0xFF)) & 0xFF);
-        out << b;
-    }
-    out << ":00000001FF\n";
 }
 
 // The boot loader's commands from the download's "M" on.

@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include "ide/common/processo.h"
+#include "tests/support/arquivo_hex_teste.h"
 #include "tests/support/pasta_temporaria.h"
 #include "tools/controlador_virtual/servidor_pty.h"
 
 using namespace korvel::ferramentas;
+using korvel::teste::escreve_hex;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -117,30 +119,6 @@ TEST(ControladorVirtualPty, PacedRepliesStillArriveWhole) {
     p.escreve("TC\rVI\r");
     EXPECT_EQ(p.le(14), "IHM1I00000000\r");
 }
-
-namespace {
-
-// An Intel HEX file of `dados` at address 0, 16 bytes a record.
-void escreve_hex(const fs::path& arquivo, const std::vector<std::uint8_t>& dados) {
-    std::ofstream out(arquivo);
-    for (std::size_t i = 0; i < dados.size(); i += 16) {
-        const std::size_t n = std::min<std::size_t>(16, dados.size() - i);
-        unsigned soma = static_cast<unsigned>(n) + ((i >> 8) & 0xFF) + (i & 0xFF);
-        char b[16];
-        std::snprintf(b, sizeof b, ":%02X%04X00", static_cast<unsigned>(n), static_cast<unsigned>(i));
-        out << b;
-        for (std::size_t k = 0; k < n; ++k) {
-            std::snprintf(b, sizeof b, "%02X", dados[i + k]);
-            out << b;
-            soma += dados[i + k];
-        }
-        std::snprintf(b, sizeof b, "%02X\n", (0x100 - (soma & 0xFF)) & 0xFF);
-        out << b;
-    }
-    out << ":00000001FF\n";
-}
-
-} // namespace
 
 class AvrdudeNoControlador : public ::testing::TestWithParam<std::pair<int, const char*>> {};
 
