@@ -342,7 +342,9 @@ void verifica_familia(const Familia& f) {
                     if (g.tipo[c][r] >= 2) g.entrada[c][r] = ++entradas;
         }
         const unsigned todas = entradas >= 32 ? ~0u : (1u << entradas) - 1;
-        const auto linha_a_linha = f.distintas ? std::nullopt : linha_a_linha_certa(g, todas);
+        // Every combination of the inputs where they are few; a sample otherwise.
+        const bool amostra = f.distintas || entradas > 16;
+        const auto linha_a_linha = amostra ? std::nullopt : linha_a_linha_certa(g, todas);
         const auto r = compila(programa(g), f.modelo);
         if (r.erro) {
             ASSERT_EQ(r.erro->mensagem.texto.find(operandos_demais), std::string::npos)
@@ -365,7 +367,7 @@ void verifica_familia(const Familia& f) {
             ASSERT_EQ(c, linha_a_linha->c) << "case " << n << "\n" << desenho(g);
             if (f.pelos_operandos && !pelas_celulas(g)) ++so_pelos_operandos;
         }
-        const unsigned vezes = f.distintas ? 256 : todas + 1;
+        const unsigned vezes = amostra ? 256 : todas + 1;
         if (entradas > 32) {
             // Past 32 inputs: all off, all on, and drawn from sparse to dense.
             std::vector<bool> v(static_cast<std::size_t>(entradas) + 1);
@@ -382,9 +384,7 @@ void verifica_familia(const Familia& f) {
             continue;
         }
         for (unsigned i = 0; i < vezes; ++i) {
-            const unsigned e = !f.distintas || i == 0 ? i
-                               : i == 1               ? todas
-                                                      : static_cast<unsigned>(rng()) & todas;
+            const unsigned e = !amostra || i == 0 ? i : i == 1 ? todas : static_cast<unsigned>(rng()) & todas;
             const bool esperado = oraculo(g, bits(e));
             ASSERT_EQ(Avaliador(c, bits(e)).avalia(), esperado)
                 << "case " << n << " C " << c << " inputs " << e << "\n"
@@ -610,21 +610,25 @@ TEST(PropriedadeReducao, FewInputsKeepTheRowByRowTextWhereItIsTheCircuitsConditi
     verifica_familia({.semente = 3u, .casos = 3000, .cortes = true, .entradas = 3, .pelos_operandos = true});
 }
 
-// Taller rungs of up to 100 contact cells, each on its own input (a model with 100 inputs): whatever the
-// number of operands, the comparison decides, and no rung is refused for it.
-TEST(PropriedadeReducao, TallRungsOfUpToAHundredDistinctOperandsAreNeverRefusedForTheirNumber) {
-    for (const bool so_editor : {false, true}) {
-        SCOPED_TRACE(so_editor ? "editor-legal" : "file");
-        verifica_familia({.so_editor = so_editor,
-                          .semente = 100u,
-                          .casos = 250,
-                          .com_pontes = so_editor ? std::nullopt : std::optional<bool>(true),
-                          .cortes = true,
-                          .distintas = true,
-                          .linhas = 24,
-                          .max_contatos = 100,
-                          .modelo = 47});
-    }
+// Taller rungs of up to 100 contact cells on a model with 100 inputs, each cell on its own input or the
+// cells sharing 60: whatever the number of operands, the comparison decides, and no rung is refused for
+// it.
+TEST(PropriedadeReducao, TallRungsOfUpToAHundredOperandsAreNeverRefusedForTheirNumber) {
+    for (const bool distintas : {true, false})
+        for (const bool so_editor : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (so_editor ? "editor-legal" : "file")
+                                            << (distintas ? ", distinct inputs" : ", 60 inputs"));
+            verifica_familia({.so_editor = so_editor,
+                              .semente = 100u,
+                              .casos = 250,
+                              .com_pontes = so_editor ? std::nullopt : std::optional<bool>(true),
+                              .cortes = true,
+                              .distintas = distintas,
+                              .entradas = 60,
+                              .linhas = 24,
+                              .max_contatos = 100,
+                              .modelo = 47});
+        }
 }
 
 // A rung reduced alone, as many inputs as it likes: the analysis checks operand names against the
