@@ -1,8 +1,8 @@
 #pragma once
 // Reduced ordered binary decision diagrams over numbered variables, the lowest number tested first.
 // Two conditions built in one diagram are the same function exactly when they are the same node, so
-// they compare in constant time once built. Building has a budget: every step that makes or finds a
-// node counts, and past the budget every result is void.
+// they compare in constant time once built. Building has a budget: every step that neither a constant
+// nor an earlier result answers counts, and past the budget every result is void.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,6 @@ public:
     // Whether a step was refused for the budget: every node given since then means nothing.
     bool esgotado() const { return esgotado_; }
     std::size_t passos() const { return passos_; }
-    std::size_t nos() const { return nos_.size(); }
 
 private:
     enum class Op : unsigned char { e, ou };

@@ -25,12 +25,10 @@ public:
     std::optional<int> dobra(const editor::LadderProgram& programa, int k, int linhas,
                              const FolhasCelulas& folhas, ArvoreCondicao& arvore);
     // Whether power reaches the output of the rung last given to `dobra`, bridge or not, built in
-    // `diagrama`: the cell whose leaf is f conducts on `celulas[f]`. Power is swept from the rail over the
-    // branches the fold left in `arvore`: the whole circuit in one for a series-parallel one, the bridges
-    // with what leads to them otherwise. Series and parallel steps keep which cells join the rail to the
-    // output, so this is the circuit's directed reachability; and a long run of parallel rows, which a
-    // sweep over single cells would carry as a separate copy of all that feeds it into each row, costs
-    // what the rows do.
+    // `diagrama`: the cell whose leaf is f conducts on `celulas[f]`. Series and parallel steps keep which
+    // cells join the rail to the output, so power is swept over the branches the fold left in `arvore` (one
+    // for a series-parallel circuit, the bridges and what leads to them otherwise) rather than over single
+    // cells, where each of many parallel rows would carry its own copy of all that feeds it.
     int conduz(const std::vector<int>& celulas, const ArvoreCondicao& arvore, DiagramaDecisao& diagrama);
     // The same in 64 cases at once: bit i of `celulas[f]` says whether the cell whose leaf is f conducts
     // in case i.

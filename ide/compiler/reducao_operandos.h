@@ -22,14 +22,15 @@ namespace korvel::compiler {
 class ComparaOperandos {
 public:
     // Steps of the decision diagrams per rung compared. A rung of distinct operands needs a few thousand
-    // even 350 rows tall; the whole budget takes some 10 to 20 ms in a release build.
+    // even 350 rows tall; the whole budget takes about 10 ms in a release build.
     static constexpr std::size_t orcamento = 100'000;
 
     ComparaOperandos() : diagrama_(orcamento) {}
 
     // Whether the condition `no` of `arvore`, read over the cells of the `linhas` rows of the rung at row
     // `k`, holds exactly when power reaches the output of that rung's circuit, last given to `circuito`.
-    // nullopt when the two agree on every case drawn and the diagrams would pass the budget.
+    // nullopt when the two agree on every case drawn and the diagrams would pass the budget. Every node
+    // built in `arvore` before `no` is evaluated too: `no` is best the first tree built there.
     std::optional<bool> mesma(int k, int linhas, const FolhasCelulas& folhas,
                               const std::vector<DuasFormas>& termos, const ArvoreCondicao& arvore, int no,
                               DobraCircuito& circuito);
