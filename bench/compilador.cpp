@@ -112,8 +112,9 @@ AnaliseRungs analisa_rung_largo(const RungLargo& g) {
 }
 
 // Analysis, reduction and C generation of the widest rung. Arguments: the dead tail, and the operands.
-// With a dead tail and as many operands as the reduction compares over, it runs that comparison in full
-// (every value of the operands) and keeps the row-by-row text: the slowest case there is.
+// With a dead tail the row-by-row text is checked over the operands: with 16 or 100 operands read in turn,
+// and with every cell on its own operand but for the dead rows' negations (2,100 in all), it is the
+// circuit's condition and stays; with every cell on its own, it is not.
 void BM_CompilaRungMaisLargo(benchmark::State& state) {
     const RungLargo g = rung_mais_largo(state.range(0) != 0, static_cast<int>(state.range(1)));
     const auto modelo = korvel::modelos::modelo(24);
@@ -131,9 +132,6 @@ void BM_CompilaRungMaisLargo(benchmark::State& state) {
         benchmark::DoNotOptimize(c.linhas.data());
     }
 }
-// With a dead tail the row-by-row text is checked over the operands: with 16 or 100 operands read in turn,
-// and with every cell on its own operand but for the dead rows' negations (2,100 in all), it is the
-// circuit's condition and stays; with every cell on its own, it is not.
 BENCHMARK(BM_CompilaRungMaisLargo)
     ->Args({0, 0})
     ->Args({1, 0})
@@ -154,7 +152,7 @@ RungLargo rung_alem_do_limite(bool ponte) {
     g.entrada.resize(static_cast<std::size_t>(6 * (num_linhas + 1)));
     const auto poe = [&g](int c, int r, TTipoElemento t, int entrada) {
         g.p.celula(c, r).tipo = t;
-        g.p.celula(c, r).operando = "I1";
+        if (t == TTipoElemento::NA || t == TTipoElemento::NF) g.p.celula(c, r).operando = "I1";
         g.entrada[static_cast<std::size_t>(6 * r + c - 1)] = entrada;
     };
     using T = TTipoElemento;
