@@ -144,6 +144,26 @@ std::uint64_t ArvoreCondicao::avalia(int no, const std::vector<std::uint64_t>& c
     return valores[fim - 1];
 }
 
+int ArvoreCondicao::diagrama(int no, const std::vector<int>& celulas, DiagramaDecisao& d) const {
+    if (no == sempre) return DiagramaDecisao::verdadeiro;
+    const No& n = nos_[static_cast<std::size_t>(no)];
+    if (n.tipo == Tipo::celula) return celulas[static_cast<std::size_t>(n.a)];
+    // A series inside a series, or a parallel inside a parallel, is one step, its parts joined at once.
+    std::vector<int> partes, pilha{n.a, n.b};
+    while (!pilha.empty()) {
+        const int v = pilha.back();
+        pilha.pop_back();
+        const No& parte = nos_[static_cast<std::size_t>(v)];
+        if (parte.tipo == n.tipo) {
+            pilha.push_back(parte.b);
+            pilha.push_back(parte.a);
+        } else {
+            partes.push_back(diagrama(v, celulas, d));
+        }
+    }
+    return n.tipo == Tipo::e ? d.e(partes) : d.ou(partes);
+}
+
 FolhasCelulas::FolhasCelulas()
     : v_(static_cast<std::size_t>(editor::num_linhas + 1) * 6, ArvoreCondicao::sempre) {}
 

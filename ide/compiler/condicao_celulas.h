@@ -4,6 +4,8 @@
 // over the same cells give the same condition, whatever the cells' operands, when their trees differ
 // only in the order and grouping of the parts of a series or of a parallel; `mesma` says so.
 
+#include "ide/compiler/diagrama_decisao.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,6 +44,8 @@ public:
     // evaluated as well, into the scratch `valores`.
     std::uint64_t avalia(int no, const std::vector<std::uint64_t>& celulas,
                          std::vector<std::uint64_t>& valores) const;
+    // The condition under `no` built in `diagrama`, cell c standing for `celulas[c]` there.
+    int diagrama(int no, const std::vector<int>& celulas, DiagramaDecisao& diagrama) const;
 
 private:
     enum class Tipo : unsigned char { celula, e, ou };

@@ -288,15 +288,19 @@ std::optional<ErroCompilacao> reduz(AnaliseRungs& a, const LadderProgram& p) {
             const auto linha_a_linha = le_condicao(op.termo(k, 1), arvore);
             circuito = circuito_de.dobra(p, k, n, folhas, arvore);
             pelo_circuito = !linha_a_linha || !circuito || !arvore.mesma(*linha_a_linha, *circuito);
-            // With more operands than the comparison takes, the cell trees alone decide. That is safe: a
-            // match proves the two conditions equal, and a mismatch gives the circuit's own fold, so the
-            // rung never compiles to another condition. What can be lost is the row-by-row text, and a
-            // bridge whose row-by-row result was right is then refused.
-            if (pelo_circuito && linha_a_linha &&
-                operandos.mesma(k, n, folhas, termos, arvore, *linha_a_linha, circuito_de).value_or(false))
-                pelo_circuito = false;
+            std::optional<bool> pelos_operandos;
+            if (pelo_circuito && linha_a_linha)
+                pelos_operandos = operandos.mesma(k, n, folhas, termos, arvore, *linha_a_linha, circuito_de);
+            if (pelos_operandos == true) pelo_circuito = false;
+            // Past the comparison's budget the row-by-row text is not known to be the circuit's condition:
+            // the circuit's own fold stands where there is one, and a bridge, which only that text could
+            // fold, is refused for having more operands than can be checked.
+            const bool sem_resposta = linha_a_linha && !pelos_operandos;
             if (pelo_circuito && !circuito)
-                erro = erro_em(onde_linha(p, k) + "a lógica não pode ser reduzida a uma só condição.", k, 1);
+                erro = erro_em(onde_linha(p, k) + (sem_resposta
+                                                       ? "a lógica tem operandos demais para ser verificada."
+                                                       : "a lógica não pode ser reduzida a uma só condição."),
+                               k, 1);
         } else if (erro) {
             circuito = circuito_de.dobra(p, k, n, folhas, arvore);
         }

@@ -150,6 +150,37 @@ std::optional<int> DobraCircuito::dobra(const editor::LadderProgram& p, int k, i
     return ramos_[z(unico)].no;
 }
 
+int DobraCircuito::conduz(const std::vector<int>& celulas, const ArvoreCondicao& arvore, DiagramaDecisao& d) {
+    // Every branch leads from a column boundary to a later one, and links join points of one boundary
+    // only: taken by the boundary they leave, each branch finds its start settled.
+    const auto coluna = [](int x) { return x == 0 ? 0 : (x - 1) % colunas_condicao + 1; };
+    restantes_.clear();
+    for (std::size_t x = 0; x < ponto_.size(); ++x)
+        for (int j = primeiro_sai_[x]; j >= 0; j = ramos_[z(j)].proximo)
+            restantes_.push_back(j);
+    std::sort(restantes_.begin(), restantes_.end(),
+              [&](int i, int j) { return coluna(ramos_[z(i)].a) < coluna(ramos_[z(j)].a); });
+    energia_diagrama_.assign(ponto_.size(), DiagramaDecisao::falso);
+    energia_diagrama_[z(trilho_)] = DiagramaDecisao::verdadeiro;
+    chegam_.resize(ponto_.size());
+    for (auto& c : chegam_)
+        c.clear();
+    // What reaches a point is joined at once, when the point is first left.
+    const auto energia = [&](int x) {
+        auto& partes = chegam_[z(x)];
+        if (!partes.empty()) {
+            energia_diagrama_[z(x)] = d.ou(partes);
+            partes.clear();
+        }
+        return energia_diagrama_[z(x)];
+    };
+    for (int j : restantes_) {
+        const Ramo& r = ramos_[z(j)];
+        chegam_[z(r.b)].push_back(d.e(arvore.diagrama(r.no, celulas, d), energia(r.a)));
+    }
+    return energia(saida_);
+}
+
 std::uint64_t DobraCircuito::conduz(const std::vector<std::uint64_t>& celulas) {
     // Links join points of one column boundary, and every cell leads from one boundary to the next: a
     // single sweep from left to right settles every point.

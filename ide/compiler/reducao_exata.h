@@ -7,6 +7,7 @@
 // rungs that reduction folds wrongly are folded here.
 
 #include "ide/compiler/condicao_celulas.h"
+#include "ide/compiler/diagrama_decisao.h"
 #include "ide/editor/programa.h"
 
 #include <cstdint>
@@ -23,8 +24,14 @@ public:
     // one (a bridge) and so has no such condition.
     std::optional<int> dobra(const editor::LadderProgram& programa, int k, int linhas,
                              const FolhasCelulas& folhas, ArvoreCondicao& arvore);
-    // Whether power reaches the output of the rung last given to `dobra`, bridge or not, in 64 cases at
-    // once: bit i of `celulas[f]` says whether the cell whose leaf is f conducts in case i.
+    // Whether power reaches the output of the rung last given to `dobra`, bridge or not, built in
+    // `diagrama`: the cell whose leaf is f conducts on `celulas[f]`. Series and parallel steps keep which
+    // cells join the rail to the output, so power is swept over the branches the fold left in `arvore` (one
+    // for a series-parallel circuit, the bridges and what leads to them otherwise) rather than over single
+    // cells, where each of many parallel rows would carry its own copy of all that feeds it.
+    int conduz(const std::vector<int>& celulas, const ArvoreCondicao& arvore, DiagramaDecisao& diagrama);
+    // The same in 64 cases at once: bit i of `celulas[f]` says whether the cell whose leaf is f conducts
+    // in case i.
     std::uint64_t conduz(const std::vector<std::uint64_t>& celulas);
 
 private:
@@ -52,6 +59,9 @@ private:
     };
     std::vector<Passagem> passagens_;
     std::vector<std::uint64_t> energia_;
+    std::vector<int> energia_diagrama_, restantes_;
+    // What reaches each point through each of its branches, joined once the point is left.
+    std::vector<std::vector<int>> chegam_;
     int trilho_ = 0, saida_ = 0;
 };
 

@@ -6,7 +6,6 @@
 
 #include "ide/compiler/compilador.h"
 #include "ide/compiler/reducao.h"
-#include "ide/compiler/reducao_operandos.h"
 #include "tests/compiler/construtor.h"
 
 #include <gtest/gtest.h>
@@ -193,9 +192,9 @@ bool dobravel(const Rung& g) {
 
 // `cortes` adds shapes a row-by-row reading gets wrong: lower rows emptied from just after one of their
 // links to the end, and a link repeated two rows down in the same column with none between.
-Rung sorteia(std::mt19937& rng, bool so_editor, bool cortes, int entradas) {
+Rung sorteia(std::mt19937& rng, bool so_editor, bool cortes, int entradas, int max_linhas = 4) {
     Rung g;
-    g.linhas = std::uniform_int_distribution<int>(1, 4)(rng);
+    g.linhas = std::uniform_int_distribution<int>(1, max_linhas)(rng);
     std::uniform_int_distribution<int> entrada(1, entradas), moeda(0, 1), coluna(1, 6);
     for (int r = 1; r <= g.linhas; ++r) {
         for (int c = 1; c <= 6; ++c) {
@@ -302,7 +301,8 @@ struct Familia {
     bool so_editor = false;
     unsigned semente = 0;
     int casos = 2000;
-    bool com_pontes = true;
+    // Whether some rung is a bridge; unset where either may happen.
+    std::optional<bool> com_pontes = true;
     bool cortes = false;
     // Every contact cell reads its own input, so that no cell can stand in for another; there are too
     // many inputs then for every combination, and a sample is taken.
@@ -311,7 +311,13 @@ struct Familia {
     int entradas = num_entradas;
     // Some rung must keep its row-by-row text only because of what its cells read.
     bool pelos_operandos = false;
+    // Rungs of 1..linhas rows, with at most max_contatos contact cells, compiled for `modelo`.
+    int linhas = 4;
+    int max_contatos = 6 * num_linhas;
+    int modelo = 1;
 };
+
+constexpr std::string_view operandos_demais = "operandos demais";
 
 // Every rung compiles to its circuit's condition or is refused as a bridge; and where the row-by-row
 // reading is that condition, the rung keeps its text and is never refused.
@@ -319,7 +325,15 @@ void verifica_familia(const Familia& f) {
     std::mt19937 rng(f.semente);
     int recusados = 0, aceitos = 0, so_pelos_operandos = 0;
     for (int n = 0; n < f.casos; ++n) {
-        Rung g = sorteia(rng, f.so_editor, f.cortes, f.entradas);
+        Rung g;
+        int contatos = 0;
+        do {
+            g = sorteia(rng, f.so_editor, f.cortes, f.entradas, f.linhas);
+            contatos = 0;
+            for (int r = 1; r <= g.linhas; ++r)
+                for (int c = 1; c <= 6; ++c)
+                    contatos += g.tipo[c][r] >= 2;
+        } while (contatos > f.max_contatos);
         int entradas = f.entradas;
         if (f.distintas) {
             entradas = 0;
@@ -328,9 +342,14 @@ void verifica_familia(const Familia& f) {
                     if (g.tipo[c][r] >= 2) g.entrada[c][r] = ++entradas;
         }
         const unsigned todas = entradas >= 32 ? ~0u : (1u << entradas) - 1;
-        const auto linha_a_linha = f.distintas ? std::nullopt : linha_a_linha_certa(g, todas);
-        const auto r = compila(programa(g), 1);
+        // Every combination of the inputs where they are few; a sample otherwise.
+        const bool amostra = f.distintas || entradas > 16;
+        const auto linha_a_linha = amostra ? std::nullopt : linha_a_linha_certa(g, todas);
+        const auto r = compila(programa(g), f.modelo);
         if (r.erro) {
+            ASSERT_EQ(r.erro->mensagem.texto.find(operandos_demais), std::string::npos)
+                << "case " << n << " refused for its " << entradas << " operands\n"
+                << desenho(g);
             ASSERT_FALSE(dobravel(g))
                 << "case " << n << " refused though it folds: " << r.erro->mensagem.texto << "\n"
                 << desenho(g);
@@ -348,11 +367,24 @@ void verifica_familia(const Familia& f) {
             ASSERT_EQ(c, linha_a_linha->c) << "case " << n << "\n" << desenho(g);
             if (f.pelos_operandos && !pelas_celulas(g)) ++so_pelos_operandos;
         }
-        const unsigned vezes = f.distintas ? 256 : todas + 1;
+        const unsigned vezes = amostra ? 256 : todas + 1;
+        if (entradas > 32) {
+            // Past 32 inputs: all off, all on, and drawn from sparse to dense.
+            std::vector<bool> v(static_cast<std::size_t>(entradas) + 1);
+            const Entradas e = [&v](int k) { return v[static_cast<std::size_t>(k)]; };
+            for (unsigned i = 0; i < 64; ++i) {
+                std::bernoulli_distribution liga(i < 2 ? i : 0.05 + 0.15 * (i % 7));
+                for (std::size_t k = 1; k < v.size(); ++k)
+                    v[k] = liga(rng);
+                const bool esperado = oraculo(g, e);
+                ASSERT_EQ(Avaliador(c, e).avalia(), esperado) << "case " << n << " C " << c << "\n"
+                                                              << desenho(g);
+                ASSERT_EQ(Avaliador(texto, e).avalia(), esperado) << "case " << n << " text " << texto;
+            }
+            continue;
+        }
         for (unsigned i = 0; i < vezes; ++i) {
-            const unsigned e = !f.distintas || i == 0 ? i
-                               : i == 1               ? todas
-                                                      : static_cast<unsigned>(rng()) & todas;
+            const unsigned e = !amostra || i == 0 ? i : i == 1 ? todas : static_cast<unsigned>(rng()) & todas;
             const bool esperado = oraculo(g, bits(e));
             ASSERT_EQ(Avaliador(c, bits(e)).avalia(), esperado)
                 << "case " << n << " C " << c << " inputs " << e << "\n"
@@ -363,10 +395,11 @@ void verifica_familia(const Familia& f) {
     // Both outcomes must occur, or the generator has stopped exploring. The editor lets a lower row
     // go on down only where a link arrives from above; no such rung has been a bridge, so all fold.
     EXPECT_GT(aceitos, f.casos / 10);
-    if (f.com_pontes)
+    if (f.com_pontes == true) {
         EXPECT_GT(recusados, 0);
-    else
+    } else if (f.com_pontes == false) {
         EXPECT_EQ(recusados, 0);
+    }
     if (f.pelos_operandos) {
         EXPECT_GT(so_pelos_operandos, 0);
     }
@@ -577,6 +610,133 @@ TEST(PropriedadeReducao, FewInputsKeepTheRowByRowTextWhereItIsTheCircuitsConditi
     verifica_familia({.semente = 3u, .casos = 3000, .cortes = true, .entradas = 3, .pelos_operandos = true});
 }
 
+// Taller rungs of up to 100 contact cells on a model with 100 inputs, each cell on its own input or the
+// cells sharing 60: whatever the number of operands, the comparison decides, and no rung is refused for
+// it.
+TEST(PropriedadeReducao, TallRungsOfUpToAHundredOperandsAreNeverRefusedForTheirNumber) {
+    for (const bool distintas : {true, false})
+        for (const bool so_editor : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (so_editor ? "editor-legal" : "file")
+                                            << (distintas ? ", distinct inputs" : ", 60 inputs"));
+            verifica_familia({.so_editor = so_editor,
+                              .semente = 100u,
+                              .casos = 250,
+                              .com_pontes = so_editor ? std::nullopt : std::optional<bool>(true),
+                              .cortes = true,
+                              .distintas = distintas,
+                              .entradas = 60,
+                              .linhas = 24,
+                              .max_contatos = 100,
+                              .modelo = 47});
+        }
+}
+
+// A rung reduced alone, as many inputs as it likes: the analysis checks operand names against the
+// controller's tables, which hold far fewer than the grid has cells, so it reads one name everywhere and
+// each contact cell's terms are then set to the input the cell reads. The reduction only sees terms.
+struct Reduzido {
+    std::optional<ErroCompilacao> erro;
+    std::optional<DuasFormas> linha_a_linha;
+    DuasFormas condicao;
+};
+
+Reduzido reduz_sem_tabelas(const Rung& g) {
+    auto h = std::make_unique<Rung>(g);
+    for (int r = 1; r <= g.linhas; ++r)
+        for (int c = 1; c <= 6; ++c)
+            h->entrada[c][r] = 1;
+    const LadderProgram p = programa(*h);
+    AnaliseRungs a = analisa_rungs(p);
+    if (a.erro) return {a.erro, std::nullopt, {}};
+    for (int r = 1; r <= g.linhas; ++r)
+        for (int c = 1; c <= 6; ++c) {
+            if (g.tipo[c][r] < 2) continue;
+            const std::string k = std::to_string(g.entrada[c][r]);
+            const bool fechado = g.tipo[c][r] == 3;
+            a.tabela_operandos.termo(r, c) = (fechado ? "NOT I" : "I") + k;
+            a.tabela_c.termo(r, c) = (fechado ? "!I[" : "I[") + k + "]";
+        }
+    Reduzido saida;
+    saida.linha_a_linha = reduz_linha_a_linha(a, p, 1);
+    saida.erro = reduz(a, p);
+    saida.condicao = {a.tabela_operandos.termo(1, 1), a.tabela_c.termo(1, 1)};
+    return saida;
+}
+
+// Where the comparison would pass its bound the row-by-row text is never taken unchecked. Below the rung's
+// own rows come rows of fresh contacts in parallel: first x1..x50 six to a row in series, then xi in series
+// with yi for each i. Both readings are the same condition, but with the x before the y a decision diagram
+// of it must tell apart every set of x that are on, far past the bound.
+TEST(PropriedadeReducao, PastTheComparisonsBoundARungIsFoldedFromItsCircuitOrRefused) {
+    const struct {
+        const char* nome;
+        Rung topo;
+        bool recusa; // a bridge, which only the row-by-row reading folds
+    } casos[] = {
+        {"bridge right over its operands",
+         rung_de({{"I2", "I3", "-", "I1", "-", "-"},
+                  {"I4", "", "", "", "", ""},
+                  {"I5", "/I1", "-", "-", "I6", ""},
+                  {"/I1", "I7", "-", "", "", ""}},
+                 {{1, 1}, {3, 1}, {5, 1}, {1, 2}, {5, 2}, {3, 3}}),
+         true},
+        {"rows that reach nothing repeat the rows that do",
+         rung_de({{"-", "-", "I3", "-", "-", "-"},
+                  {"I4", "-", "-", "", "", ""},
+                  {"-", "I3", "", "", "", ""},
+                  {"-", "I4", "", "", "", ""}},
+                 {{3, 1}, {6, 2}, {2, 3}}),
+         false},
+    };
+    constexpr int pares = 50, x = 8, y = x + pares;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto g = std::make_unique<Rung>(caso.topo);
+        for (int i = 0; i < pares; i += 6) {
+            const int r = ++g->linhas;
+            for (int c = 1; c <= 6; ++c) {
+                g->tipo[c][r] = i + c <= pares ? 2 : 1;
+                g->entrada[c][r] = x + i + c - 1;
+            }
+        }
+        for (int i = 0; i < pares; ++i) {
+            const int r = ++g->linhas;
+            for (int c = 1; c <= 6; ++c)
+                g->tipo[c][r] = c <= 2 ? 2 : 1;
+            g->entrada[1][r] = x + i;
+            g->entrada[2][r] = y + i;
+        }
+        for (int r = 1; r < g->linhas; ++r)
+            g->liga[6][r] = true;
+        const auto [erro, linha_a_linha, condicao] = reduz_sem_tabelas(*g);
+        ASSERT_TRUE(linha_a_linha);
+        if (caso.recusa) {
+            ASSERT_TRUE(erro) << condicao.texto;
+            EXPECT_EQ(erro->mensagem.texto,
+                      "Rung da linha 1: a lógica tem operandos demais para ser verificada.");
+            EXPECT_EQ(erro->linha, 1);
+        } else {
+            ASSERT_FALSE(erro) << erro->mensagem.texto;
+            EXPECT_NE(condicao.c, linha_a_linha->c);
+        }
+        std::mt19937 rng(pares);
+        for (double densidade : {0.05, 0.5, 0.95}) {
+            std::bernoulli_distribution liga(densidade);
+            std::vector<bool> v(y + pares);
+            const Entradas e = [&v](int i) { return v[static_cast<std::size_t>(i)]; };
+            for (int amostra = 0; amostra < 50; ++amostra) {
+                for (std::size_t i = 1; i < v.size(); ++i)
+                    v[i] = liga(rng);
+                const bool esperado = oraculo(*g, e);
+                ASSERT_EQ(Avaliador(linha_a_linha->c, e).avalia(), esperado);
+                if (caso.recusa) continue;
+                ASSERT_EQ(Avaliador(condicao.c, e).avalia(), esperado);
+                ASSERT_EQ(Avaliador(condicao.texto, e).avalia(), esperado);
+            }
+        }
+    }
+}
+
 // The largest rung the grid holds: every row, a contact in every condition cell, each cell on its own
 // input so that no cell can stand in for another. The analysis checks operand names against the
 // controller's tables, which hold far fewer; the reduction only sees terms, so each cell gets its own
@@ -621,37 +781,23 @@ TEST(PropriedadeReducao, WidestRungMatchesTheCircuit) {
     } casos[] = {
         {false, 0, {}},
         {true, 0, {}},
-        {true, ComparaOperandos::max_variaveis, true},
-        // Too many operands to compare: the circuit's own fold, still the circuit's condition.
-        {true, ComparaOperandos::max_variaveis + 1, false},
+        {true, 16, true},
+        {true, 17, true},
+        {true, 100, true},
+        // Every cell on its own operand but for the dead rows' negations.
+        {true, 6 * num_linhas, true},
     };
     std::mt19937 rng(350);
     for (const auto& caso : casos) {
         SCOPED_TRACE(testing::Message()
                      << "dead rows " << caso.cauda_morta << ", operands " << caso.operandos);
         const auto g = largo(caso.cauda_morta, caso.operandos);
-        auto h = std::make_unique<Rung>(*g);
-        for (int r = 1; r <= num_linhas; ++r)
-            for (int c = 1; c <= 6; ++c)
-                h->entrada[c][r] = 1;
-        const LadderProgram p = programa(*h);
-        AnaliseRungs a = analisa_rungs(p);
-        ASSERT_FALSE(a.erro) << a.erro->mensagem.texto;
-        for (int r = 1; r <= num_linhas; ++r)
-            for (int c = 1; c <= 6; ++c) {
-                if (g->tipo[c][r] < 2) continue;
-                const std::string k = std::to_string(g->entrada[c][r]);
-                const bool fechado = g->tipo[c][r] == 3;
-                a.tabela_operandos.termo(r, c) = (fechado ? "NOT I" : "I") + k;
-                a.tabela_c.termo(r, c) = (fechado ? "!I[" : "I[") + k + "]";
-            }
-        const auto linha_a_linha = reduz_linha_a_linha(a, p, 1);
-        const auto erro = reduz(a, p);
+        const auto [erro, linha_a_linha, condicao] = reduz_sem_tabelas(*g);
         ASSERT_FALSE(erro) << erro->mensagem.texto;
         if (caso.linha_a_linha) {
             ASSERT_TRUE(linha_a_linha);
-            EXPECT_EQ(a.tabela_operandos.termo(1, 1) == linha_a_linha->texto, *caso.linha_a_linha);
-            EXPECT_EQ(a.tabela_c.termo(1, 1) == linha_a_linha->c, *caso.linha_a_linha);
+            EXPECT_EQ(condicao.texto == linha_a_linha->texto, *caso.linha_a_linha);
+            EXPECT_EQ(condicao.c == linha_a_linha->c, *caso.linha_a_linha);
         }
         bool visto[2] = {};
         for (double densidade : {0.01, 0.05, 0.2, 0.5, 0.8, 0.95, 0.99}) {
@@ -663,10 +809,56 @@ TEST(PropriedadeReducao, WidestRungMatchesTheCircuit) {
                 const Entradas e = [&v](int i) { return v[static_cast<std::size_t>(i)]; };
                 const bool esperado = oraculo(*g, e);
                 visto[esperado] = true;
-                ASSERT_EQ(Avaliador(a.tabela_c.termo(1, 1), e).avalia(), esperado);
-                ASSERT_EQ(Avaliador(a.tabela_operandos.termo(1, 1), e).avalia(), esperado);
+                ASSERT_EQ(Avaliador(condicao.c, e).avalia(), esperado);
+                ASSERT_EQ(Avaliador(condicao.texto, e).avalia(), esperado);
             }
         }
         EXPECT_TRUE(visto[0] && visto[1]);
+    }
+}
+
+// A bridge whose row-by-row text is its circuit's condition only because /I1 rules its crossing out, with
+// rows of six fresh contacts in parallel under it: as many operands as the rung holds, the comparison
+// still decides, and the rung keeps its text.
+TEST(PropriedadeReducao, ABridgeRightOverItsOperandsKeepsItsTextWhateverItsOperandCount) {
+    for (int extras = 0; extras <= 4; ++extras) {
+        Rung g = rung_de({{"I2", "I3", "-", "I1", "-", "-"},
+                          {"I4", "", "", "", "", ""},
+                          {"I5", "/I1", "-", "-", "I6", ""},
+                          {"/I1", "I7", "-", "", "", ""}},
+                         {{1, 1}, {3, 1}, {5, 1}, {1, 2}, {5, 2}, {3, 3}});
+        for (int r = 1; r <= g.linhas + extras - 1; ++r)
+            g.liga[6][r] = true;
+        for (int r = g.linhas + 1; r <= g.linhas + extras; ++r)
+            for (int c = 1; c <= 6; ++c) {
+                g.tipo[c][r] = 2;
+                g.entrada[c][r] = 7 + 6 * (r - 5) + c;
+            }
+        g.linhas += extras;
+        const int operandos = 7 + 6 * extras;
+        SCOPED_TRACE(testing::Message() << operandos << " operands\n" << desenho(g));
+        const LadderProgram p = programa(g);
+        const auto linha_a_linha = reduz_linha_a_linha(analisa_rungs(p), p, 1);
+        ASSERT_TRUE(linha_a_linha);
+        const auto r = compila(p, 47); // a model with 100 inputs
+        if (r.erro) {
+            ADD_FAILURE() << r.erro->mensagem.texto;
+            continue;
+        }
+        EXPECT_EQ(r.expressoes.expressoes_linha[1][1], linha_a_linha->texto);
+        EXPECT_EQ(r.expressoes.expressoes_c[1][1], linha_a_linha->c);
+        // Every value of the bridge's own inputs, beside fresh rows all off, each one all on, and at
+        // random.
+        std::mt19937 rng(static_cast<unsigned>(operandos));
+        const unsigned frescas = ((1u << operandos) - 1) & ~0x7Fu;
+        for (unsigned ponte = 0; ponte < 128; ++ponte)
+            for (int amostra = -1 - extras; amostra < 8; ++amostra) {
+                unsigned e = ponte | (static_cast<unsigned>(rng()) & frescas);
+                if (amostra == -1) e = ponte;
+                if (amostra < -1) e |= 0x3Fu << (7 + 6 * (-2 - amostra));
+                const bool esperado = oraculo(g, bits(e));
+                ASSERT_EQ(Avaliador(r.expressoes.expressoes_c[1][1], bits(e)).avalia(), esperado) << e;
+                ASSERT_EQ(Avaliador(r.expressoes.expressoes_linha[1][1], bits(e)).avalia(), esperado) << e;
+            }
     }
 }

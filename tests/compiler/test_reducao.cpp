@@ -2,12 +2,16 @@
 // rung folds into, in the evaluator's text form and in C.
 
 #include "ide/compiler/compilador.h"
+#include "ide/compiler/diagrama_decisao.h"
 #include "ide/compiler/reducao.h"
 #include "tests/compiler/construtor.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <random>
 
 using namespace korvel::compiler;
 using namespace korvel::compiler::teste;
@@ -361,4 +365,67 @@ TEST(Reducao, ModelWithoutARowIsNeverCompiled) {
         ASSERT_TRUE(r.erro) << n;
         EXPECT_TRUE(r.linhas_plc.empty());
     }
+}
+
+namespace {
+
+// A random condition over four variables, built in the diagram and, beside it, as its truth table: bit i
+// of the table is its value where variable v is bit v of i.
+std::pair<int, std::uint16_t> condicao_ao_acaso(DiagramaDecisao& d, std::mt19937& rng, int fundo) {
+    std::uniform_int_distribution<int> escolha(0, 3);
+    if (fundo == 0 || escolha(rng) == 0) {
+        const int v = escolha(rng);
+        const bool negada = escolha(rng) < 2;
+        std::uint16_t tabela = 0;
+        for (unsigned i = 0; i < 16; ++i)
+            if (((i >> v) & 1u) != static_cast<unsigned>(negada))
+                tabela |= static_cast<std::uint16_t>(1u << i);
+        return {d.variavel(v, negada), tabela};
+    }
+    const auto [a, ta] = condicao_ao_acaso(d, rng, fundo - 1);
+    const auto [b, tb] = condicao_ao_acaso(d, rng, fundo - 1);
+    if (escolha(rng) < 2) return {d.e(a, b), static_cast<std::uint16_t>(ta & tb)};
+    return {d.ou(a, b), static_cast<std::uint16_t>(ta | tb)};
+}
+
+} // namespace
+
+// What makes the comparison of two readings exact: one node per condition, however it was built.
+TEST(DiagramaDecisao, TwoConditionsAreOneNodeExactlyWhenTheyAgreeOnEveryCase) {
+    DiagramaDecisao d(1'000'000);
+    std::mt19937 rng(43);
+    std::map<std::uint16_t, int> no_da_tabela;
+    std::map<int, std::uint16_t> tabela_do_no;
+    for (int n = 0; n < 3000; ++n) {
+        const auto [no, tabela] = condicao_ao_acaso(d, rng, 5);
+        const auto [a, novo_a] = no_da_tabela.try_emplace(tabela, no);
+        EXPECT_EQ(a->second, no) << "table " << tabela;
+        const auto [b, novo_b] = tabela_do_no.try_emplace(no, tabela);
+        EXPECT_EQ(b->second, tabela) << "node " << no;
+    }
+    EXPECT_GT(no_da_tabela.size(), 100u); // many different conditions, each met more than once
+    EXPECT_FALSE(d.esgotado());
+    EXPECT_EQ(no_da_tabela.at(0), DiagramaDecisao::falso);
+    EXPECT_EQ(no_da_tabela.at(0xFFFF), DiagramaDecisao::verdadeiro);
+}
+
+TEST(DiagramaDecisao, PastItsBudgetItSaysSoUntilEmptied) {
+    DiagramaDecisao d(20);
+    // (x0 AND x1) OR (x2 AND x3) OR ... with the x of even number first: every set of them that is on
+    // leaves a different condition on the rest.
+    const auto pares = [&d] {
+        int junto = DiagramaDecisao::falso;
+        for (int i = 0; i < 8; ++i)
+            junto = d.ou(junto, d.e(d.variavel(i, false), d.variavel(8 + i, false)));
+        return junto;
+    };
+    pares();
+    EXPECT_TRUE(d.esgotado());
+    EXPECT_LE(d.passos(), 21u);
+    d.limpa();
+    EXPECT_FALSE(d.esgotado());
+    const int x = d.variavel(0, false);
+    EXPECT_EQ(d.ou(x, d.variavel(0, true)), DiagramaDecisao::verdadeiro);
+    EXPECT_EQ(d.e(x, d.variavel(0, true)), DiagramaDecisao::falso);
+    EXPECT_FALSE(d.esgotado());
 }
