@@ -55,6 +55,17 @@ void zera_pico() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// Closes the readers and, once the server has let every connection go, what the process still holds
+// over `base` (KiB), in MiB.
+double fecha_leitores(Servidor& s, const std::vector<int>& fds, long base) {
+    for (int fd : fds)
+        ::close(fd);
+    for (int i = 0; i < 200 && s.conexoes() > 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    return static_cast<double>(status_kib("VmRSS") - base) / 1024.0;
+}
+
 // A reader's socket with its conversation asked for, and `pedidos` more bytes of frames after it.
 int leitor(const std::string& caminho,
            const std::string& pedidos = *codifica(Mensagem{Tipo::advise, "enviadde", {}})) {
@@ -134,12 +145,7 @@ void BM_LeitoresLentos(benchmark::State& st) {
         }
         pico = static_cast<double>(status_kib("VmHWM") - base) / 1024.0;
         derrubados = static_cast<double>(n_leitores - s.clientes());
-        for (int fd : fds)
-            ::close(fd);
-        for (int i = 0; i < 200 && s.conexoes() > 0; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
-        depois = static_cast<double>(status_kib("VmRSS") - base) / 1024.0;
+        depois = fecha_leitores(s, fds, base);
     }
     st.counters["pico_MiB"] = pico;
     st.counters["depois_MiB"] = depois;
@@ -223,16 +229,11 @@ void BM_PedidosEmMassa(benchmark::State& st) {
             }
         }
         pico = static_cast<double>(status_kib("VmHWM") - base) / 1024.0;
-        for (int fd : fds)
-            ::close(fd);
+        depois = fecha_leitores(s, fds, base);
         if (restantes > 0) {
             st.SkipWithError("leitores sem resposta nem fim");
             return;
         }
-        for (int i = 0; i < 200 && s.conexoes() > 0; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
-        depois = static_cast<double>(status_kib("VmRSS") - base) / 1024.0;
     }
     st.counters["pico_MiB"] = pico;
     st.counters["depois_MiB"] = depois;

@@ -466,17 +466,16 @@ void ConectaGrava::Grav_KTRV31() {
             return;
         }
         // From avrdude's start the flash may change: the mark is on the disk before it, and only
-        // its exit status 0 clears it. A tool that never started leaves the mark as it was.
-        const bool marcada = enlace_.marca_gravacao().ativa();
-        enlace_.marca_gravacao().marca(enlace_.porta().nome());
+        // its exit status 0 clears it.
+        const bool marcada = enlace_.marca_gravacao().antes_da_ferramenta(enlace_.porta().nome());
         const int g = geracao_;
         ferramenta_rodando_ = true;
         ferramentas_.inicia(*exec, [this, g, marcada](const FimFerramenta& f) {
             if (g != geracao_) return;
             ferramenta_rodando_ = false;
             std::optional<std::string> aviso;
-            if (f.como == FimFerramenta::Como::nao_iniciou && !marcada)
-                aviso = enlace_.marca_gravacao().limpa();
+            if (f.como == FimFerramenta::Como::nao_iniciou)
+                aviso = enlace_.marca_gravacao().nao_iniciou(marcada);
             fim_avrdude(f, aviso);
             emite();
             if (ao_mudar_prazo) ao_mudar_prazo();

@@ -100,6 +100,17 @@ std::optional<std::string> MarcaGravacao::limpa() {
            "gravação não tivesse terminado.";
 }
 
+bool MarcaGravacao::antes_da_ferramenta(std::string_view porta) {
+    const bool estava = ativa();
+    marca(porta);
+    return estava;
+}
+
+std::optional<std::string> MarcaGravacao::nao_iniciou(bool estava) {
+    if (estava) return std::nullopt;
+    return limpa();
+}
+
 std::optional<Mensagem> MarcaGravacao::recusa() const {
     if (!ativa()) return std::nullopt;
     return Mensagem{texto(), "ERRO !!!"};

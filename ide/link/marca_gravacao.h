@@ -54,6 +54,13 @@ public:
     // the end message must add when the file stays.
     std::optional<std::string> limpa();
 
+    // A tool that writes the whole flash (avrdude) is about to start on `porta`: the mark is set as by
+    // marca(). Returns whether it was set before, for nao_iniciou().
+    bool antes_da_ferramenta(std::string_view porta);
+    // That tool never started, so the flash is as it was: the mark is left as it was before
+    // antes_da_ferramenta() (`estava`). Returns what the message must add when the file stays.
+    std::optional<std::string> nao_iniciou(bool estava);
+
     // The refusal of a road that would send while the mark is set.
     std::optional<Mensagem> recusa() const;
     // The message that names "Recupera Firmware", with the port of the write when known.

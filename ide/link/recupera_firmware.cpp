@@ -129,9 +129,8 @@ void RecuperaFirmware::Button1Click() {
             break;
         }
         // From avrdude's start the flash may change: the mark is on the disk before it, and only its
-        // exit status 0 clears it. A tool that never started leaves the mark as it was.
-        const bool marcada = enlace_.marca_gravacao().ativa();
-        enlace_.marca_gravacao().marca(porta);
+        // exit status 0 clears it.
+        const bool marcada = enlace_.marca_gravacao().antes_da_ferramenta(porta);
         // The tool's end is handled also when the wizard was closed meanwhile; only its steps and
         // button are left alone then.
         const int g = geracao_;
@@ -140,8 +139,8 @@ void RecuperaFirmware::Button1Click() {
             avrdude_rodando_ = false;
             const bool assistente = g == geracao_;
             std::optional<std::string> aviso;
-            if (f.como == FimFerramenta::Como::nao_iniciou && !marcada)
-                aviso = enlace_.marca_gravacao().limpa();
+            if (f.como == FimFerramenta::Como::nao_iniciou)
+                aviso = enlace_.marca_gravacao().nao_iniciou(marcada);
             fim_avrdude(f, assistente, aviso);
             // A wizard closed while the tool ran lets the port go only now.
             if (!assistente) enlace_.dono_porta().solta(UsoPorta::recuperacao);
